@@ -1,0 +1,59 @@
+// TLabelD3: a label that draws its caption raised, recessed or with a drop shadow, by drawing
+// offset copies of the text in the light and dark colours of the palette before the text
+// itself. The title of every tag dialog and the headings of the installer.
+#pragma once
+
+#include <QLabel>
+
+using TColor = qint32; // >= 0: RGB as 0x00BBGGRR; < 0: -(system colour index + 1)
+constexpr TColor clBtnShadow = -17;
+constexpr TColor clGrayText = -18;
+constexpr TColor clBtnHighlight = -21;
+
+enum TTextStyle : quint8 { tsNone = 0, tsRaised = 1, tsRecessed = 2, tsShadow = 3 };
+
+class TLabelD3 : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLabelD3(QWidget* parent = nullptr);
+    TLabelD3(const QString& caption, QWidget* parent = nullptr);
+
+    TTextStyle TextStyle() const { return m_textStyle; }
+    void setTextStyle(TTextStyle style);
+    TColor ShadowColor() const { return m_shadowColor; }
+    void setShadowColor(TColor color);
+    qint16 ShadowDepth() const { return m_shadowDepth; }
+    void setShadowDepth(qint16 depth);
+
+    bool AutoSize() const { return m_autoSize; }
+    void setAutoSize(bool on);
+    bool Transparent() const { return m_transparent; }
+    void setTransparent(bool on);
+    bool ShowAccelChar() const { return m_showAccelChar; }
+    void setShowAccelChar(bool on);
+    // The font's colour (the text itself) and the label's colour (its background).
+    void setFontColor(const QColor& color);
+    void setColor(const QColor& color);
+
+    // A colour value as this label draws it: system colours come from its palette.
+    QColor resolve(TColor color) const;
+
+    // How many times the label has been painted; lets a caller see that a setter did not ask
+    // for a repaint.
+    int paintCount() const { return m_paintCount; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void DrawStyledText(QPainter& p, const QRect& r, int flags);
+    int drawFlags() const;
+
+    TTextStyle m_textStyle = tsRecessed;
+    TColor m_shadowColor = clBtnShadow;
+    qint16 m_shadowDepth = 2;
+    bool m_autoSize = false;
+    bool m_transparent = false;
+    bool m_showAccelChar = true;
+    int m_paintCount = 0;
+};

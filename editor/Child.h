@@ -1,0 +1,116 @@
+// TMDIEdit: the window of one open page. It loads and saves its file, asks before changes are
+// lost, carries its own File, Edit, Search and HTML menus, and offers the insertion operations
+// through which everything the editor writes on the user's behalf reaches the page.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class Memo;
+class TMDIMain;
+
+// How the page's bytes map to characters; kept so that Save writes what Load read.
+enum class PageEncoding { Latin1, Utf8 };
+
+class TMDIEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMDIEdit(TMDIMain* frame);
+    ~TMDIEdit() override;
+
+    QPlainTextEdit* EditMemo = nullptr;
+    Memo* memo = nullptr;
+    QString FilePath;
+    PageEncoding encoding = PageEncoding::Latin1;
+
+    QMenu* mFile = nullptr;
+    QMenu* mEdit = nullptr;
+    QMenu* mSearch = nullptr;
+    QMenu* mHTML = nullptr;
+
+    QAction* mFileNew = nullptr;
+    QAction* mFileOpen = nullptr;
+    QAction* mFileSave = nullptr;
+    QAction* mSaveAs = nullptr;
+    QAction* mClose = nullptr;
+    QAction* mFilePref = nullptr;
+    QAction* mFileTest = nullptr;
+    QAction* mGraphics = nullptr;
+    QAction* mViewer = nullptr;
+    QAction* mFileExit = nullptr;
+    QAction* mEditUndo = nullptr;
+    QAction* mEditCut = nullptr;
+    QAction* mEditCopy = nullptr;
+    QAction* mEditPaste = nullptr;
+    QAction* mEditDelete = nullptr;
+    QAction* mEditSelectAll = nullptr;
+    QAction* mEditFont = nullptr;
+    QAction* mEditWordWrap = nullptr;
+    QAction* mSearchFind = nullptr;
+    QAction* mSearchAgain = nullptr;
+    QAction* mSearchReplace = nullptr;
+    QAction* mComments = nullptr;
+    QAction* mEntities = nullptr;
+    QAction* mCFormat = nullptr;
+    QAction* mHeadings = nullptr;
+    QAction* mImage = nullptr;
+    QAction* mLinks = nullptr;
+    QAction* mLists = nullptr;
+    QAction* mOther = nullptr;
+    QAction* mRules = nullptr;
+
+    QList<QMenu*> menus() const { return {mFile, mEdit, mSearch, mHTML}; }
+    QString caption() const { return windowTitle(); }
+
+    // Reads the file into the page. Raises EFOpenError when it cannot be read or is no text;
+    // the page and FilePath are then left as they were.
+    void LoadDocument(const QString& path);
+
+    // Insertion operations: every one is a single undo step and marks the page changed.
+    QString SelectedText() const;
+    void ReplaceSelection(const QString& text);
+    void InsertLinesAfterCaret(const QStringList& lines);
+
+    // The close query: true when the window may close (after saving, when asked to).
+    bool FormCloseQuery();
+    // Lets the window close without asking (the frame has already asked).
+    void setClosingWithoutQuery() { m_skipQuery = true; }
+
+    // Writes the page to path; raises EFCreateError or EWriteError, leaving the file whole.
+    void writeTo(const QString& path);
+
+public slots:
+    void mFileSaveClick();
+    void mSaveAsClick();
+    void mCloseClick();
+    void mEditUndoClick();
+    void mEditCutClick();
+    void mEditCopyClick();
+    void mEditPasteClick();
+    void mEditDeleteClick();
+    void mEditSelectAllClick();
+    void mEditFontClick();
+    void mEditWordWrapClick();
+    void mCommentsClick();
+    void mRulesClick();
+    void mFileTestClick();
+    void mGraphicsClick();
+    void mViewerClick();
+    void mSearchFindClick();
+    void mSearchAgainClick();
+    void mSearchReplaceClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void setCaptionFromPath();
+
+    TMDIMain* m_frame;
+    bool m_skipQuery = false;
+};

@@ -1,0 +1,423 @@
+#include "Main.h"
+
+#include "Child.h"
+#include "Errors.h"
+#include "Help.h"
+#include "Memo.h"
+#include "Paths.h"
+#include "Prompts.h"
+#include "ToolIcons.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TMDIMain* MDIMain = nullptr;
+
+TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MDIMain"));
+    setWindowTitle(QStringLiteral("Kedo"));
+    setGeometry(262, 99, 523, 393);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    Panel1 = new QFrame(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(27);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    column->addWidget(Panel1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    mdiArea = new QMdiArea(central);
+    mdiArea->setObjectName(QStringLiteral("ClientArea"));
+    row->addWidget(mdiArea, 1);
+    pTools = new QFrame(central);
+    pTools->setObjectName(QStringLiteral("pTools"));
+    pTools->setFixedWidth(52);
+    pTools->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    row->addWidget(pTools);
+    column->addLayout(row, 1);
+    setCentralWidget(central);
+
+    buildMenus();
+    buildToolBar();
+    buildToolColumn();
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { mergeMenus(); });
+    mergeMenus();
+    setFocusPolicy(Qt::StrongFocus);
+
+    MDIMain = this;
+    FormCreate();
+}
+
+TMDIMain::~TMDIMain() {
+    if (MDIMain == this)
+        MDIMain = nullptr;
+}
+
+void TMDIMain::FormCreate() {}
+
+void TMDIMain::buildMenus() {
+    auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TMDIMain::*slot)(),
+                       const QKeySequence& key = QKeySequence()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
+        return a;
+    };
+    mFile = new QMenu(QStringLiteral("&File"), this);
+    mFileNew = item(mFile, "mFileNew", QStringLiteral("&New"), &TMDIMain::mFileNewClick);
+    mFileOpen = item(mFile, "mFileOpen", QStringLiteral("&Open..."), &TMDIMain::mFileOpenClick);
+    mFile->addSeparator();
+    mFileView = item(mFile, "mFileView", QStringLiteral("&Viewers..."), &TMDIMain::mFileViewClick);
+    mFile->addSeparator();
+    mFileExit = item(mFile, "mFileExit", QStringLiteral("E&xit"), &TMDIMain::mFileExitClick,
+                     QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    mWindows = new QMenu(QStringLiteral("Windows"), this);
+    mWindowsTileV = item(mWindows, "mWindowsTileV", QStringLiteral("Tile &Vertical"),
+                         &TMDIMain::mWindowsTileVClick);
+    mWindowsTileH = item(mWindows, "mWindowsTileH", QStringLiteral("Tile &Horizontal"),
+                         &TMDIMain::mWindowsTileHClick);
+    mWindowsCascade = item(mWindows, "mWindowsCascade", QStringLiteral("&Cascade"),
+                           &TMDIMain::mWindowsCascadeClick);
+    // Below the three items the menu lists the open documents; choosing one activates it.
+    connect(mWindows, &QMenu::aboutToShow, this, [this] {
+        const QList<QAction*> actions = mWindows->actions();
+        for (QAction* a : actions)
+            if (a != mWindowsTileV && a != mWindowsTileH && a != mWindowsCascade)
+                delete a;
+        const QList<TMDIEdit*> docs = documents();
+        if (docs.isEmpty())
+            return;
+        mWindows->addSeparator();
+        int n = 0;
+        for (TMDIEdit* doc : docs) {
+            QAction* a = mWindows->addAction(QStringLiteral("&%1 %2").arg(++n).arg(doc->caption()));
+            a->setCheckable(true);
+            a->setChecked(doc == activeDocument());
+            QMdiSubWindow* w = qobject_cast<QMdiSubWindow*>(doc->parentWidget());
+            connect(a, &QAction::triggered, this, [this, w] { mdiArea->setActiveSubWindow(w); });
+        }
+    });
+
+    mHelp = new QMenu(QStringLiteral("&Help"), this);
+    mContents = item(mHelp, "mContents", QStringLiteral("&Contents"), &TMDIMain::mContentsClick);
+    mHelp->addSeparator();
+    mHelpAbout = item(mHelp, "mHelpAbout", QStringLiteral("&About"), &TMDIMain::mHelpAboutClick);
+
+    // Commands whose implementation is still to come are shown but cannot be chosen.
+    mFileView->setEnabled(false);
+    mFileNew->setEnabled(false);
+    mHelpAbout->setEnabled(false);
+}
+
+void TMDIMain::mergeMenus() {
+    // While a document is active its menus stand in place of the frame's File menu.
+    TMDIEdit* doc = activeDocument();
+    if (!doc && !documents().isEmpty())
+        return; // the frame merely lost the focus
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    if (doc) {
+        for (QMenu* m : doc->menus())
+            bar->addMenu(m);
+    } else {
+        bar->addMenu(mFile);
+    }
+    bar->addMenu(mWindows);
+    bar->addMenu(mHelp);
+}
+
+QToolButton* TMDIMain::speedButton(QWidget* parent, const char* name, const QString& hint, int left,
+                                   int top, int width, int height) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(left, top, width, height);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(hint);
+    return b;
+}
+
+void TMDIMain::fireDocumentItem(QToolButton* button, QAction* TMDIEdit::*item) {
+    connect(button, &QToolButton::clicked, this, [this, item] {
+        if (TMDIEdit* doc = activeDocument())
+            (doc->*item)->trigger();
+    });
+}
+
+void TMDIMain::buildToolBar() {
+    struct Spec {
+        QToolButton** field;
+        const char* name;
+        const char* hint;
+        int left;
+        ToolIcon icon;
+    };
+    const Spec specs[] = {
+        {&sbNew, "sbNew", "New", 2, ToolIcon::New},
+        {&sbOpen, "sbOpen", "Open", 27, ToolIcon::Open},
+        {&sbSave, "sbSave", "Save", 52, ToolIcon::Save},
+        {&sbClose, "sbClose", "Close", 76, ToolIcon::Close},
+        {&sbTest, "sbTest", "Test", 116, ToolIcon::Test},
+        {&sbPaint, "sbPaint", "", 141, ToolIcon::Paint},
+        {&sbViewer, "sbViewer", "", 166, ToolIcon::Viewer},
+        {&sbUndo, "sbUndo", "Undo", 204, ToolIcon::Undo},
+        {&sbCut, "sbCut", "Cut", 229, ToolIcon::Cut},
+        {&sbCopy, "sbCopy", "Copy", 253, ToolIcon::Copy},
+        {&sbPaste, "sbPaste", "Paste", 277, ToolIcon::Paste},
+        {&sbFind, "sbFind", "Find", 308, ToolIcon::Find},
+        {&sbReplace, "sbReplace", "Replace", 333, ToolIcon::Replace},
+        {&sbBold, "sbBold", "Bold", 364, ToolIcon::Bold},
+        {&sbItalic, "sbItalic", "Italics", 389, ToolIcon::Italic},
+        {&sbTime, "sbTime", "Date Time", 424, ToolIcon::Time},
+        {&sbExit, "sbExit", "Exit", 488, ToolIcon::Exit},
+    };
+    for (const Spec& s : specs) {
+        QToolButton* b = speedButton(Panel1, s.name, QString::fromLatin1(s.hint), s.left, 1, 25, 25);
+        b->setIcon(toolIcon(s.icon));
+        b->setIconSize(QSize(16, 16));
+        *s.field = b;
+    }
+    connect(sbNew, &QToolButton::clicked, mFileNew, &QAction::trigger);
+    connect(sbOpen, &QToolButton::clicked, mFileOpen, &QAction::trigger);
+    connect(sbExit, &QToolButton::clicked, mFileExit, &QAction::trigger);
+    fireDocumentItem(sbSave, &TMDIEdit::mFileSave);
+    fireDocumentItem(sbClose, &TMDIEdit::mClose);
+    fireDocumentItem(sbTest, &TMDIEdit::mFileTest);
+    fireDocumentItem(sbPaint, &TMDIEdit::mGraphics);
+    fireDocumentItem(sbViewer, &TMDIEdit::mViewer);
+    fireDocumentItem(sbUndo, &TMDIEdit::mEditUndo);
+    fireDocumentItem(sbCut, &TMDIEdit::mEditCut);
+    fireDocumentItem(sbCopy, &TMDIEdit::mEditCopy);
+    fireDocumentItem(sbPaste, &TMDIEdit::mEditPaste);
+    fireDocumentItem(sbFind, &TMDIEdit::mSearchFind);
+    fireDocumentItem(sbReplace, &TMDIEdit::mSearchReplace);
+    connect(sbBold, &QToolButton::clicked, this, &TMDIMain::InsertCaption);
+    connect(sbItalic, &QToolButton::clicked, this, &TMDIMain::InsertCaption);
+    connect(sbTime, &QToolButton::clicked, this, &TMDIMain::sbTimeClick);
+
+    // Commands whose implementation is still to come.
+    for (QToolButton* b : {sbTest, sbPaint, sbViewer, sbFind, sbReplace, sbBold, sbItalic, sbTime})
+        b->setEnabled(false);
+}
+
+void TMDIMain::buildToolColumn() {
+    struct Spec {
+        QToolButton** field;
+        const char* name;
+        const char* caption;
+        const char* hint;
+        int top;
+    };
+    const Spec specs[] = {
+        {&sbComment, "sbComment", "Comment", "Insert Comment", 0},
+        {&sbEntity, "sbEntity", "Entity...", "Character Entities.", 24},
+        {&sbFormat, "sbFormat", "Format...", "Format Codes.", 48},
+        {&sbHeading, "sbHeading", "Heading", "Insert Heading", 72},
+        {&sbImage, "sbImage", "Image...", "Insert Image", 96},
+        {&sbLink, "sbLink", "Links...", "Links & Anchors", 120},
+        {&sbLists, "sbLists", "Lists...", "Insert List", 144},
+        {&sbOther, "sbOther", "Other...", "Insert Other Stuff", 168},
+        {&sbBar, "sbBar", "Rules...", "Horizontal Bar (Rule)", 192},
+    };
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(11);
+    for (const Spec& s : specs) {
+        QToolButton* b = speedButton(pTools, s.name, QString::fromLatin1(s.hint), 1, s.top + 1, 49, 25);
+        b->setText(QString::fromLatin1(s.caption));
+        b->setFont(arial);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        *s.field = b;
+    }
+    fireDocumentItem(sbComment, &TMDIEdit::mComments);
+    fireDocumentItem(sbBar, &TMDIEdit::mRules);
+    auto launch = [this](QToolButton* b, void (TMDIMain::*slot)()) {
+        connect(b, &QToolButton::clicked, this, [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
+    };
+    launch(sbEntity, &TMDIMain::sbEntityClick);
+    launch(sbFormat, &TMDIMain::sbFormatClick);
+    launch(sbHeading, &TMDIMain::sbHeadingClick);
+    launch(sbImage, &TMDIMain::sbImageClick);
+    launch(sbLink, &TMDIMain::sbLinkClick);
+    launch(sbLists, &TMDIMain::sbListsClick);
+    launch(sbOther, &TMDIMain::sbOtherClick);
+
+    // Commands whose implementation is still to come.
+    for (QToolButton* b : {sbComment, sbEntity, sbFormat, sbHeading, sbImage, sbLink, sbLists, sbOther, sbBar})
+        b->setEnabled(false);
+}
+
+TMDIEdit* TMDIMain::activeDocument() const {
+    if (QMdiSubWindow* w = mdiArea->currentSubWindow())
+        return qobject_cast<TMDIEdit*>(w->widget());
+    const QList<QMdiSubWindow*> list = mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    return list.isEmpty() ? nullptr : qobject_cast<TMDIEdit*>(list.last()->widget());
+}
+
+QList<TMDIEdit*> TMDIMain::documents() const {
+    QList<TMDIEdit*> docs;
+    for (QMdiSubWindow* w : mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* doc = qobject_cast<TMDIEdit*>(w->widget()))
+            docs << doc;
+    return docs;
+}
+
+void TMDIMain::addDocument(TMDIEdit* doc) {
+    QMdiSubWindow* w = mdiArea->addSubWindow(doc);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    connect(w, &QObject::destroyed, this, [this] { mergeMenus(); }, Qt::QueuedConnection);
+    w->show();
+    mdiArea->setActiveSubWindow(w);
+    doc->EditMemo->setFocus();
+    mergeMenus();
+}
+
+TMDIEdit* TMDIMain::openPath(const QString& path) {
+    for (TMDIEdit* doc : documents()) {
+        if (doc->FilePath == path) { // the same string, letter case counting
+            mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
+            return doc;
+        }
+    }
+    auto* doc = new TMDIEdit(this);
+    try {
+        doc->LoadDocument(path);
+    } catch (...) {
+        delete doc; // a window that failed to load never keeps the file's path
+        throw;
+    }
+    addDocument(doc);
+    return doc;
+}
+
+void TMDIMain::mFileNewClick() {}
+
+void TMDIMain::mFileOpenClick() {
+    FileDialogSpec spec;
+    spec.filter = QStringLiteral("HTML Files (*.htm)|*.htm");
+    spec.pathMustExist = true;
+    spec.fileMustExist = true;
+    spec.fileName = m_openDialogFile;
+    const std::optional<QString> chosen = Prompts::get().openFile(spec);
+    if (!chosen)
+        return;
+    m_openDialogFile = *chosen;
+    openPath(*chosen);
+}
+
+void TMDIMain::mFileViewClick() {}
+
+void TMDIMain::mFileExitClick() { close(); }
+
+void TMDIMain::closeEvent(QCloseEvent* event) {
+    const QList<TMDIEdit*> docs = documents();
+    for (TMDIEdit* doc : docs) {
+        if (!doc->FormCloseQuery()) {
+            event->ignore(); // one Cancel keeps everything open
+            return;
+        }
+    }
+    for (TMDIEdit* doc : docs)
+        doc->setClosingWithoutQuery();
+    event->accept();
+}
+
+void TMDIMain::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Help::showContents(); // the current help file, unchanged
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
+
+namespace {
+// Tiles the windows side by side (vertical) or one above the other (horizontal).
+void tile(QMdiArea* area, bool vertical) {
+    const QList<QMdiSubWindow*> list = area->subWindowList(QMdiArea::CreationOrder);
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : list)
+        if (!w->isMinimized()) {
+            w->showNormal();
+            shown << w;
+        }
+    if (shown.isEmpty())
+        return;
+    const QRect r = area->viewport()->rect();
+    const int n = int(shown.size());
+    for (int i = 0; i < n; ++i) {
+        if (vertical) {
+            const int x0 = r.width() * i / n, x1 = r.width() * (i + 1) / n;
+            shown[i]->setGeometry(x0, 0, x1 - x0, r.height());
+        } else {
+            const int y0 = r.height() * i / n, y1 = r.height() * (i + 1) / n;
+            shown[i]->setGeometry(0, y0, r.width(), y1 - y0);
+        }
+    }
+}
+} // namespace
+
+void TMDIMain::mWindowsTileVClick() { tile(mdiArea, true); }
+void TMDIMain::mWindowsTileHClick() { tile(mdiArea, false); }
+void TMDIMain::mWindowsCascadeClick() { mdiArea->cascadeSubWindows(); }
+
+void TMDIMain::mContentsClick() {
+    Help::setHelpFile(Paths::findInFolder(Paths::executableFolder(), QStringLiteral("kedo.hlp")));
+    Help::showContents();
+}
+
+void TMDIMain::mHelpAboutClick() {}
+
+void TMDIMain::activateFromAnotherStart() {
+    if (isActiveWindow())
+        return;
+    if (!isMinimized())
+        raise();
+    activateWindow(); // a minimised frame becomes active but stays minimised
+}
+
+void TMDIMain::InsertTag(const QString& tag, bool openOnly) {
+    TMDIEdit* doc = activeDocument();
+    if (!doc)
+        return;
+    Memo& m = *doc->memo;
+    Memo::EditGroup group(m);
+    const int s = m.selStart();
+    const int n = m.selLength();
+    const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
+    m.setCaret(s);
+    m.replaceSelection(open);
+    if (!openOnly) {
+        m.setCaret(s + int(open.size()) + n);
+        m.replaceSelection(QStringLiteral("</") + tag + QLatin1Char('>'));
+        m.setCaret(s + int(open.size()) + n);
+    }
+    m.scrollToCaret();
+}
+
+// Commands built in later steps; their buttons stay disabled until then.
+void TMDIMain::InsertCaption() {}
+void TMDIMain::sbTimeClick() {}
+void TMDIMain::sbEntityClick() {}
+void TMDIMain::sbFormatClick() {}
+void TMDIMain::sbHeadingClick() {}
+void TMDIMain::sbImageClick() {}
+void TMDIMain::sbLinkClick() {}
+void TMDIMain::sbListsClick() {}
+void TMDIMain::sbOtherClick() {}

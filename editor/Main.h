@@ -1,0 +1,131 @@
+// TMDIMain: the editor's one frame. It owns the document windows, the tool bar and the tool
+// column, starts the tag dialogs, and offers window arrangement, help and the About box.
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QCloseEvent;
+class QFrame;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolButton;
+class TMDIEdit;
+
+class TMDIMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMDIMain(QWidget* parent = nullptr);
+    ~TMDIMain() override;
+
+    // The browser, graphics editor and viewer of the preferences.
+    QString TestEngine;
+    QString GraphicEngine;
+    QString ViewerEngine;
+
+    QMdiArea* mdiArea = nullptr;
+    QFrame* Panel1 = nullptr;
+    QFrame* pTools = nullptr;
+
+    QMenu* mFile = nullptr;
+    QMenu* mWindows = nullptr;
+    QMenu* mHelp = nullptr;
+    QAction* mFileNew = nullptr;
+    QAction* mFileOpen = nullptr;
+    QAction* mFileView = nullptr;
+    QAction* mFileExit = nullptr;
+    QAction* mWindowsTileV = nullptr;
+    QAction* mWindowsTileH = nullptr;
+    QAction* mWindowsCascade = nullptr;
+    QAction* mContents = nullptr;
+    QAction* mHelpAbout = nullptr;
+
+    QToolButton* sbNew = nullptr;
+    QToolButton* sbOpen = nullptr;
+    QToolButton* sbSave = nullptr;
+    QToolButton* sbClose = nullptr;
+    QToolButton* sbTest = nullptr;
+    QToolButton* sbPaint = nullptr;
+    QToolButton* sbViewer = nullptr;
+    QToolButton* sbUndo = nullptr;
+    QToolButton* sbCut = nullptr;
+    QToolButton* sbCopy = nullptr;
+    QToolButton* sbPaste = nullptr;
+    QToolButton* sbFind = nullptr;
+    QToolButton* sbReplace = nullptr;
+    QToolButton* sbBold = nullptr;
+    QToolButton* sbItalic = nullptr;
+    QToolButton* sbTime = nullptr;
+    QToolButton* sbExit = nullptr;
+
+    QToolButton* sbComment = nullptr;
+    QToolButton* sbEntity = nullptr;
+    QToolButton* sbFormat = nullptr;
+    QToolButton* sbHeading = nullptr;
+    QToolButton* sbImage = nullptr;
+    QToolButton* sbLink = nullptr;
+    QToolButton* sbLists = nullptr;
+    QToolButton* sbOther = nullptr;
+    QToolButton* sbBar = nullptr;
+
+    // The active document window, or nullptr when none is open.
+    TMDIEdit* activeDocument() const;
+    QList<TMDIEdit*> documents() const;
+
+    // Shows doc as a new document window of the frame.
+    void addDocument(TMDIEdit* doc);
+
+    // Opens path as File > Open does after its dialog: an open window with that exact path is
+    // brought to the front instead. Returns the window, or nullptr when loading failed.
+    TMDIEdit* openPath(const QString& path);
+
+    // Writes "<tag>" at the selection's start (openOnly) or wraps the selection in
+    // "<tag>" … "</tag>"; nothing without a document.
+    void InsertTag(const QString& tag, bool openOnly);
+
+    // Brings the frame to the front: another copy of the editor was started.
+    void activateFromAnotherStart();
+
+public slots:
+    void mFileNewClick();
+    void mFileOpenClick();
+    void mFileViewClick();
+    void mFileExitClick();
+    void mWindowsTileVClick();
+    void mWindowsTileHClick();
+    void mWindowsCascadeClick();
+    void mContentsClick();
+    void mHelpAboutClick();
+
+    void InsertCaption();
+    void sbTimeClick();
+    void sbEntityClick();
+    void sbFormatClick();
+    void sbHeadingClick();
+    void sbImageClick();
+    void sbLinkClick();
+    void sbListsClick();
+    void sbOtherClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildMenus();
+    void buildToolBar();
+    void buildToolColumn();
+    void mergeMenus();
+    QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, int left,
+                             int top, int width, int height);
+    // A tool button that fires the named menu item of the active document.
+    void fireDocumentItem(QToolButton* button, QAction* TMDIEdit::*item);
+
+    bool m_exiting = false;
+    QString m_openDialogFile; // the file chosen the last time, so each Open starts there
+};
+
+// The program-wide reference to the one frame.
+extern TMDIMain* MDIMain;

@@ -1,0 +1,141 @@
+#include "ToolIcons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+void page(QPainter& p, int x, int y, int w, int h) {
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(x, y, w, h);
+}
+
+void letter(QPainter& p, const QString& text, bool bold, bool italic, const QColor& color) {
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(15);
+    f.setBold(bold);
+    f.setItalic(italic);
+    p.setFont(f);
+    p.setPen(color);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, text);
+}
+
+QPixmap draw(ToolIcon which) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    switch (which) {
+    case ToolIcon::New:
+        page(p, 3, 1, 10, 13);
+        break;
+    case ToolIcon::Open:
+        p.setPen(Qt::black);
+        p.setBrush(QColor(230, 200, 80));
+        p.drawRect(1, 5, 13, 9);
+        p.drawRect(1, 3, 5, 2);
+        break;
+    case ToolIcon::Save:
+        p.setPen(Qt::black);
+        p.setBrush(QColor(40, 60, 160));
+        p.drawRect(1, 1, 13, 13);
+        p.setBrush(Qt::white);
+        p.drawRect(4, 2, 7, 5);
+        p.setBrush(Qt::gray);
+        p.drawRect(4, 10, 7, 4);
+        break;
+    case ToolIcon::Close:
+        page(p, 2, 1, 10, 13);
+        p.setPen(QPen(Qt::red, 2));
+        p.drawLine(5, 5, 13, 13);
+        p.drawLine(13, 5, 5, 13);
+        break;
+    case ToolIcon::Test:
+        p.setPen(Qt::black);
+        p.setBrush(QColor(80, 150, 230));
+        p.drawEllipse(1, 1, 13, 13);
+        p.setPen(QColor(30, 120, 30));
+        p.drawLine(2, 7, 13, 7);
+        p.drawLine(7, 2, 7, 13);
+        break;
+    case ToolIcon::Paint:
+        p.setPen(QPen(QColor(120, 70, 20), 2));
+        p.drawLine(3, 13, 12, 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::red);
+        p.drawEllipse(1, 11, 4, 4);
+        break;
+    case ToolIcon::Viewer:
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawEllipse(1, 4, 14, 8);
+        p.setBrush(Qt::black);
+        p.drawEllipse(6, 6, 4, 4);
+        break;
+    case ToolIcon::Undo: {
+        p.setPen(QPen(Qt::darkBlue, 2));
+        QPainterPath path;
+        path.moveTo(4, 6);
+        path.cubicTo(8, 2, 14, 4, 13, 11);
+        p.drawPath(path);
+        p.drawLine(4, 6, 4, 2);
+        p.drawLine(4, 6, 8, 6);
+        break;
+    }
+    case ToolIcon::Cut:
+        p.setPen(Qt::black);
+        p.drawLine(4, 1, 10, 10);
+        p.drawLine(11, 1, 5, 10);
+        p.drawEllipse(2, 10, 4, 4);
+        p.drawEllipse(9, 10, 4, 4);
+        break;
+    case ToolIcon::Copy:
+        page(p, 1, 1, 8, 10);
+        page(p, 6, 4, 8, 10);
+        break;
+    case ToolIcon::Paste:
+        p.setPen(Qt::black);
+        p.setBrush(QColor(180, 130, 60));
+        p.drawRect(1, 2, 10, 12);
+        page(p, 6, 5, 8, 10);
+        break;
+    case ToolIcon::Find:
+    case ToolIcon::Replace:
+        p.setPen(QPen(Qt::black, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(2, 2, 8, 8);
+        p.drawLine(9, 9, 14, 14);
+        if (which == ToolIcon::Replace) {
+            p.setPen(QPen(Qt::red, 1));
+            p.drawLine(11, 2, 15, 2);
+            p.drawLine(13, 0, 15, 2);
+        }
+        break;
+    case ToolIcon::Bold:
+        letter(p, QStringLiteral("B"), true, false, Qt::black);
+        break;
+    case ToolIcon::Italic:
+        letter(p, QStringLiteral("I"), false, true, Qt::black);
+        break;
+    case ToolIcon::Time:
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawEllipse(1, 1, 13, 13);
+        p.drawLine(7, 7, 7, 3);
+        p.drawLine(7, 7, 11, 7);
+        break;
+    case ToolIcon::Exit:
+        p.setPen(Qt::black);
+        p.setBrush(QColor(150, 100, 50));
+        p.drawRect(4, 1, 9, 14);
+        p.setBrush(Qt::yellow);
+        p.drawEllipse(10, 8, 2, 2);
+        break;
+    }
+    return pm;
+}
+
+} // namespace
+
+QIcon toolIcon(ToolIcon which) { return QIcon(draw(which)); }

@@ -1,0 +1,20 @@
+#include "Errors.h"
+
+#include "Prompts.h"
+
+
+Exception::Exception(QString message)
+    : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+
+namespace Errors {
+
+void showError(const Exception& e) { showError(e.message()); }
+
+void showError(const QString& message) {
+    QString text = message;
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    Prompts::get().error(text, applicationTitle());
+}
+
+} // namespace Errors

@@ -1,0 +1,78 @@
+// The page's text control as every editing routine sees it: positions are characters from 0
+// with each line break counted as the two characters CR LF, a selection is a start and a
+// length, and each programmatic edit is one undo step. Qt stores a line break as one
+// character; the conversion lives here and nowhere else.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+class QTextDocument;
+
+class Memo : public QObject {
+    Q_OBJECT
+public:
+    // Works on edit, which must outlive it (the memo is made a child of the edit).
+    explicit Memo(QPlainTextEdit* edit);
+
+    QPlainTextEdit* widget() const { return m_edit; }
+
+    // The whole page, line breaks as CR LF. Kept until the text changes, so asking twice for
+    // an unchanged page costs nothing.
+    QString text() const;
+    int length() const;
+
+    // Replaces the whole text (line breaks may be CR LF, CR or LF); clears the undo history.
+    void setText(const QString& text);
+
+    int selStart() const;
+    int selLength() const;
+    void setSelection(int start, int length);
+    void setCaret(int pos) { setSelection(pos, 0); }
+    QString selectedText() const;
+
+    // Replaces the selection by text (inserted at the caret when nothing is selected); the
+    // caret ends after it, nothing selected. One undo step unless inside an EditGroup.
+    void replaceSelection(const QString& text);
+
+    bool modified() const;
+    void setModified(bool modified);
+    void undo();
+    bool canUndo() const;
+
+    int lineCount() const;
+    QString line(int n) const;
+    int lineOfPos(int pos) const;
+    int lineStart(int n) const; // page position of line n's first character
+
+    void scrollToCaret();
+
+    // Joins every edit made while it lives into one undo step.
+    class EditGroup {
+    public:
+        explicit EditGroup(Memo& memo);
+        ~EditGroup();
+        EditGroup(const EditGroup&) = delete;
+        EditGroup& operator=(const EditGroup&) = delete;
+
+    private:
+        Memo& m_memo;
+    };
+
+    // Page position <-> position in Qt's document.
+    int toDocPos(int pagePos) const;
+    int toPagePos(int docPos) const;
+
+    // Line breaks of any kind to Qt's one-character break, and back.
+    static QString toDocText(QString pageText);
+    static QString toPageText(QString docText);
+
+private:
+    QTextDocument* doc() const;
+
+    QPlainTextEdit* m_edit;
+    mutable QString m_cache;
+    mutable bool m_cacheValid = false;
+    int m_groupDepth = 0;
+};

@@ -1,0 +1,150 @@
+#include "Prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+class QtPrompts final : public Prompts {
+public:
+    void message(const QString& text) override {
+        QMessageBox box(QMessageBox::NoIcon, executableFileName(), text, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+        box.exec();
+    }
+
+    Answer confirm(const QString& text, bool withCancel) override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
+                        QMessageBox::NoButton, QApplication::activeWindow());
+        QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        QPushButton* cancel = nullptr;
+        if (withCancel) {
+            cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+            box.setEscapeButton(cancel);
+        } else {
+            box.setEscapeButton(no);
+        }
+        box.setDefaultButton(yes);
+        box.exec();
+        if (box.clickedButton() == yes)
+            return Answer::Yes;
+        if (box.clickedButton() == no)
+            return Answer::No;
+        return withCancel ? Answer::Cancel : Answer::No;
+    }
+
+    void error(const QString& text, const QString& caption) override {
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.exec();
+    }
+
+    std::optional<QString> openFile(const FileDialogSpec& spec) override {
+        QFileDialog dlg(QApplication::activeWindow(), spec.title);
+        prepare(dlg, spec);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(spec.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dlg.selectedFiles().constFirst();
+    }
+
+    std::optional<QString> saveFile(const FileDialogSpec& spec) override {
+        QFileDialog dlg(QApplication::activeWindow(), spec.title);
+        prepare(dlg, spec);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        if (!spec.overwritePrompt)
+            dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dlg.selectedFiles().constFirst();
+    }
+
+    std::optional<QColor> chooseColor(const QColor& initial) override {
+        QColor c = QColorDialog::getColor(initial, QApplication::activeWindow());
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    }
+
+    std::optional<QFont> chooseFont(const QFont& initial) override {
+        bool ok = false;
+        QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), QString(),
+                                       QFontDialog::FontDialogOptions());
+        if (!ok)
+            return std::nullopt;
+        return f;
+    }
+
+    int runModal(QDialog& dialog) override { return dialog.exec(); }
+
+private:
+    static void prepare(QFileDialog& dlg, const FileDialogSpec& spec) {
+        dlg.setOption(QFileDialog::DontUseNativeDialog, false);
+        QStringList filters = qtFilters(spec.filter);
+        if (spec.executablesOnly && !filters.isEmpty()) {
+            // Programs rarely carry an extension here: list every executable file.
+            dlg.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+        }
+        if (!filters.isEmpty())
+            dlg.setNameFilters(filters);
+        if (!spec.defaultExt.isEmpty())
+            dlg.setDefaultSuffix(spec.defaultExt);
+        if (!spec.fileName.isEmpty())
+            dlg.selectFile(spec.fileName);
+    }
+};
+
+QtPrompts& realPrompts() {
+    static QtPrompts real;
+    return real;
+}
+
+Prompts* installed = nullptr;
+
+} // namespace
+
+Prompts& Prompts::get() { return installed ? *installed : realPrompts(); }
+
+void Prompts::install(Prompts* p) { installed = p; }
+
+namespace {
+QString& titleStore() {
+    static QString title;
+    return title;
+}
+} // namespace
+
+void setApplicationTitle(const QString& title) { titleStore() = title; }
+
+QString applicationTitle() { return titleStore(); }
+
+QString executableFileName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QStringList qtFilters(const QString& designFilter) {
+    QStringList out;
+    const QStringList parts = designFilter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString name = parts.at(i);
+        const int paren = name.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            name = name.left(paren).trimmed();
+        out << QStringLiteral("%1 (%2)").arg(name, patterns);
+    }
+    return out;
+}
