@@ -1,0 +1,202 @@
+// The frame: menus, documents, closing and exit, tool buttons, help.
+#include "Child.h"
+#include "Help.h"
+#include "Main.h"
+#include "Memo.h"
+#include "ScriptedPrompts.h"
+
+#include <QFile>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList menuTitles(QMainWindow& w) {
+    QStringList titles;
+    for (QAction* a : w.menuBar()->actions())
+        titles << a->text();
+    return titles;
+}
+
+struct Frame : ::testing::Test {
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TMDIMain frame;
+
+    QString file(const QString& name, const QByteArray& bytes = "text") {
+        const QString p = dir.filePath(name);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return p;
+    }
+    TMDIEdit* open(const QString& p) {
+        prompts.files.push_back(p);
+        frame.mFileOpen->trigger();
+        return frame.activeDocument();
+    }
+    TMDIEdit* changedUntitled() {
+        auto* doc = new TMDIEdit(&frame);
+        doc->setWindowTitle(QStringLiteral("Untitled"));
+        doc->memo->setText(QStringLiteral("<HTML>"));
+        doc->memo->setModified(true);
+        frame.addDocument(doc);
+        return doc;
+    }
+};
+
+} // namespace
+
+TEST_F(Frame, DocumentMenusTakeThePlaceOfTheFramesFileMenu) {
+    frame.show();
+    EXPECT_EQ(menuTitles(frame), (QStringList{"&File", "Windows", "&Help"}));
+    TMDIEdit* doc = open(file(QStringLiteral("a.htm")));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(menuTitles(frame), (QStringList{"&File", "&Edit", "&Search", "&HTML", "Windows", "&Help"}));
+    EXPECT_EQ(frame.menuBar()->actions().first()->menu(), doc->mFile);
+    doc->mClose->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.documents().isEmpty());
+    EXPECT_EQ(menuTitles(frame), (QStringList{"&File", "Windows", "&Help"}));
+}
+
+TEST_F(Frame, OpeningAnOpenPathActivatesItsWindow) {
+    const QString p = file(QStringLiteral("page.htm"));
+    TMDIEdit* first = open(p);
+    first->memo->setCaret(0);
+    first->memo->replaceSelection(QStringLiteral("edit "));
+    open(file(QStringLiteral("other.htm")));
+    EXPECT_EQ(open(p), first);
+    EXPECT_EQ(frame.documents().size(), 2);
+    EXPECT_EQ(first->memo->text(), QStringLiteral("edit text")); // not read again
+    // Another spelling of the path is another string: a second window.
+    const QString upper = dir.filePath(QStringLiteral("PAGE.htm"));
+    QFile::copy(p, upper);
+    EXPECT_NE(open(upper), first);
+    EXPECT_EQ(frame.documents().size(), 3);
+}
+
+TEST_F(Frame, OneCancelStopsTheExit) {
+    TMDIEdit* a = changedUntitled();
+    TMDIEdit* b = changedUntitled();
+    prompts.answers.push_back(Answer::Cancel);
+    frame.mFileExit->trigger();
+    EXPECT_EQ(frame.documents(), (QList<TMDIEdit*>{a, b}));
+    ASSERT_EQ(prompts.asked.size(), 1u); // nothing more is asked
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Save Changes to \"Untitled\""));
+    EXPECT_TRUE(prompts.asked[0].withCancel);
+}
+
+TEST_F(Frame, CloseQueryAnswers) {
+    // Unchanged: no question.
+    TMDIEdit* plain = open(file(QStringLiteral("p.htm")));
+    prompts.asked.clear();
+    plain->mClose->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_TRUE(frame.documents().isEmpty());
+
+    // Yes, then the save dialog cancelled: the page closes unsaved.
+    changedUntitled();
+    prompts.answers.push_back(Answer::Yes);
+    prompts.files.push_back(std::nullopt);
+    frame.activeDocument()->mClose->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.documents().isEmpty());
+
+    // Cancel keeps it; No closes it without saving.
+    TMDIEdit* doc = open(file(QStringLiteral("q.htm")));
+    doc->memo->setCaret(0);
+    doc->memo->replaceSelection(QStringLiteral("x"));
+    prompts.answers.push_back(Answer::Cancel);
+    doc->mClose->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.documents().size(), 1);
+    prompts.answers.push_back(Answer::No);
+    doc->mClose->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.documents().isEmpty());
+    QFile f(dir.filePath(QStringLiteral("q.htm")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("text"));
+}
+
+TEST_F(Frame, YesSavesBeforeClosing) {
+    TMDIEdit* doc = open(file(QStringLiteral("s.htm")));
+    doc->memo->setCaret(4);
+    doc->memo->replaceSelection(QStringLiteral("!"));
+    prompts.answers.push_back(Answer::Yes);
+    doc->mClose->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.documents().isEmpty());
+    QFile f(dir.filePath(QStringLiteral("s.htm")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("text!"));
+}
+
+TEST_F(Frame, ToolButtonsDoNothingWithoutADocument) {
+    for (QToolButton* b : frame.findChildren<QToolButton*>()) {
+        if (b == frame.sbNew || b == frame.sbOpen || b == frame.sbExit)
+            continue;
+        b->click();
+    }
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_TRUE(frame.documents().isEmpty());
+    EXPECT_TRUE(frame.isEnabled());
+}
+
+TEST_F(Frame, ToolButtonsFireTheActiveDocumentsItems) {
+    TMDIEdit* doc = open(file(QStringLiteral("t.htm")));
+    doc->memo->setSelection(0, 4);
+    frame.sbCut->click();
+    EXPECT_EQ(doc->memo->text(), QString());
+    frame.sbUndo->click();
+    EXPECT_EQ(doc->memo->text(), QStringLiteral("text"));
+    frame.sbSave->click();
+    EXPECT_FALSE(doc->memo->modified());
+    frame.sbClose->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.documents().isEmpty());
+}
+
+TEST_F(Frame, WordWarpTogglesWrapAndScrollBars) {
+    TMDIEdit* doc = open(file(QStringLiteral("w.htm")));
+    EXPECT_FALSE(doc->mEditWordWrap->isChecked());
+    EXPECT_EQ(doc->mEditWordWrap->text(), QStringLiteral("&Word Warp"));
+    doc->mEditWordWrap->trigger();
+    EXPECT_TRUE(doc->mEditWordWrap->isChecked());
+    EXPECT_EQ(doc->EditMemo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(doc->EditMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    doc->mEditWordWrap->trigger();
+    EXPECT_FALSE(doc->mEditWordWrap->isChecked());
+    EXPECT_EQ(doc->EditMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(doc->EditMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(doc->EditMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(Frame, DeleteRemovesOnlyASelection) {
+    TMDIEdit* doc = open(file(QStringLiteral("d.htm"), "abcdef"));
+    doc->memo->setCaret(2);
+    doc->mEditDelete->trigger();
+    EXPECT_EQ(doc->memo->text(), QStringLiteral("abcdef"));
+    doc->memo->setSelection(1, 3);
+    doc->mEditDelete->trigger();
+    EXPECT_EQ(doc->memo->text(), QStringLiteral("aef"));
+    doc->mEditSelectAll->trigger();
+    EXPECT_EQ(doc->memo->selLength(), 3);
+}
+
+TEST_F(Frame, HelpContentsUsesTheRealFileBesideTheProgram) {
+    Help::setHelpFile(QStringLiteral("kedo.hlp"));
+    frame.mContents->trigger();
+    EXPECT_EQ(Help::helpFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/kedo.hlp"));
+    ASSERT_NE(Help::viewer(), nullptr) << prompts.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Help::viewer()->source().fragment(), QStringLiteral("Contents"));
+    Help::viewer()->close();
+}

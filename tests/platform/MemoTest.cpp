@@ -1,0 +1,102 @@
+#include "Memo.h"
+
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MemoFixture : ::testing::Test {
+    QPlainTextEdit edit;
+    Memo memo{&edit};
+};
+
+} // namespace
+
+TEST_F(MemoFixture, TextCountsEveryLineBreakAsCrLf) {
+    memo.setText(QStringLiteral("ab\ncd\r\n\ref"));
+    EXPECT_EQ(memo.text(), QStringLiteral("ab\r\ncd\r\n\r\nef"));
+    EXPECT_EQ(memo.length(), memo.text().size());
+    EXPECT_EQ(memo.lineCount(), 4);
+    EXPECT_EQ(memo.line(1), QStringLiteral("cd"));
+    EXPECT_EQ(memo.line(2), QString());
+}
+
+TEST_F(MemoFixture, SelectionsAcrossLineBreaksMatchThePageText) {
+    const QString page = QStringLiteral("one\r\ntwo\r\n\r\nthree\r\n");
+    memo.setText(page);
+    struct Case {
+        int start, length;
+    };
+    const Case cases[] = {{0, 0},  {0, 3},  {2, 3}, {3, 2}, {5, 3}, {4, 6},
+                          {9, 2},  {10, 7}, {0, int(page.size())}, {int(page.size()), 0},
+                          {12, 5}, {17, 2}};
+    for (const Case& c : cases) {
+        memo.setSelection(c.start, c.length);
+        // Positions between CR and LF do not exist in the control: they fall back to the line end.
+        const int startInside = page.mid(0, c.start).endsWith(QLatin1Char('\r')) ? 1 : 0;
+        const int endInside = page.mid(0, c.start + c.length).endsWith(QLatin1Char('\r')) ? 1 : 0;
+        const int expStart = c.start - startInside;
+        const int expLen = c.length + startInside - endInside;
+        SCOPED_TRACE(testing::Message() << "select " << c.start << "+" << c.length);
+        EXPECT_EQ(memo.selStart(), expStart);
+        EXPECT_EQ(memo.selLength(), expLen);
+        EXPECT_EQ(memo.selectedText(), page.mid(expStart, expLen));
+        EXPECT_EQ(memo.lineOfPos(expStart), page.left(expStart).count(QLatin1Char('\n')));
+    }
+}
+
+TEST_F(MemoFixture, LineStartsAreThePagePositionsOfEachLine) {
+    memo.setText(QStringLiteral("a\r\nbc\r\n\r\ndef"));
+    EXPECT_EQ(memo.lineStart(0), 0);
+    EXPECT_EQ(memo.lineStart(1), 3);
+    EXPECT_EQ(memo.lineStart(2), 7);
+    EXPECT_EQ(memo.lineStart(3), 9);
+    EXPECT_EQ(memo.lineStart(4), memo.length()); // past the last line
+}
+
+TEST_F(MemoFixture, ReplaceSelectionIsOneUndoStepAndMarksTheChange) {
+    memo.setText(QStringLiteral("hello world"));
+    memo.setModified(false);
+    memo.setSelection(6, 5);
+    memo.replaceSelection(QStringLiteral("there\r\nand back"));
+    EXPECT_EQ(memo.text(), QStringLiteral("hello there\r\nand back"));
+    EXPECT_EQ(memo.selStart(), 21);
+    EXPECT_EQ(memo.selLength(), 0);
+    EXPECT_TRUE(memo.modified());
+    memo.undo();
+    EXPECT_EQ(memo.text(), QStringLiteral("hello world"));
+}
+
+TEST_F(MemoFixture, EditGroupJoinsEditsIntoOneUndoStep) {
+    memo.setText(QStringLiteral("abc"));
+    {
+        Memo::EditGroup group(memo);
+        memo.setCaret(0);
+        memo.replaceSelection(QStringLiteral("<B>"));
+        memo.setCaret(6);
+        memo.replaceSelection(QStringLiteral("</B>"));
+    }
+    EXPECT_EQ(memo.text(), QStringLiteral("<B>abc</B>"));
+    memo.undo();
+    EXPECT_EQ(memo.text(), QStringLiteral("abc"));
+}
+
+TEST_F(MemoFixture, TextIsCachedUntilThePageChanges) {
+    memo.setText(QStringLiteral("abc"));
+    const QString first = memo.text();
+    const QString second = memo.text();
+    EXPECT_TRUE(first.isSharedWith(second)); // no new copy of an unchanged page
+    memo.setCaret(3);
+    memo.replaceSelection(QStringLiteral("d"));
+    EXPECT_EQ(memo.text(), QStringLiteral("abcd"));
+    EXPECT_FALSE(memo.text().isSharedWith(first));
+}
+
+TEST_F(MemoFixture, EveryCharacterComesBackAsStored) {
+    // A no-break space, a tab, a form feed and a line separator stay what they are.
+    const QString page = QString::fromUtf8("a\xc2\xa0" "b\tc\x0c" "d\xe2\x80\xa8" "e\xef\xbb\xbf");
+    memo.setText(page);
+    EXPECT_EQ(memo.text(), page);
+    memo.setSelection(0, memo.length());
+    EXPECT_EQ(memo.selectedText(), page);
+}
