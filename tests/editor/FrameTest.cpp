@@ -200,3 +200,28 @@ TEST_F(Frame, HelpContentsUsesTheRealFileBesideTheProgram) {
     EXPECT_EQ(Help::viewer()->source().fragment(), QStringLiteral("Contents"));
     Help::viewer()->close();
 }
+
+TEST_F(Frame, F1UsesTheCurrentHelpFile) {
+    Help::setHelpFile(QStringLiteral("kedo.hlp"));
+    QTest::keyRelease(&frame, Qt::Key_F1);
+    EXPECT_EQ(Help::helpFile(), QStringLiteral("kedo.hlp")); // the bare name, found beside the program
+    ASSERT_NE(Help::viewer(), nullptr);
+    frame.mContents->trigger();
+    const QString full = Help::helpFile();
+    EXPECT_TRUE(full.endsWith(QStringLiteral("/kedo.hlp")));
+    QTest::keyRelease(&frame, Qt::Key_F1);
+    EXPECT_EQ(Help::helpFile(), full);
+    delete Help::viewer();
+}
+
+TEST_F(Frame, AnotherStartActivatesAMinimisedFrameWithoutRestoringIt) {
+    frame.showMinimized();
+    QApplication::processEvents();
+    frame.activateFromAnotherStart();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.isMinimized());
+    frame.showNormal();
+    frame.activateFromAnotherStart();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame.isMinimized());
+}
