@@ -64,6 +64,8 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMDIMain::~TMDIMain() {
+    // The document windows go with the frame; the menus must not follow them half-way.
+    disconnect(mdiArea, nullptr, this, nullptr);
     if (MDIMain == this)
         MDIMain = nullptr;
 }

@@ -225,3 +225,22 @@ TEST_F(Frame, AnotherStartActivatesAMinimisedFrameWithoutRestoringIt) {
     QApplication::processEvents();
     EXPECT_FALSE(frame.isMinimized());
 }
+
+TEST(FrameLifetime, ClosingTheShownFrameWithOpenDocumentsEndsCleanly) {
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("x.htm"));
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    ScriptedPrompts prompts;
+    {
+        TMDIMain frame;
+        frame.show();
+        frame.openPath(p);
+        frame.openPath(p + QStringLiteral("")); // same path: no second window
+        QApplication::processEvents();
+        EXPECT_EQ(frame.documents().size(), 1);
+    } // the frame and its documents are destroyed here
+    EXPECT_EQ(MDIMain, nullptr);
+}
