@@ -154,3 +154,17 @@ QPixmap draw(ToolIcon which) {
 } // namespace
 
 QIcon toolIcon(ToolIcon which) { return QIcon(draw(which)); }
+
+QIcon appIcon() {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(255, 255, 230));
+    p.drawRect(QRectF(5.5, 2.5, 21, 27));
+    p.setPen(QPen(QColor(0, 0, 160), 2.5));
+    p.drawPolyline(QPolygonF({QPointF(14, 10), QPointF(9, 16), QPointF(14, 22)}));
+    p.drawPolyline(QPolygonF({QPointF(18, 10), QPointF(23, 16), QPointF(18, 22)}));
+    return QIcon(pm);
+}
