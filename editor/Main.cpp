@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -321,6 +322,9 @@ void TMDIMain::mFileNewClick() {
     m.setCaret(m.length());
     m.replaceSelection(dlg.PageLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     m.setCaret(dlg.CaretPos);
+    // The skeleton is where the page starts, not an edit of the user's to take back.
+    doc->EditMemo->document()->clearUndoRedoStacks();
+    m.setModified(true);
     addDocument(doc);
     m.scrollToCaret();
 }
