@@ -244,3 +244,38 @@ TEST(FrameLifetime, ClosingTheShownFrameWithOpenDocumentsEndsCleanly) {
     } // the frame and its documents are destroyed here
     EXPECT_EQ(MDIMain, nullptr);
 }
+
+TEST_F(Frame, TileAndCascadeArrangeTheDocuments) {
+    frame.resize(800, 600);
+    frame.show();
+    TMDIEdit* a = open(file(QStringLiteral("a.htm")));
+    TMDIEdit* b = open(file(QStringLiteral("b.htm")));
+    QApplication::processEvents();
+    const QWidget* wa = a->parentWidget();
+    const QWidget* wb = b->parentWidget();
+    frame.mWindowsTileV->trigger();
+    EXPECT_EQ(wa->y(), wb->y()); // side by side
+    EXPECT_LT(wa->x(), wb->x());
+    EXPECT_EQ(wa->height(), frame.mdiArea->viewport()->height());
+    frame.mWindowsTileH->trigger();
+    EXPECT_EQ(wa->x(), wb->x()); // one above the other
+    EXPECT_LT(wa->y(), wb->y());
+    EXPECT_EQ(wa->width(), frame.mdiArea->viewport()->width());
+    frame.mWindowsCascade->trigger();
+    EXPECT_NE(wa->pos(), wb->pos());
+}
+
+TEST_F(Frame, FontBelongsToTheWindowAlone) {
+    TMDIEdit* a = open(file(QStringLiteral("a.htm")));
+    TMDIEdit* b = open(file(QStringLiteral("b.htm")));
+    QFont chosen(QStringLiteral("Liberation Mono"));
+    chosen.setPixelSize(20);
+    prompts.fonts.push_back(chosen);
+    a->mEditFont->trigger();
+    EXPECT_EQ(a->EditMemo->font().family(), chosen.family());
+    EXPECT_EQ(a->EditMemo->font().pixelSize(), 20);
+    EXPECT_EQ(b->EditMemo->font().pixelSize(), 13);
+    prompts.fonts.push_back(std::nullopt); // cancelled: nothing changes
+    b->mEditFont->trigger();
+    EXPECT_EQ(b->EditMemo->font().pixelSize(), 13);
+}
