@@ -1,6 +1,11 @@
 #include "Main.h"
 
 #include "Child.h"
+#include "Dlgform.h"
+#include "Dlgh.h"
+#include "Dlglink.h"
+#include "Dlglist.h"
+#include "Dlgother.h"
 #include "Errors.h"
 #include "Help.h"
 #include "Memo.h"
@@ -71,13 +76,14 @@ TMDIMain::~TMDIMain() {
 void TMDIMain::FormCreate() {}
 
 void TMDIMain::buildMenus() {
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TMDIMain::*slot)(),
-                       const QKeySequence& key = QKeySequence()) {
+    auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                       void (TMDIMain::*slot)(), const QKeySequence& key = QKeySequence()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty())
             a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
         return a;
     };
     mFile = new QMenu(QStringLiteral("&File"), this);
@@ -190,7 +196,8 @@ void TMDIMain::buildToolBar() {
         {&sbExit, "sbExit", "Exit", 488, ToolIcon::Exit},
     };
     for (const Spec& s : specs) {
-        QToolButton* b = speedButton(Panel1, s.name, QString::fromLatin1(s.hint), s.left, 1, 25, 25);
+        QToolButton* b =
+            speedButton(Panel1, s.name, QString::fromLatin1(s.hint), s.left, 1, 25, 25);
         b->setIcon(toolIcon(s.icon));
         b->setIconSize(QSize(16, 16));
         *s.field = b;
@@ -240,7 +247,8 @@ void TMDIMain::buildToolColumn() {
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(11);
     for (const Spec& s : specs) {
-        QToolButton* b = speedButton(pTools, s.name, QString::fromLatin1(s.hint), 1, s.top + 1, 49, 25);
+        QToolButton* b =
+            speedButton(pTools, s.name, QString::fromLatin1(s.hint), 1, s.top + 1, 49, 25);
         b->setText(QString::fromLatin1(s.caption));
         b->setFont(arial);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -249,7 +257,8 @@ void TMDIMain::buildToolColumn() {
     fireDocumentItem(sbComment, &TMDIEdit::mComments);
     fireDocumentItem(sbBar, &TMDIEdit::mRules);
     auto launch = [this](QToolButton* b, void (TMDIMain::*slot)()) {
-        connect(b, &QToolButton::clicked, this, [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
     };
     launch(sbEntity, &TMDIMain::sbEntityClick);
     launch(sbFormat, &TMDIMain::sbFormatClick);
@@ -260,7 +269,7 @@ void TMDIMain::buildToolColumn() {
     launch(sbOther, &TMDIMain::sbOtherClick);
 
     // Commands whose implementation is still to come.
-    for (QToolButton* b : {sbComment, sbEntity, sbFormat, sbHeading, sbImage, sbLink, sbLists, sbOther, sbBar})
+    for (QToolButton* b : {sbComment, sbEntity, sbImage, sbBar})
         b->setEnabled(false);
 }
 
@@ -282,7 +291,8 @@ QList<TMDIEdit*> TMDIMain::documents() const {
 void TMDIMain::addDocument(TMDIEdit* doc) {
     QMdiSubWindow* w = mdiArea->addSubWindow(doc);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    connect(w, &QObject::destroyed, this, [this] { mergeMenus(); }, Qt::QueuedConnection);
+    connect(
+        w, &QObject::destroyed, this, [this] { mergeMenus(); }, Qt::QueuedConnection);
     w->show();
     mdiArea->setActiveSubWindow(w);
     doc->EditMemo->setFocus();
@@ -324,7 +334,9 @@ void TMDIMain::mFileOpenClick() {
 
 void TMDIMain::mFileViewClick() {}
 
-void TMDIMain::mFileExitClick() { close(); }
+void TMDIMain::mFileExitClick() {
+    close();
+}
 
 void TMDIMain::closeEvent(QCloseEvent* event) {
     const QList<TMDIEdit*> docs = documents();
@@ -373,9 +385,15 @@ void tile(QMdiArea* area, bool vertical) {
 }
 } // namespace
 
-void TMDIMain::mWindowsTileVClick() { tile(mdiArea, true); }
-void TMDIMain::mWindowsTileHClick() { tile(mdiArea, false); }
-void TMDIMain::mWindowsCascadeClick() { mdiArea->cascadeSubWindows(); }
+void TMDIMain::mWindowsTileVClick() {
+    tile(mdiArea, true);
+}
+void TMDIMain::mWindowsTileHClick() {
+    tile(mdiArea, false);
+}
+void TMDIMain::mWindowsCascadeClick() {
+    mdiArea->cascadeSubWindows();
+}
 
 void TMDIMain::mContentsClick() {
     Help::setHelpFile(Paths::findInFolder(Paths::executableFolder(), QStringLiteral("kedo.hlp")));
@@ -415,9 +433,50 @@ void TMDIMain::InsertTag(const QString& tag, bool openOnly) {
 void TMDIMain::InsertCaption() {}
 void TMDIMain::sbTimeClick() {}
 void TMDIMain::sbEntityClick() {}
-void TMDIMain::sbFormatClick() {}
-void TMDIMain::sbHeadingClick() {}
 void TMDIMain::sbImageClick() {}
-void TMDIMain::sbLinkClick() {}
-void TMDIMain::sbListsClick() {}
-void TMDIMain::sbOtherClick() {}
+
+void TMDIMain::sbHeadingClick() {
+    TMDIEdit* doc = activeDocument();
+    if (!doc)
+        return;
+    THDlg dlg(this);
+    dlg.SetInitialText(doc->SelectedText());
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
+        doc->ReplaceSelection(dlg.TagText);
+}
+
+void TMDIMain::sbFormatClick() {
+    if (!activeDocument())
+        return;
+    TFormDlg dlg(this);
+    // Confirmed without a choice there is no tag to wrap the selection in.
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted && !dlg.TagName.isEmpty())
+        InsertTag(dlg.TagName, false);
+}
+
+void TMDIMain::sbOtherClick() {
+    if (!activeDocument())
+        return;
+    TOtherDLG dlg(this);
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted && !dlg.TagName.isEmpty())
+        InsertTag(dlg.TagName, true);
+}
+
+void TMDIMain::sbLinkClick() {
+    TMDIEdit* doc = activeDocument();
+    if (!doc)
+        return;
+    TLinkDLG dlg(this);
+    dlg.SetInitialText(doc->SelectedText());
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
+        doc->ReplaceSelection(dlg.TagText);
+}
+
+void TMDIMain::sbListsClick() {
+    TMDIEdit* doc = activeDocument();
+    if (!doc)
+        return;
+    TListDlg dlg(this);
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
+        doc->InsertLinesAfterCaret(dlg.ListLines);
+}
