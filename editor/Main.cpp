@@ -76,14 +76,13 @@ TMDIMain::~TMDIMain() {
 void TMDIMain::FormCreate() {}
 
 void TMDIMain::buildMenus() {
-    auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                       void (TMDIMain::*slot)(), const QKeySequence& key = QKeySequence()) {
+    auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TMDIMain::*slot)(),
+                       const QKeySequence& key = QKeySequence()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty())
             a->setShortcut(key);
-        connect(a, &QAction::triggered, this,
-                [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
+        connect(a, &QAction::triggered, this, [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
         return a;
     };
     mFile = new QMenu(QStringLiteral("&File"), this);
@@ -196,8 +195,7 @@ void TMDIMain::buildToolBar() {
         {&sbExit, "sbExit", "Exit", 488, ToolIcon::Exit},
     };
     for (const Spec& s : specs) {
-        QToolButton* b =
-            speedButton(Panel1, s.name, QString::fromLatin1(s.hint), s.left, 1, 25, 25);
+        QToolButton* b = speedButton(Panel1, s.name, QString::fromLatin1(s.hint), s.left, 1, 25, 25);
         b->setIcon(toolIcon(s.icon));
         b->setIconSize(QSize(16, 16));
         *s.field = b;
@@ -247,8 +245,7 @@ void TMDIMain::buildToolColumn() {
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(11);
     for (const Spec& s : specs) {
-        QToolButton* b =
-            speedButton(pTools, s.name, QString::fromLatin1(s.hint), 1, s.top + 1, 49, 25);
+        QToolButton* b = speedButton(pTools, s.name, QString::fromLatin1(s.hint), 1, s.top + 1, 49, 25);
         b->setText(QString::fromLatin1(s.caption));
         b->setFont(arial);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -257,8 +254,7 @@ void TMDIMain::buildToolColumn() {
     fireDocumentItem(sbComment, &TMDIEdit::mComments);
     fireDocumentItem(sbBar, &TMDIEdit::mRules);
     auto launch = [this](QToolButton* b, void (TMDIMain::*slot)()) {
-        connect(b, &QToolButton::clicked, this,
-                [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
+        connect(b, &QToolButton::clicked, this, [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
     };
     launch(sbEntity, &TMDIMain::sbEntityClick);
     launch(sbFormat, &TMDIMain::sbFormatClick);
@@ -291,8 +287,7 @@ QList<TMDIEdit*> TMDIMain::documents() const {
 void TMDIMain::addDocument(TMDIEdit* doc) {
     QMdiSubWindow* w = mdiArea->addSubWindow(doc);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    connect(
-        w, &QObject::destroyed, this, [this] { mergeMenus(); }, Qt::QueuedConnection);
+    connect(w, &QObject::destroyed, this, [this] { mergeMenus(); }, Qt::QueuedConnection);
     w->show();
     mdiArea->setActiveSubWindow(w);
     doc->EditMemo->setFocus();
@@ -334,9 +329,7 @@ void TMDIMain::mFileOpenClick() {
 
 void TMDIMain::mFileViewClick() {}
 
-void TMDIMain::mFileExitClick() {
-    close();
-}
+void TMDIMain::mFileExitClick() { close(); }
 
 void TMDIMain::closeEvent(QCloseEvent* event) {
     const QList<TMDIEdit*> docs = documents();
@@ -385,15 +378,9 @@ void tile(QMdiArea* area, bool vertical) {
 }
 } // namespace
 
-void TMDIMain::mWindowsTileVClick() {
-    tile(mdiArea, true);
-}
-void TMDIMain::mWindowsTileHClick() {
-    tile(mdiArea, false);
-}
-void TMDIMain::mWindowsCascadeClick() {
-    mdiArea->cascadeSubWindows();
-}
+void TMDIMain::mWindowsTileVClick() { tile(mdiArea, true); }
+void TMDIMain::mWindowsTileHClick() { tile(mdiArea, false); }
+void TMDIMain::mWindowsCascadeClick() { mdiArea->cascadeSubWindows(); }
 
 void TMDIMain::mContentsClick() {
     Help::setHelpFile(Paths::findInFolder(Paths::executableFolder(), QStringLiteral("kedo.hlp")));
