@@ -17,7 +17,7 @@ TFormDlg::TFormDlg(QWidget* parent) : QDialog(parent) {
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(4, 4, 513, 268);
+    Bevel1->setGeometry(2, 4, 517, 268);
     DialogParts::picture(this, QRect(12, 10, 40, 40));
     DialogParts::title(this, QStringLiteral("Formating"), 27, QRect(56, 14, 409, 34));
 
@@ -53,7 +53,8 @@ TFormDlg::TFormDlg(QWidget* parent) : QDialog(parent) {
         auto* rb = new QRadioButton(QString::fromLatin1(c.caption), this);
         rb->setObjectName(QString::fromLatin1(c.name));
         const int column = i < 9 ? 0 : 1, row = i < 9 ? i : i - 9;
-        rb->setGeometry(20 + column * 252, 60 + row * 23, 244, 20);
+        // The longest captions need nearly half the width each: the columns use it all.
+        rb->setGeometry(column == 0 ? 6 : 260, 60 + row * 23, column == 0 ? 254 : 258, 20);
         connect(rb, &QRadioButton::clicked, this, c.handler);
         *c.field = rb;
         ++i;

@@ -208,7 +208,7 @@ TEST_F(TagCommands, CancelLeavesThePageAndItsSelectionAsTheyWere) {
 
 TEST_F(TagCommands, ALongSelectionIsReplacedWhole) {
     QString big;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 5000; ++i)
         big += QStringLiteral("word%1 ").arg(i); // far beyond 255, and beyond 32767
     big += QStringLiteral("\r\nlast line END");
     const std::pair<QToolButton*, QString> cases[] = {
