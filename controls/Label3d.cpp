@@ -1,10 +1,13 @@
 #include "Label3d.h"
 
+#include <QEvent>
 #include <QPainter>
 
 TLabelD3::TLabelD3(QWidget* parent) : TLabelD3(QString(), parent) {}
 
 TLabelD3::TLabelD3(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+    // The caption is drawn as plain text; QLabel must not guess rich text for its size hint.
+    setTextFormat(Qt::PlainText);
     resize(65, 17); // the base label's size before any design sets one
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -34,14 +37,38 @@ void TLabelD3::setAutoSize(bool on) {
     if (on == m_autoSize)
         return;
     m_autoSize = on;
-    if (!on)
+    AdjustBounds();
+}
+
+void TLabelD3::setText(const QString& caption) {
+    QLabel::setText(caption);
+    AdjustBounds();
+}
+
+void TLabelD3::setWordWrap(bool on) {
+    QLabel::setWordWrap(on);
+    AdjustBounds();
+    update();
+}
+
+void TLabelD3::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        AdjustBounds();
+}
+
+void TLabelD3::AdjustBounds() {
+    if (!m_autoSize)
         return;
+    // The plain caption is measured: the copies reach beyond it by their offsets. An empty
+    // caption still takes one line's height.
+    const QString caption = text().isEmpty() ? QStringLiteral(" ") : text();
     const QRect measured = fontMetrics().boundingRect(
-        QRect(0, 0, wordWrap() ? width() : 0x7fff, 0x7fff), drawFlags(), text());
-    const int right = geometry().right();
+        QRect(0, 0, wordWrap() ? width() : 0x7fff, 0x7fff), drawFlags(), caption);
+    const int right = x() + width();
     resize(measured.width(), measured.height());
     if (alignment() & Qt::AlignRight)
-        move(right - width() + 1, y());
+        move(right - width(), y()); // a right-aligned label keeps its right edge
 }
 
 void TLabelD3::setTransparent(bool on) {
@@ -55,12 +82,14 @@ void TLabelD3::setShowAccelChar(bool on) {
     if (on == m_showAccelChar)
         return;
     m_showAccelChar = on;
+    AdjustBounds();
     update();
 }
 
 void TLabelD3::setFontColor(const QColor& color) {
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Active, QPalette::WindowText, color);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, color);
     setPalette(pal);
 }
 
@@ -71,19 +100,25 @@ void TLabelD3::setColor(const QColor& color) {
 }
 
 QColor TLabelD3::resolve(TColor color) const {
-    switch (color) {
-    case clBtnHighlight:
-        return palette().color(QPalette::Active, QPalette::Light);
-    case clBtnShadow:
-        return palette().color(QPalette::Active, QPalette::Dark);
-    case clGrayText:
-        return palette().color(QPalette::Disabled, QPalette::WindowText);
-    default:
-        break;
-    }
     if (color >= 0)
         return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
-    return palette().color(QPalette::Active, QPalette::Dark);
+    // System colours are one value each, whatever the label's state: always the active group.
+    const QPalette& pal = palette();
+    switch (color) {
+    case clBtnHighlight:
+        return pal.color(QPalette::Active, QPalette::Light);
+    case clBtnShadow:
+        return pal.color(QPalette::Active, QPalette::Dark);
+    case clGrayText:
+        return pal.color(QPalette::Disabled, QPalette::WindowText);
+    case clBtnFace:
+        return pal.color(QPalette::Active, QPalette::Button);
+    case clBtnText:
+        return pal.color(QPalette::Active, QPalette::ButtonText);
+    default:
+        // Colours of window parts this label knows nothing of: the default shadow colour.
+        return pal.color(QPalette::Active, QPalette::Dark);
+    }
 }
 
 int TLabelD3::drawFlags() const {
@@ -97,6 +132,7 @@ int TLabelD3::drawFlags() const {
         f |= Qt::AlignLeft;
     if (wordWrap())
         f |= Qt::TextWordWrap;
+    // Without the mnemonic flag Qt draws every "&" as it stands.
     if (m_showAccelChar)
         f |= Qt::TextShowMnemonic;
     return f;
@@ -106,7 +142,7 @@ void TLabelD3::paintEvent(QPaintEvent*) {
     ++m_paintCount;
     QPainter p(this);
     if (!m_transparent)
-        p.fillRect(rect(), palette().color(QPalette::Window));
+        p.fillRect(rect(), palette().color(QPalette::Active, QPalette::Window));
     p.setBrush(Qt::NoBrush);
     DrawStyledText(p, rect(), drawFlags());
 }
@@ -114,6 +150,7 @@ void TLabelD3::paintEvent(QPaintEvent*) {
 void TLabelD3::DrawStyledText(QPainter& p, const QRect& r, int flags) {
     p.setFont(font());
     const QString caption = text();
+    // Each copy moves the whole rectangle, so it wraps at the same places as the text.
     auto copy = [&](int dx, int dy, TColor color) {
         p.setPen(resolve(color));
         p.drawText(r.translated(dx, dy), flags, caption);

@@ -6,8 +6,10 @@
 #include <QLabel>
 
 using TColor = qint32; // >= 0: RGB as 0x00BBGGRR; < 0: -(system colour index + 1)
+constexpr TColor clBtnFace = -16;
 constexpr TColor clBtnShadow = -17;
 constexpr TColor clGrayText = -18;
+constexpr TColor clBtnText = -19;
 constexpr TColor clBtnHighlight = -21;
 
 enum TTextStyle : quint8 { tsNone = 0, tsRaised = 1, tsRecessed = 2, tsShadow = 3 };
@@ -31,9 +33,15 @@ public:
     void setTransparent(bool on);
     bool ShowAccelChar() const { return m_showAccelChar; }
     void setShowAccelChar(bool on);
-    // The font's colour (the text itself) and the label's colour (its background).
+    // The font's colour (the text itself) and the label's colour (its background). The font
+    // colour leaves the palette's disabled text colour alone: a disabled label still greys.
     void setFontColor(const QColor& color);
     void setColor(const QColor& color);
+
+    // The caption and word wrap as the base label sets them; an auto-sized label then measures
+    // itself again. (Through a TLabelD3 pointer: QLabel's own setters are not virtual.)
+    void setText(const QString& caption);
+    void setWordWrap(bool on);
 
     // A colour value as this label draws it: system colours come from its palette.
     QColor resolve(TColor color) const;
@@ -44,10 +52,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void DrawStyledText(QPainter& p, const QRect& r, int flags);
     int drawFlags() const;
+    void AdjustBounds();
 
     TTextStyle m_textStyle = tsRecessed;
     TColor m_shadowColor = clBtnShadow;

@@ -221,26 +221,14 @@ void TMDIEdit::writeTo(const QString& path) {
     if (info.isSymLink())
         target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
 
-    const QString text = memo->text();
-    QByteArray bytes;
-    bool latin1 = true;
-    if (encoding == PageEncoding::Latin1) {
-        for (const QChar c : text)
-            if (c.unicode() > 0xff) {
-                latin1 = false; // a character Latin-1 cannot hold: keep it by writing UTF-8
-                break;
-            }
-    } else {
-        latin1 = false;
-    }
-    bytes = latin1 ? text.toLatin1() : text.toUtf8();
-
     const bool existed = QFileInfo::exists(target);
     const QFileDevice::Permissions perms = existed ? QFile::permissions(target) : QFileDevice::Permissions();
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A character Latin-1 cannot hold is kept by writing the page as UTF-8.
+    bool latin1 = false;
+    if (!memo->writeText(file, encoding == PageEncoding::Latin1, &latin1) || !file.commit())
         throw EWriteError(QStringLiteral("Stream write error"));
     if (existed)
         QFile::setPermissions(target, perms);

@@ -1,10 +1,12 @@
 #include "Main.h"
 
 #include "Child.h"
+#include "Dlgabout.h"
 #include "Dlgform.h"
 #include "Dlgh.h"
 #include "Dlglink.h"
 #include "Dlglist.h"
+#include "Dlgnew.h"
 #include "Dlgother.h"
 #include "Errors.h"
 #include "Help.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -69,6 +72,8 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMDIMain::~TMDIMain() {
+    // The document windows go with the frame; the menus must not follow them half-way.
+    disconnect(mdiArea, nullptr, this, nullptr);
     if (MDIMain == this)
         MDIMain = nullptr;
 }
@@ -128,8 +133,6 @@ void TMDIMain::buildMenus() {
 
     // Commands whose implementation is still to come are shown but cannot be chosen.
     mFileView->setEnabled(false);
-    mFileNew->setEnabled(false);
-    mHelpAbout->setEnabled(false);
 }
 
 void TMDIMain::mergeMenus() {
@@ -312,7 +315,20 @@ TMDIEdit* TMDIMain::openPath(const QString& path) {
     return doc;
 }
 
-void TMDIMain::mFileNewClick() {}
+void TMDIMain::mFileNewClick() {
+    TNewDlg dlg(this);
+    if (Prompts::get().runModal(dlg) != QDialog::Accepted)
+        return;
+    auto* doc = new TMDIEdit(this);
+    doc->setWindowTitle(QStringLiteral("Untitled"));
+    // An ordinary edit of the empty page: the new page counts as changed until it is saved.
+    Memo& m = *doc->memo;
+    m.setCaret(m.length());
+    m.replaceSelection(dlg.PageLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    m.setCaret(dlg.CaretPos);
+    addDocument(doc);
+    m.scrollToCaret();
+}
 
 void TMDIMain::mFileOpenClick() {
     FileDialogSpec spec;
@@ -387,7 +403,10 @@ void TMDIMain::mContentsClick() {
     Help::showContents();
 }
 
-void TMDIMain::mHelpAboutClick() {}
+void TMDIMain::mHelpAboutClick() {
+    TAboutDLG dlg(this);
+    Prompts::get().runModal(dlg);
+}
 
 void TMDIMain::activateFromAnotherStart() {
     if (isActiveWindow())

@@ -12,14 +12,29 @@ void page(QPainter& p, int x, int y, int w, int h) {
     p.drawRect(x, y, w, h);
 }
 
-void letter(QPainter& p, const QString& text, bool bold, bool italic, const QColor& color) {
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setPixelSize(15);
-    f.setBold(bold);
-    f.setItalic(italic);
-    p.setFont(f);
-    p.setPen(color);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, text);
+// The letters are drawn as strokes, not text: no font has to be loaded for the tool bar.
+void boldB(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 2.4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(4.5, 2.5);
+    path.lineTo(4.5, 13.5);
+    path.lineTo(9.5, 13.5);
+    path.cubicTo(13, 13.5, 13, 8, 9.5, 8);
+    path.lineTo(4.5, 8);
+    path.moveTo(4.5, 2.5);
+    path.lineTo(9, 2.5);
+    path.cubicTo(12, 2.5, 12, 8, 9, 8);
+    p.drawPath(path);
+}
+
+void italicI(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.4));
+    p.drawLine(QPointF(9.5, 2.5), QPointF(6.5, 13.5));
+    p.drawLine(QPointF(7.5, 2.5), QPointF(11.5, 2.5));
+    p.drawLine(QPointF(4.5, 13.5), QPointF(8.5, 13.5));
 }
 
 QPixmap draw(ToolIcon which) {
@@ -113,10 +128,10 @@ QPixmap draw(ToolIcon which) {
         }
         break;
     case ToolIcon::Bold:
-        letter(p, QStringLiteral("B"), true, false, Qt::black);
+        boldB(p);
         break;
     case ToolIcon::Italic:
-        letter(p, QStringLiteral("I"), false, true, Qt::black);
+        italicI(p);
         break;
     case ToolIcon::Time:
         p.setPen(Qt::black);
@@ -139,3 +154,17 @@ QPixmap draw(ToolIcon which) {
 } // namespace
 
 QIcon toolIcon(ToolIcon which) { return QIcon(draw(which)); }
+
+QIcon appIcon() {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(255, 255, 230));
+    p.drawRect(QRectF(5.5, 2.5, 21, 27));
+    p.setPen(QPen(QColor(0, 0, 160), 2.5));
+    p.drawPolyline(QPolygonF({QPointF(14, 10), QPointF(9, 16), QPointF(14, 22)}));
+    p.drawPolyline(QPolygonF({QPointF(18, 10), QPointF(23, 16), QPointF(18, 22)}));
+    return QIcon(pm);
+}

@@ -6,3 +6,6 @@
 enum class ToolIcon { New, Open, Save, Close, Test, Paint, Viewer, Undo, Cut, Copy, Paste, Find, Replace, Bold, Italic, Time, Exit };
 
 QIcon toolIcon(ToolIcon which);
+
+// The program's own icon: a page with a pair of angle brackets.
+QIcon appIcon();

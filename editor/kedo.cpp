@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "Prompts.h"
 #include "SingleInstance.h"
+#include "ToolIcons.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int, char** argv) {
 
     setApplicationTitle(QStringLiteral("Kedo"));
     Help::setHelpFile(QStringLiteral("kedo.hlp"));
+    QApplication::setWindowIcon(appIcon());
     TMDIMain frame;
     QObject::connect(&instance, &SingleInstance::anotherStarted, &frame,
                      &TMDIMain::activateFromAnotherStart);

@@ -34,6 +34,7 @@ bool show(const QString& anchor) {
     if (!b) {
         b = new QTextBrowser;
         b->setAttribute(Qt::WA_DeleteOnClose);
+        b->setAttribute(Qt::WA_QuitOnClose, false);
         b->setOpenExternalLinks(true);
         b->resize(560, 480);
     }

@@ -1,5 +1,6 @@
 #include "Memo.h"
 
+#include <QIODevice>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,16 +16,90 @@ Memo::Memo(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {
 QTextDocument* Memo::doc() const { return m_edit->document(); }
 
 QString Memo::toDocText(QString pageText) {
-    pageText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    pageText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // One pass, in place: the text only shrinks (QString::replace is far slower on large pages).
+    const qsizetype n = pageText.size();
+    if (pageText.indexOf(QLatin1Char('\r')) < 0)
+        return pageText;
+    QChar* d = pageText.data();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n; ++r) {
+        const QChar c = d[r];
+        if (c == QLatin1Char('\r')) {
+            d[w++] = QLatin1Char('\n');
+            if (r + 1 < n && d[r + 1] == QLatin1Char('\n'))
+                ++r;
+        } else {
+            d[w++] = c;
+        }
+    }
+    pageText.truncate(w);
     return pageText;
 }
 
 QString Memo::toPageText(QString docText) {
     // Raw document text keeps every character as stored (toPlainText would turn a no-break
     // space into a blank); blocks are separated by U+2029.
-    docText.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    return docText;
+    const qsizetype breaks = docText.count(QChar::ParagraphSeparator);
+    if (breaks == 0)
+        return docText;
+    QString out(docText.size() + breaks, Qt::Uninitialized);
+    QChar* o = out.data();
+    for (const QChar c : std::as_const(docText)) {
+        if (c == QChar::ParagraphSeparator) {
+            *o++ = QLatin1Char('\r');
+            *o++ = QLatin1Char('\n');
+        } else {
+            *o++ = c;
+        }
+    }
+    return out;
+}
+
+bool Memo::writeText(QIODevice& out, bool preferLatin1, bool* latin1) const {
+    // Encoded and written in small chunks straight from the document's text, so a large page
+    // is never held a second time as one block of bytes.
+    const bool cached = m_cacheValid; // the cache already holds CR LF line breaks
+    const QString raw = cached ? m_cache : doc()->toRawText();
+    const char16_t* p = reinterpret_cast<const char16_t*>(raw.constData());
+    const char16_t* const end = p + raw.size();
+    bool fits = preferLatin1;
+    for (const char16_t* q = p; fits && q != end; ++q)
+        if (*q > 0xff && !(*q == QChar::ParagraphSeparator && !cached))
+            fits = false;
+    if (latin1)
+        *latin1 = fits;
+
+    constexpr qsizetype kChunk = 1 << 16;
+    QByteArray buf;
+    while (p != end) {
+        const char16_t* const stop = p + qMin<qsizetype>(kChunk, end - p);
+        if (fits) {
+            buf.resize(2 * kChunk);
+            char* o = buf.data();
+            for (; p != stop; ++p) {
+                if (*p == QChar::ParagraphSeparator && !cached) {
+                    *o++ = '\r';
+                    *o++ = '\n';
+                } else {
+                    *o++ = char(*p);
+                }
+            }
+            buf.truncate(o - buf.constData());
+        } else {
+            // Keep a surrogate pair together across the chunk boundary.
+            const char16_t* cut = stop;
+            if (cut != end && QChar::isHighSurrogate(cut[-1]))
+                ++cut;
+            QString piece = QString(reinterpret_cast<const QChar*>(p), cut - p);
+            if (!cached)
+                piece = toPageText(std::move(piece));
+            buf = piece.toUtf8();
+            p = cut;
+        }
+        if (out.write(buf) != buf.size())
+            return false;
+    }
+    return true;
 }
 
 QString Memo::text() const {

@@ -4,9 +4,11 @@
 // character; the conversion lives here and nowhere else.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
+class QIODevice;
 class QPlainTextEdit;
 class QTextDocument;
 
@@ -22,6 +24,9 @@ public:
     // an unchanged page costs nothing.
     QString text() const;
     int length() const;
+    // Writes the page to out: as Latin-1 when preferLatin1 and every character fits (*latin1
+    // tells which), as UTF-8 otherwise. False when the device took less than it was given.
+    bool writeText(QIODevice& out, bool preferLatin1, bool* latin1) const;
 
     // Replaces the whole text (line breaks may be CR LF, CR or LF); clears the undo history.
     void setText(const QString& text);

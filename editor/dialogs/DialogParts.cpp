@@ -60,10 +60,11 @@ QLabel* picture(QWidget* parent, const QRect& geometry) {
         p.setPen(QPen(QColor(0, 0, 160), 2));
         const qreal cx = page.center().x(), cy = page.center().y();
         const qreal d = qMin(page.width(), page.height()) / 4;
-        p.drawLine(QPointF(cx - d / 3, cy), QPointF(cx - d, cy - d / 1.5));
-        p.drawLine(QPointF(cx - d / 3, cy), QPointF(cx - d, cy + d / 1.5));
-        p.drawLine(QPointF(cx + d / 3, cy), QPointF(cx + d, cy - d / 1.5));
-        p.drawLine(QPointF(cx + d / 3, cy), QPointF(cx + d, cy + d / 1.5));
+        // "<" and ">": each bracket's point faces outwards.
+        p.drawLine(QPointF(cx - d, cy), QPointF(cx - d / 3, cy - d / 1.5));
+        p.drawLine(QPointF(cx - d, cy), QPointF(cx - d / 3, cy + d / 1.5));
+        p.drawLine(QPointF(cx + d, cy), QPointF(cx + d / 3, cy - d / 1.5));
+        p.drawLine(QPointF(cx + d, cy), QPointF(cx + d / 3, cy + d / 1.5));
     }
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("Image1"));

@@ -200,3 +200,47 @@ TEST_F(Frame, HelpContentsUsesTheRealFileBesideTheProgram) {
     EXPECT_EQ(Help::viewer()->source().fragment(), QStringLiteral("Contents"));
     Help::viewer()->close();
 }
+
+TEST_F(Frame, F1UsesTheCurrentHelpFile) {
+    Help::setHelpFile(QStringLiteral("kedo.hlp"));
+    QTest::keyRelease(&frame, Qt::Key_F1);
+    EXPECT_EQ(Help::helpFile(), QStringLiteral("kedo.hlp")); // the bare name, found beside the program
+    ASSERT_NE(Help::viewer(), nullptr);
+    frame.mContents->trigger();
+    const QString full = Help::helpFile();
+    EXPECT_TRUE(full.endsWith(QStringLiteral("/kedo.hlp")));
+    QTest::keyRelease(&frame, Qt::Key_F1);
+    EXPECT_EQ(Help::helpFile(), full);
+    delete Help::viewer();
+}
+
+TEST_F(Frame, AnotherStartActivatesAMinimisedFrameWithoutRestoringIt) {
+    frame.showMinimized();
+    QApplication::processEvents();
+    frame.activateFromAnotherStart();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.isMinimized());
+    frame.showNormal();
+    frame.activateFromAnotherStart();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame.isMinimized());
+}
+
+TEST(FrameLifetime, ClosingTheShownFrameWithOpenDocumentsEndsCleanly) {
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("x.htm"));
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    ScriptedPrompts prompts;
+    {
+        TMDIMain frame;
+        frame.show();
+        frame.openPath(p);
+        frame.openPath(p + QStringLiteral("")); // same path: no second window
+        QApplication::processEvents();
+        EXPECT_EQ(frame.documents().size(), 1);
+    } // the frame and its documents are destroyed here
+    EXPECT_EQ(MDIMain, nullptr);
+}

@@ -1,0 +1,97 @@
+// Loading and saving a 20 MB page of 400,000 lines in the document window, against a bare
+// QPlainTextEdit::setPlainText of the same text and a bare QSaveFile write of the same bytes.
+#include "Child.h"
+#include "Main.h"
+#include "Memo.h"
+#include "support/PageMaker.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QTemporaryDir& tmp() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const QByteArray& pageBytes() {
+    static const QByteArray bytes = makePage(20 * 1000 * 1000, 400000);
+    return bytes;
+}
+
+QString pagePath() {
+    static const QString path = [] {
+        const QString p = tmp().filePath(QStringLiteral("big.htm"));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(pageBytes());
+        return p;
+    }();
+    return path;
+}
+
+void BM_BareSetPlainText(benchmark::State& state) {
+    const QString text = QString::fromLatin1(pageBytes());
+    for (auto _ : state) {
+        QPlainTextEdit edit;
+        edit.setPlainText(text);
+        benchmark::DoNotOptimize(edit.document()->blockCount());
+    }
+}
+
+void BM_LoadDocument(benchmark::State& state) {
+    TMDIMain frame;
+    const QString path = pagePath();
+    for (auto _ : state) {
+        TMDIEdit doc(&frame);
+        doc.LoadDocument(path);
+        benchmark::DoNotOptimize(doc.memo->lineCount());
+    }
+}
+
+void BM_BareSaveFile(benchmark::State& state) {
+    const QString path = tmp().filePath(QStringLiteral("bare.htm"));
+    for (auto _ : state) {
+        QSaveFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(pageBytes());
+        f.commit();
+    }
+}
+
+void BM_SaveDocument(benchmark::State& state) {
+    TMDIMain frame;
+    TMDIEdit doc(&frame);
+    doc.LoadDocument(pagePath());
+    doc.FilePath = tmp().filePath(QStringLiteral("saved.htm"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.memo->setCaret(0); // an edit, so the page is not the cached text of the last run
+        doc.memo->replaceSelection(QStringLiteral("x"));
+        doc.memo->setSelection(0, 1);
+        doc.memo->replaceSelection(QString());
+        state.ResumeTiming();
+        doc.mFileSaveClick();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_BareSetPlainText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareSaveFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,110 @@
+// TNewDlg: the new page dialog. The user gives the page title, a background colour or picture
+// and the colours of text and links; OK leaves the nine lines of the page skeleton and the
+// caret offset inside it for File > New to put into a new document window.
+#pragma once
+
+#include "Label3d.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QStringList>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+// What the skeleton is built from: the dialog's fields as plain values.
+struct NewPageFields {
+    QString title;
+    QString backgroundGraphic;
+    bool background = false;
+    bool text = false;
+    bool link = false;
+    bool aLink = false;
+    bool vLink = false;
+    // RGB as 0x00BBGGRR, the colours the panels start with.
+    TColor backgroundColor = 0x00C0C0C0; // silver
+    TColor textColor = 0x00000000;       // black
+    TColor linkColor = 0x00FF0000;       // blue
+    TColor aLinkColor = 0x00FF0000;      // blue
+    TColor vLinkColor = 0x00800080;      // purple
+};
+
+struct PageSkeleton {
+    QStringList lines;
+    // Page offset of the start of the sixth line, counting CR LF after every line before it.
+    int caretPos = 0;
+};
+
+// Six upper-case hexadecimal digits, red, green, blue; the top byte is not part of a colour.
+QString ColorToHex(TColor color);
+// The BODY tag's attributes, each preceded by one space; empty when none applies.
+QString BodyAttributes(const NewPageFields& fields);
+PageSkeleton BuildPageSkeleton(const NewPageFields& fields);
+
+// An RGB colour value (0x00BBGGRR) of a colour as the colour dialog delivers it.
+TColor ColorToRGB(const QColor& color);
+QColor ColorFromRGB(TColor color);
+
+// A panel that shows a colour preview and reports a click on it.
+class TColorPanel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TColorPanel(QWidget* parent = nullptr);
+    QColor color() const;
+    void setColor(const QColor& color);
+    QColor fontColor() const;
+    void setFontColor(const QColor& color);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class TNewDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TNewDlg(QWidget* owner = nullptr);
+
+    // Set by OK.
+    QStringList PageLines;
+    int CaretPos = 0;
+
+    TLabelD3* LabelD31 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLineEdit* txtBackground = nullptr;
+    QPushButton* bBrowse = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QCheckBox* cbBackground = nullptr;
+    QCheckBox* cbText = nullptr;
+    QCheckBox* cbLink = nullptr;
+    QCheckBox* cbALink = nullptr;
+    QCheckBox* cbVLink = nullptr;
+    TColorPanel* pBackground = nullptr;
+    TColorPanel* pText = nullptr;
+    TColorPanel* pLink = nullptr;
+    TColorPanel* pALink = nullptr;
+    TColorPanel* pVLink = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+
+    // The fields as they stand now.
+    NewPageFields fields() const;
+    QString BodyAttributes() const { return ::BodyAttributes(fields()); }
+
+public slots:
+    void pBackgroundClick();
+    void pTextClick(TColorPanel* panel);
+    void cbBackgroundClick();
+    void bBrowseClick();
+    void OKBtnClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
