@@ -174,8 +174,7 @@ void TMDIEdit::buildMenus() {
 
     // Commands whose implementation is still to come are shown but cannot be chosen.
     for (QAction* a : {mFilePref, mFileTest, mGraphics, mViewer, mSearchFind, mSearchAgain,
-                       mSearchReplace, mComments, mEntities, mCFormat, mHeadings, mImage, mLinks,
-                       mLists, mOther, mRules})
+                       mSearchReplace, mComments, mEntities, mImage, mRules})
         a->setEnabled(false);
 }
 

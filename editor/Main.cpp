@@ -2,7 +2,12 @@
 
 #include "Child.h"
 #include "Dlgabout.h"
+#include "Dlgform.h"
+#include "Dlgh.h"
+#include "Dlglink.h"
+#include "Dlglist.h"
 #include "Dlgnew.h"
+#include "Dlgother.h"
 #include "Errors.h"
 #include "Help.h"
 #include "Memo.h"
@@ -264,7 +269,7 @@ void TMDIMain::buildToolColumn() {
     launch(sbOther, &TMDIMain::sbOtherClick);
 
     // Commands whose implementation is still to come.
-    for (QToolButton* b : {sbComment, sbEntity, sbFormat, sbHeading, sbImage, sbLink, sbLists, sbOther, sbBar})
+    for (QToolButton* b : {sbComment, sbEntity, sbImage, sbBar})
         b->setEnabled(false);
 }
 
@@ -438,9 +443,50 @@ void TMDIMain::InsertTag(const QString& tag, bool openOnly) {
 void TMDIMain::InsertCaption() {}
 void TMDIMain::sbTimeClick() {}
 void TMDIMain::sbEntityClick() {}
-void TMDIMain::sbFormatClick() {}
-void TMDIMain::sbHeadingClick() {}
 void TMDIMain::sbImageClick() {}
-void TMDIMain::sbLinkClick() {}
-void TMDIMain::sbListsClick() {}
-void TMDIMain::sbOtherClick() {}
+
+void TMDIMain::sbHeadingClick() {
+    TMDIEdit* doc = activeDocument();
+    if (!doc)
+        return;
+    THDlg dlg(this);
+    dlg.SetInitialText(doc->SelectedText());
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
+        doc->ReplaceSelection(dlg.TagText);
+}
+
+void TMDIMain::sbFormatClick() {
+    if (!activeDocument())
+        return;
+    TFormDlg dlg(this);
+    // Confirmed without a choice there is no tag to wrap the selection in.
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted && !dlg.TagName.isEmpty())
+        InsertTag(dlg.TagName, false);
+}
+
+void TMDIMain::sbOtherClick() {
+    if (!activeDocument())
+        return;
+    TOtherDLG dlg(this);
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted && !dlg.TagName.isEmpty())
+        InsertTag(dlg.TagName, true);
+}
+
+void TMDIMain::sbLinkClick() {
+    TMDIEdit* doc = activeDocument();
+    if (!doc)
+        return;
+    TLinkDLG dlg(this);
+    dlg.SetInitialText(doc->SelectedText());
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
+        doc->ReplaceSelection(dlg.TagText);
+}
+
+void TMDIMain::sbListsClick() {
+    TMDIEdit* doc = activeDocument();
+    if (!doc)
+        return;
+    TListDlg dlg(this);
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
+        doc->InsertLinesAfterCaret(dlg.ListLines);
+}

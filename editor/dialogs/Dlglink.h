@@ -1,0 +1,64 @@
+// TLinkDLG: the links and anchors dialog. Builds either a hyperlink from a protocol, a path,
+// an optional place name and a text, or a named anchor from a name and a text.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+struct LinkFields {
+    bool named = false; // a named anchor (NAME) rather than a hyperlink (HREF)
+    // Hyperlink
+    QString protocol; // the chosen item, "" or "HTTP:" …
+    QString path;
+    QString placeName;
+    QString hrefText;
+    // Named anchor
+    QString name;
+    QString nameText;
+};
+
+// The element, every field exactly as typed: "<A HREF=\"HTTP:path#place\">text</A>" or
+// "<A Name=\"name\">text</A>".
+QString BuildLink(const LinkFields& fields);
+
+class TLinkDLG : public QDialog {
+    Q_OBJECT
+public:
+    explicit TLinkDLG(QWidget* parent = nullptr);
+
+    QFrame* Bevel1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QRadioButton* rbHref = nullptr;
+    QRadioButton* rbName = nullptr;
+    QFrame* pHREF = nullptr;
+    QComboBox* cbHREF = nullptr;
+    QLineEdit* txtPath = nullptr;
+    QLineEdit* txtHREFName = nullptr;
+    QLineEdit* txtHRefText = nullptr;
+    QFrame* pName = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtNameText = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+
+    QString TagText;
+
+    // The page's selection, offered as the text of either kind of element.
+    void SetInitialText(const QString& text);
+    LinkFields fields() const;
+
+public slots:
+    void rbHrefClick();
+    void rbNameClick();
+    void OKBtnClick();
+
+private:
+    void FormCreate();
+};

@@ -1,0 +1,131 @@
+// The links and anchors dialog: the element builder, the two modes, and the command.
+#include "DialogFixture.h"
+#include "Dlglink.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+LinkFields href(const QString& protocol, const QString& path, const QString& place,
+                const QString& text) {
+    LinkFields f;
+    f.protocol = protocol;
+    f.path = path;
+    f.placeName = place;
+    f.hrefText = text;
+    return f;
+}
+LinkFields named(const QString& name, const QString& text) {
+    LinkFields f;
+    f.named = true;
+    f.name = name;
+    f.nameText = text;
+    return f;
+}
+} // namespace
+
+TEST(BuildLink, Table) {
+    const QString longPath = QString(280, QLatin1Char('p')) + QStringLiteral(".htm");
+    const struct {
+        LinkFields fields;
+        QString expected;
+    } cases[] = {
+        {href("FILE:", "page.htm", "top", "Next"), "<A HREF=\"FILE:page.htm#top\">Next</A>"},
+        {href("", "page.htm", "", "Next"), "<A HREF=\"page.htm\">Next</A>"},
+        {named("top", ""), "<A Name=\"top\"></A>"},
+        {href("", "", "", "Home"), "<A HREF=\"\">Home</A>"},
+        {href("", "", "top", "Home"), "<A HREF=\"#top\">Home</A>"},
+        // The protocol is followed directly by the path: nothing such as "//" is added.
+        {href("HTTP:", "//example.org/a.htm", "", "x"),
+         "<A HREF=\"HTTP://example.org/a.htm\">x</A>"},
+        {href("MAILTO:", "me@example.org", "", "Mail"),
+         "<A HREF=\"MAILTO:me@example.org\">Mail</A>"},
+        // Exactly as typed: no trimming, escaping or change of case.
+        {href("", " a b ", " c ", "<b>&amp;</b>"), "<A HREF=\" a b # c \"><b>&amp;</b></A>"},
+        {named(" Top ", "a & b"), "<A Name=\" Top \">a & b</A>"},
+        // Only the mode decides: the other mode's fields are ignored.
+        {[] {
+             LinkFields f = href("FTP:", "x", "y", "z");
+             f.named = true;
+             f.name = "n";
+             f.nameText = "t";
+             return f;
+         }(),
+         "<A Name=\"n\">t</A>"},
+        // No cut at 255 characters.
+        {href("HTTP:", longPath, "end", "T"), "<A HREF=\"HTTP:" + longPath + "#end\">T</A>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildLink(c.fields), c.expected) << c.expected.left(40).toStdString();
+}
+
+TEST(LinkDialog, OpensAsAnEmptyHyperlinkWithTheProtocolsInOrder) {
+    TLinkDLG d;
+    QStringList items;
+    for (int i = 0; i < d.cbHREF->count(); ++i)
+        items << d.cbHREF->itemText(i);
+    EXPECT_EQ(items, (QStringList{"", "HTTP:", "FTP:", "GOPHER:", "MAILTO:", "NEWS:", "TELNET:",
+                                  "TN3270:", "WAIS:", "FILE:", "NNTP:", "PROSPERO:"}));
+    EXPECT_FALSE(d.cbHREF->isEditable());
+    EXPECT_EQ(d.cbHREF->currentIndex(), 0);
+    EXPECT_TRUE(d.rbHref->isChecked());
+    EXPECT_FALSE(d.pHREF->isHidden());
+    EXPECT_TRUE(d.pName->isHidden());
+    d.OKBtn->click();
+    EXPECT_EQ(d.TagText, QStringLiteral("<A HREF=\"\"></A>"));
+}
+
+TEST(LinkDialog, ModesShareOnePlaceAndKeepTheirFields) {
+    TLinkDLG d;
+    d.SetInitialText(QStringLiteral("sel"));
+    EXPECT_EQ(d.txtHRefText->text(), QStringLiteral("sel"));
+    EXPECT_EQ(d.txtNameText->text(), QStringLiteral("sel"));
+    d.txtHRefText->setText(QStringLiteral("changed"));
+    EXPECT_EQ(d.txtNameText->text(), QStringLiteral("sel")); // independent once filled
+
+    d.rbName->click();
+    EXPECT_TRUE(d.pHREF->isHidden());
+    EXPECT_FALSE(d.pName->isHidden());
+    EXPECT_EQ(d.pName->geometry(), QRect(8, 88, 417, 129));
+    EXPECT_EQ(d.pName->geometry(), d.pHREF->geometry());
+    d.txtName->setText(QStringLiteral("ignored"));
+    d.rbHref->click();
+    EXPECT_FALSE(d.pHREF->isHidden());
+    EXPECT_TRUE(d.pName->isHidden());
+    d.txtPath->setText(QStringLiteral("p.htm"));
+    d.OKBtn->click();
+    EXPECT_EQ(d.TagText, QStringLiteral("<A HREF=\"p.htm\">changed</A>"));
+}
+
+using LinkCommand = DialogFixture;
+
+TEST_F(LinkCommand, SelectionBecomesTheLinkText) {
+    page(QStringLiteral("see Home page now"), 4, 9);
+    onDialog<TLinkDLG>([](TLinkDLG& d) {
+        EXPECT_EQ(d.txtHRefText->text(), QStringLiteral("Home page"));
+        EXPECT_EQ(d.txtNameText->text(), QStringLiteral("Home page"));
+        d.cbHREF->setCurrentText(QStringLiteral("HTTP:"));
+        d.txtPath->setText(QStringLiteral("//example.org/"));
+        d.OKBtn->click();
+    });
+    frame.sbLink->click();
+    EXPECT_EQ(doc->memo->text(),
+              QStringLiteral("see <A HREF=\"HTTP://example.org/\">Home page</A> now"));
+    EXPECT_EQ(doc->memo->selStart(), 47);
+    EXPECT_EQ(doc->memo->selLength(), 0);
+}
+
+TEST_F(LinkCommand, NamedAnchorAtTheCaret) {
+    page(QStringLiteral("ab"), 1);
+    onDialog<TLinkDLG>([](TLinkDLG& d) {
+        d.rbName->click();
+        d.txtName->setText(QStringLiteral("top"));
+        d.txtNameText->setText(QStringLiteral("Top"));
+        d.OKBtn->click();
+    });
+    frame.sbLink->click();
+    EXPECT_EQ(doc->memo->text(), QStringLiteral("a<A Name=\"top\">Top</A>b"));
+}
