@@ -14,7 +14,9 @@
 namespace DialogParts {
 
 QFont font(const QString& family, int pixelSize, bool bold) {
-    QFont f(family);
+    // MS Sans Serif is not to be had here; Arial (Liberation Sans) has near its widths, where
+    // the system's default sans is much wider and would crowd the designs' captions.
+    QFont f(family == QLatin1String("MS Sans Serif") ? QStringLiteral("Arial") : family);
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);
     f.setBold(bold);

@@ -15,7 +15,7 @@ class TLabelD3;
 
 namespace DialogParts {
 
-// A font of the designs at a pixel height ("MS Sans Serif" falls back to the system's sans).
+// A font of the designs at a pixel height ("MS Sans Serif" is drawn as Arial).
 QFont font(const QString& family, int pixelSize, bool bold = false);
 QFont msSansBold11();
 QFont arial(int pixelSize, bool bold = false);
