@@ -1,6 +1,8 @@
 #include "Main.h"
 
 #include "Child.h"
+#include "Dlgent.h"
+#include "Dlgimg.h"
 #include "Errors.h"
 #include "Help.h"
 #include "Memo.h"
@@ -260,7 +262,7 @@ void TMDIMain::buildToolColumn() {
     launch(sbOther, &TMDIMain::sbOtherClick);
 
     // Commands whose implementation is still to come.
-    for (QToolButton* b : {sbComment, sbEntity, sbFormat, sbHeading, sbImage, sbLink, sbLists, sbOther, sbBar})
+    for (QToolButton* b : {sbComment, sbFormat, sbHeading, sbLink, sbLists, sbOther})
         b->setEnabled(false);
 }
 
@@ -411,13 +413,29 @@ void TMDIMain::InsertTag(const QString& tag, bool openOnly) {
     m.scrollToCaret();
 }
 
+void TMDIMain::sbImageClick() {
+    if (!activeDocument())
+        return;
+    TImgDlg dlg(this);
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
+        InsertTag(dlg.TagText, true);
+}
+
+void TMDIMain::sbEntityClick() {
+    TMDIEdit* doc = activeDocument();
+    if (!doc)
+        return;
+    TEntDlg dlg(this);
+    dlg.SetInitialText(doc->SelectedText());
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
+        doc->ReplaceSelection(dlg.TagText);
+}
+
 // Commands built in later steps; their buttons stay disabled until then.
 void TMDIMain::InsertCaption() {}
 void TMDIMain::sbTimeClick() {}
-void TMDIMain::sbEntityClick() {}
 void TMDIMain::sbFormatClick() {}
 void TMDIMain::sbHeadingClick() {}
-void TMDIMain::sbImageClick() {}
 void TMDIMain::sbLinkClick() {}
 void TMDIMain::sbListsClick() {}
 void TMDIMain::sbOtherClick() {}
