@@ -1,5 +1,6 @@
 #include "Child.h"
 
+#include "Dlghr.h"
 #include "Errors.h"
 #include "Help.h"
 #include "Main.h"
@@ -174,7 +175,7 @@ void TMDIEdit::buildMenus() {
 
     // Commands whose implementation is still to come are shown but cannot be chosen.
     for (QAction* a : {mFilePref, mFileTest, mGraphics, mViewer, mSearchFind, mSearchAgain,
-                       mSearchReplace, mComments, mEntities, mImage, mRules})
+                       mSearchReplace, mComments})
         a->setEnabled(false);
 }
 
@@ -357,9 +358,18 @@ void TMDIEdit::InsertLinesAfterCaret(const QStringList& lines) {
     memo->scrollToCaret();
 }
 
+void TMDIEdit::mRulesClick() {
+    THRDlg dlg(this);
+    if (Prompts::get().runModal(dlg) != QDialog::Accepted)
+        return;
+    // The rule goes in after the whole selection, which stays as it is: nothing of the
+    // selected text is read back and written again, so no length of selection can lose any.
+    memo->setCaret(memo->selStart() + memo->selLength());
+    ReplaceSelection(dlg.TagText);
+}
+
 // Commands built in later steps; their menu items stay disabled until then.
 void TMDIEdit::mCommentsClick() {}
-void TMDIEdit::mRulesClick() {}
 void TMDIEdit::mFileTestClick() {}
 void TMDIEdit::mGraphicsClick() {}
 void TMDIEdit::mViewerClick() {}

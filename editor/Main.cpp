@@ -2,8 +2,10 @@
 
 #include "Child.h"
 #include "Dlgabout.h"
+#include "Dlgent.h"
 #include "Dlgform.h"
 #include "Dlgh.h"
+#include "Dlgimg.h"
 #include "Dlglink.h"
 #include "Dlglist.h"
 #include "Dlgnew.h"
@@ -269,7 +271,7 @@ void TMDIMain::buildToolColumn() {
     launch(sbOther, &TMDIMain::sbOtherClick);
 
     // Commands whose implementation is still to come.
-    for (QToolButton* b : {sbComment, sbEntity, sbImage, sbBar})
+    for (QToolButton* b : {sbComment})
         b->setEnabled(false);
 }
 
@@ -439,12 +441,27 @@ void TMDIMain::InsertTag(const QString& tag, bool openOnly) {
     m.scrollToCaret();
 }
 
+void TMDIMain::sbImageClick() {
+    if (!activeDocument())
+        return;
+    TImgDlg dlg(this);
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
+        InsertTag(dlg.TagText, true);
+}
+
+void TMDIMain::sbEntityClick() {
+    TMDIEdit* doc = activeDocument();
+    if (!doc)
+        return;
+    TEntDlg dlg(this);
+    dlg.SetInitialText(doc->SelectedText());
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
+        doc->ReplaceSelection(dlg.TagText);
+}
+
 // Commands built in later steps; their buttons stay disabled until then.
 void TMDIMain::InsertCaption() {}
 void TMDIMain::sbTimeClick() {}
-void TMDIMain::sbEntityClick() {}
-void TMDIMain::sbImageClick() {}
-
 void TMDIMain::sbHeadingClick() {
     TMDIEdit* doc = activeDocument();
     if (!doc)

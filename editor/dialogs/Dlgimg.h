@@ -1,0 +1,100 @@
+// TImgDlg: collects the attributes of an inline image (source, low-resolution source,
+// alternate text, both alignments, size, border, spacing, image map) and builds the text of
+// its IMG tag. The launcher writes that text into the page; the dialog never touches it.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+class QCheckBox;
+class QFrame;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TLabelD3;
+
+// The values the tag is built from, as the fields hold them.
+struct ImageFields {
+    QString image;     // Image Path
+    QString horzAlign; // "ALIGN=LEFT", "ALIGN=RIGHT" or empty
+    QString vertAlign; // "ALIGN=TOP" ... "ALIGN=ABSBOTTOM" or empty
+    bool border = false;
+    QString thickness;
+    bool size = false;
+    QString width;
+    QString height;
+    bool space = false;
+    QString vertical;
+    QString horizontal;
+    bool isMap = false;
+    QString lowRes;
+    QString alt;
+};
+
+// The tag text without its angle brackets: "IMG SRC=\"logo.gif\" ...". Nothing is cut.
+QString BuildImageTag(const ImageFields& f);
+
+class TImgDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TImgDlg(QWidget* owner);
+
+    QString TagText;   // the output, written by OK, emptied by Cancel
+    QString HorzAlign; // the chosen horizontal alignment's caption, empty for none
+    QString VertAlign;
+
+    TLabelD3* LabelD31 = nullptr;
+    QLineEdit* txtImage = nullptr;
+    QPushButton* bBrowse = nullptr;
+    QLineEdit* txtLowRes = nullptr;
+    QPushButton* Button1 = nullptr;
+    QFrame* pHorizontal = nullptr;
+    QRadioButton* rbHNoAlign = nullptr;
+    QRadioButton* rbLeft = nullptr;
+    QRadioButton* rbRight = nullptr;
+    QCheckBox* cbIsMap = nullptr;
+    QFrame* pVertical = nullptr;
+    QRadioButton* rbIgnore = nullptr;
+    QRadioButton* rbTop = nullptr;
+    QRadioButton* rbMiddle = nullptr;
+    QRadioButton* rbBottom = nullptr;
+    QRadioButton* rbTextTop = nullptr;
+    QRadioButton* rbAbsMiddle = nullptr;
+    QRadioButton* rbBaseline = nullptr;
+    QRadioButton* rbAbsbottom = nullptr;
+    QCheckBox* cbSize = nullptr;
+    QLineEdit* txtWidth = nullptr;
+    QLineEdit* txtHeight = nullptr;
+    QCheckBox* cbBorder = nullptr;
+    QLineEdit* txtBorder = nullptr;
+    QCheckBox* cbSpace = nullptr;
+    QLineEdit* txtVertical = nullptr;
+    QLineEdit* txtHorizontal = nullptr;
+    QLineEdit* txtALT = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+
+    // The fields as they stand now.
+    ImageFields fields() const;
+
+public slots:
+    void txtImageChange();
+    void bBrowseClick();
+    void Button1Click();
+    void OKBtnClick();
+    void CancelBtnClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void HorizontalAlign(QRadioButton* sender);
+    void VerticalAlign(QRadioButton* sender);
+    // True when the key must not reach the number field.
+    bool txtWidthKeyPress(const QKeyEvent& key) const;
+    // The file the user chose, as its file-name part; nothing when the choice was cancelled.
+    std::optional<QString> chooseGraphicFile() const;
+};

@@ -1,0 +1,362 @@
+// The horizontal rule dialog: the tag builder as a table, then the spins, the width check, the
+// placement list, the error box for an empty field, and the Horizontal Rules command.
+#include "Dlghr.h"
+#include "Child.h"
+#include "Label3d.h"
+#include "Main.h"
+#include "Memo.h"
+#include "Prompts.h"
+#include "ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+RuleFields rule(const char* size, const char* width, bool percent, const char* align = "",
+                bool noShade = false) {
+    RuleFields f;
+    f.size = QString::fromLatin1(size);
+    f.width = QString::fromLatin1(width);
+    f.percent = percent;
+    f.align = QString::fromLatin1(align);
+    f.noShade = noShade;
+    return f;
+}
+
+TEST(RuleBuilder, WritesOnlyTheAttributesThatHoldAValue) {
+    struct Case {
+        RuleFields fields;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {RuleFields(), "<HR>"},
+        {rule("2", "50", true, "Center", true), "<HR SIZE=2 WIDTH=50% ALIGN=Center NOSHADE>"},
+        {rule("0", "300", false), "<HR WIDTH=300>"},
+        {rule("0", "80", false), "<HR WIDTH=80>"},
+        {rule("0", "80", true), "<HR WIDTH=80%>"},
+        {rule("00", "0", true), "<HR SIZE=00>"},
+        {rule("007", "0050", false, "Left"), "<HR SIZE=007 WIDTH=0050 ALIGN=Left>"},
+        {rule("0", "0", true, "", true), "<HR NOSHADE>"},
+        {rule("5", "20", false, "Right"), "<HR SIZE=5 WIDTH=20 ALIGN=Right>"},
+        // An emptied field adds nothing, as "0" does.
+        {rule("", "", true), "<HR>"},
+        {rule("", "40", true), "<HR WIDTH=40%>"},
+        {rule("3", "", false, "", true), "<HR SIZE=3 NOSHADE>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildRule(c.fields), c.expected)
+            << c.fields.size.toStdString() << "/" << c.fields.width.toStdString();
+}
+
+class RuleDialogForm : public ::testing::Test {
+protected:
+    RuleDialogForm() {
+        dlg.show();
+        dlg.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    }
+    // Clicks an arrow count times.
+    static void spin(TSpinButton* s, bool up, int count) {
+        for (int i = 0; i < count; ++i)
+            (up ? s->upButton() : s->downButton())->click();
+    }
+    QStringList focusNames(int steps) {
+        QStringList names;
+        for (int i = 0; i < steps; ++i) {
+            names << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        return names;
+    }
+    ScriptedPrompts prompts;
+    THRDlg dlg{nullptr};
+};
+
+TEST_F(RuleDialogForm, OpensWithItsDesignedState) {
+    EXPECT_EQ(dlg.windowTitle(), "Horizontal Rule");
+    EXPECT_EQ(dlg.size(), QSize(290, 230));
+    EXPECT_EQ(dlg.LabelD31->text(), "Create Horizontal Rule");
+    EXPECT_TRUE(dlg.LabelD31->wordWrap());
+    EXPECT_EQ(dlg.txtSize->text(), "0");
+    EXPECT_EQ(dlg.txtWidth->text(), "0");
+    EXPECT_TRUE(dlg.cbPercent->isChecked());
+    EXPECT_FALSE(dlg.cbShade->isChecked());
+    EXPECT_FALSE(dlg.lbAlign->isEnabled());
+    EXPECT_TRUE(dlg.lbAlign->selectedItems().isEmpty());
+    ASSERT_EQ(dlg.lbAlign->count(), 3);
+    EXPECT_EQ(dlg.lbAlign->item(0)->text(), "Center");
+    EXPECT_EQ(dlg.lbAlign->item(1)->text(), "Right");
+    EXPECT_EQ(dlg.lbAlign->item(2)->text(), "Left");
+    EXPECT_EQ(dlg.HelpBtn->text(), "HelpBtn");
+    EXPECT_EQ(QApplication::focusWidget(), dlg.OKBtn);
+}
+
+TEST_F(RuleDialogForm, TabGoesThroughTheControlsInTheirOrder) {
+    dlg.txtWidth->setText(QStringLiteral("50")); // the list takes part only with a width
+    dlg.OKBtn->setFocus();
+    EXPECT_EQ(focusNames(11),
+              QStringList({"OKBtn", "CancelBtn", "sbSize", "txtSize", "txtWidth", "sbWidth",
+                           "cbPercent", "lbAlign", "cbShade", "HelpBtn", "OKBtn"}));
+}
+
+TEST_F(RuleDialogForm, NumberFieldsTakeDigitsUpToTheirLength) {
+    struct Case {
+        QLineEdit* field;
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {dlg.txtSize, "1x2-3 4", "123"},
+        {dlg.txtWidth, "1x2-3 45", "1234"},
+    };
+    for (const Case& c : cases) {
+        c.field->clear();
+        QTest::keyClicks(c.field, c.typed);
+        EXPECT_EQ(c.field->text(), c.expected) << c.field->objectName().toStdString();
+    }
+}
+
+TEST_F(RuleDialogForm, SpinsStepWithinTheirBounds) {
+    struct Case {
+        const char* what;
+        bool width;
+        bool percent;
+        const char* start;
+        bool up;
+        int clicks;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"height up", false, true, "7", true, 3, "10"},
+        {"height up stops at 255", false, true, "253", true, 5, "255"},
+        {"height typed above the bound stays", false, true, "999", true, 1, "999"},
+        {"height counts down from a typed value", false, true, "999", false, 2, "997"},
+        {"height down stops at 0", false, true, "2", false, 5, "0"},
+        {"leading zeros are dropped", false, true, "007", true, 1, "8"},
+        {"width up stops at 100 per cent", true, true, "98", true, 5, "100"},
+        {"width up stops at 1278 pixels", true, false, "1276", true, 5, "1278"},
+        {"pixel width passes 100", true, false, "99", true, 3, "102"},
+        {"width down stops at 0", true, false, "1", false, 3, "0"},
+        {"width down with per cent", true, true, "3", false, 5, "0"},
+    };
+    for (const Case& c : cases) {
+        QLineEdit* field = c.width ? dlg.txtWidth : dlg.txtSize;
+        TSpinButton* s = c.width ? dlg.sbWidth : dlg.sbSize;
+        dlg.cbPercent->setChecked(c.percent);
+        field->setText(QString::fromLatin1(c.start));
+        spin(s, c.up, c.clicks);
+        EXPECT_EQ(field->text(), c.expected) << c.what;
+    }
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(RuleDialogForm, LeavingTheWidthOrPerCentClampsTheWidth) {
+    struct Case {
+        const char* what;
+        bool percent;
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"pixels above the bound", false, "1500", "1278"},
+        {"per cent above the bound", true, "1500", "100"},
+        {"per cent within the bound", true, "100", "100"},
+        {"pixels within the bound", false, "1278", "1278"},
+        {"smaller values stay as typed", true, "050", "050"},
+    };
+    for (const Case& c : cases) {
+        dlg.cbPercent->setChecked(c.percent);
+        dlg.txtWidth->clear();
+        dlg.txtWidth->setFocus();
+        QTest::keyClicks(dlg.txtWidth, c.typed);
+        QTest::keyClick(dlg.txtWidth, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dlg.sbWidth) << c.what;
+        EXPECT_EQ(dlg.txtWidth->text(), c.expected) << c.what;
+    }
+    // Turning PerCent on under a pixel width clamps it once the focus leaves the box.
+    dlg.cbPercent->setChecked(false);
+    dlg.txtWidth->setText(QStringLiteral("500"));
+    dlg.cbPercent->setFocus();
+    QTest::keyClick(dlg.cbPercent, Qt::Key_Space);
+    ASSERT_TRUE(dlg.cbPercent->isChecked());
+    EXPECT_EQ(dlg.txtWidth->text(), "500");
+    QTest::keyClick(dlg.cbPercent, Qt::Key_Tab);
+    EXPECT_EQ(dlg.txtWidth->text(), "100");
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(RuleDialogForm, AnEmptyFieldIsReportedAndTheDialogStaysOpen) {
+    struct Case {
+        const char* what;
+        QLineEdit* field;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"height up", dlg.txtSize, [&] { spin(dlg.sbSize, true, 1); }},
+        {"height down", dlg.txtSize, [&] { spin(dlg.sbSize, false, 1); }},
+        {"width up", dlg.txtWidth, [&] { spin(dlg.sbWidth, true, 1); }},
+        {"width down", dlg.txtWidth, [&] { spin(dlg.sbWidth, false, 1); }},
+        {"leaving the width", dlg.txtWidth,
+         [&] {
+             dlg.txtWidth->setFocus();
+             QTest::keyClick(dlg.txtWidth, Qt::Key_Tab);
+         }},
+        {"leaving PerCent", dlg.txtWidth,
+         [&] {
+             dlg.cbPercent->setFocus();
+             QTest::keyClick(dlg.cbPercent, Qt::Key_Tab);
+         }},
+    };
+    setApplicationTitle(QStringLiteral("Kedo"));
+    for (const Case& c : cases) {
+        dlg.txtSize->setText(QStringLiteral("1"));
+        dlg.txtWidth->setText(QStringLiteral("1"));
+        c.field->clear();
+        prompts.asked.clear();
+        c.act();
+        ASSERT_EQ(prompts.asked.size(), 1u) << c.what;
+        EXPECT_EQ(prompts.asked[0].kind, Asked::Error) << c.what;
+        EXPECT_EQ(prompts.asked[0].text, "'' is not a valid integer value.") << c.what;
+        EXPECT_EQ(prompts.asked[0].caption, "Kedo") << c.what;
+        EXPECT_EQ(c.field->text(), "") << c.what;
+        EXPECT_TRUE(dlg.isVisible()) << c.what;
+    }
+    // OK takes an empty field as it stands: no attribute for it.
+    dlg.txtSize->clear();
+    dlg.txtWidth->clear();
+    dlg.OKBtn->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.TagText, "<HR>");
+}
+
+TEST_F(RuleDialogForm, ThePlacementListFollowsTheWidth) {
+    QTest::keyClicks(dlg.txtWidth, "5"); // "05" is not "0"
+    EXPECT_TRUE(dlg.lbAlign->isEnabled());
+    dlg.txtWidth->setText(QStringLiteral("0"));
+    EXPECT_FALSE(dlg.lbAlign->isEnabled());
+    spin(dlg.sbWidth, true, 1);
+    EXPECT_TRUE(dlg.lbAlign->isEnabled());
+    dlg.lbAlign->item(1)->setSelected(true);
+    EXPECT_EQ(dlg.fields().align, "Right");
+    spin(dlg.sbWidth, false, 1); // back to "0": the choice goes with it
+    EXPECT_FALSE(dlg.lbAlign->isEnabled());
+    EXPECT_TRUE(dlg.lbAlign->selectedItems().isEmpty());
+    dlg.txtWidth->clear(); // nothing is not "0"
+    EXPECT_TRUE(dlg.lbAlign->isEnabled());
+    dlg.OKBtn->click();
+    EXPECT_EQ(dlg.TagText, "<HR>");
+}
+
+TEST_F(RuleDialogForm, EveryFieldReachesTheTag) {
+    spin(dlg.sbSize, true, 2);
+    dlg.txtWidth->setText(QStringLiteral("50"));
+    dlg.lbAlign->item(0)->setSelected(true);
+    dlg.cbShade->click();
+    dlg.OKBtn->click();
+    EXPECT_EQ(dlg.TagText, "<HR SIZE=2 WIDTH=50% ALIGN=Center NOSHADE>");
+}
+
+class RuleCommand : public ::testing::Test {
+protected:
+    RuleCommand() {
+        doc = new TMDIEdit(&frame);
+        frame.addDocument(doc);
+    }
+    void setPage(const QString& text, int selStart, int selLength) {
+        doc->memo->setText(text);
+        doc->memo->setModified(false);
+        doc->memo->setSelection(selStart, selLength);
+    }
+    void answer(std::function<void(THRDlg&)> fill, bool ok) {
+        prompts.dialogs.push_back([fill, ok](QDialog& d) {
+            auto& dlg = dynamic_cast<THRDlg&>(d);
+            fill(dlg);
+            (ok ? dlg.OKBtn : dlg.CancelBtn)->click();
+            return ScriptedPrompts::result(d);
+        });
+    }
+    ScriptedPrompts prompts;
+    TMDIMain frame;
+    TMDIEdit* doc = nullptr;
+};
+
+TEST_F(RuleCommand, TheRuleGoesRightAfterTheWholeSelection) {
+    struct Case {
+        const char* what;
+        QString text;
+        int selStart;
+        int selLength;
+        QString expected;
+        int caret;
+    };
+    const QString longLine = QString(400, QLatin1Char('x'));
+    const QString longPage = QStringLiteral("<P>") + longLine + QStringLiteral("\r\n") + longLine +
+                             QStringLiteral("\r\nend");
+    const Case cases[] = {
+        {"a selected word", "ABC", 0, 3, "ABC<HR>", 7},
+        {"nothing selected", "abcdef", 3, 0, "abc<HR>def", 7},
+        {"a selection across a line break", "one\r\ntwo\r\nthree", 2, 5, "one\r\ntw<HR>o\r\nthree",
+         11},
+        {"a selection far beyond 255 characters", longPage, 3, 802,
+         "<P>" + longLine + "\r\n" + longLine + "<HR>\r\nend", 809},
+    };
+    for (const Case& c : cases) {
+        setPage(c.text, c.selStart, c.selLength);
+        answer([](THRDlg&) {}, true);
+        frame.sbBar->click(); // fires the document's menu item
+        EXPECT_EQ(doc->memo->text(), c.expected) << c.what;
+        EXPECT_EQ(doc->memo->selStart(), c.caret) << c.what;
+        EXPECT_EQ(doc->memo->selLength(), 0) << c.what;
+        EXPECT_TRUE(doc->memo->modified()) << c.what;
+    }
+    EXPECT_EQ(prompts.asked.size(), std::size(cases));
+}
+
+TEST_F(RuleCommand, TheDialogsTagIsWhatLands) {
+    setPage(QStringLiteral("ABC"), 0, 3);
+    answer(
+        [](THRDlg& d) {
+            d.txtWidth->setText(QStringLiteral("300"));
+            d.cbPercent->setChecked(false);
+        },
+        true);
+    doc->mRules->trigger();
+    EXPECT_EQ(doc->memo->text(), "ABC<HR WIDTH=300>");
+    // One undo step takes it all back.
+    doc->memo->undo();
+    EXPECT_EQ(doc->memo->text(), "ABC");
+}
+
+TEST_F(RuleCommand, CancelLeavesThePageAndItsSelection) {
+    setPage(QStringLiteral("one\r\ntwo"), 1, 5);
+    answer(
+        [](THRDlg& d) {
+            d.txtSize->setText(QStringLiteral("4"));
+            d.cbShade->click();
+        },
+        false);
+    frame.sbBar->click();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "THRDlg");
+    EXPECT_EQ(doc->memo->text(), "one\r\ntwo");
+    EXPECT_EQ(doc->memo->selStart(), 1);
+    EXPECT_EQ(doc->memo->selLength(), 5);
+    EXPECT_FALSE(doc->memo->modified());
+}
+
+TEST(RuleCommandWithoutPage, DoesNothing) {
+    ScriptedPrompts prompts;
+    TMDIMain frame;
+    ASSERT_TRUE(frame.sbBar->isEnabled());
+    frame.sbBar->click();
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+// The image dialog: the tag builder as a table, then the form's wiring and the Image command.
+#include "Dlgimg.h"
+#include "Child.h"
+#include "Label3d.h"
+#include "Main.h"
+#include "Memo.h"
+#include "ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+ImageFields worked() {
+    ImageFields f;
+    f.image = QStringLiteral("logo.gif");
+    f.horzAlign = QStringLiteral("ALIGN=LEFT");
+    f.vertAlign = QStringLiteral("ALIGN=MIDDLE");
+    f.border = true;
+    f.thickness = QStringLiteral("0");
+    f.size = true;
+    f.width = QStringLiteral("100");
+    f.height = QStringLiteral("50");
+    f.space = true;
+    f.vertical = QStringLiteral("5");
+    f.horizontal = QStringLiteral("10");
+    f.isMap = true;
+    f.lowRes = QStringLiteral("logo_lo.gif");
+    f.alt = QStringLiteral("Logo");
+    return f;
+}
+
+ImageFields pathOnly(const char* path) {
+    ImageFields f;
+    f.image = QString::fromLatin1(path);
+    return f;
+}
+
+TEST(ImageTagBuilder, BuildsTheAttributesInTheirFixedOrder) {
+    struct Case {
+        const char* what;
+        ImageFields fields;
+        QString expected;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"worked example", worked(),
+                     "IMG SRC=\"logo.gif\" ALIGN=LEFT ALIGN=MIDDLE BORDER=0 WIDTH=100 HEIGHT=50 "
+                     "VSPACE=5 HSPACE=10 ISMAP LOWSRC=\"logo_lo.gif\" ALT=\"Logo\""});
+    cases.push_back({"path only", pathOnly("a.gif"), "IMG SRC=\"a.gif\""});
+    cases.push_back({"empty path still has a source", pathOnly(""), "IMG SRC=\"\""});
+    {
+        ImageFields f = pathOnly("a.gif");
+        f.horzAlign = QStringLiteral("ALIGN=RIGHT");
+        f.vertAlign = QStringLiteral("ALIGN=TOP");
+        cases.push_back(
+            {"both alignments, horizontal first", f, "IMG SRC=\"a.gif\" ALIGN=RIGHT ALIGN=TOP"});
+    }
+    {
+        ImageFields f = pathOnly("a.gif");
+        f.size = true;
+        f.width = QStringLiteral("100");
+        cases.push_back({"size with only a width", f, "IMG SRC=\"a.gif\""});
+        f.width.clear();
+        f.height = QStringLiteral("50");
+        cases.push_back({"size with only a height", f, "IMG SRC=\"a.gif\""});
+        f.size = false;
+        f.width = QStringLiteral("100");
+        cases.push_back({"width and height without Size", f, "IMG SRC=\"a.gif\""});
+    }
+    {
+        ImageFields f = pathOnly("a.gif");
+        f.space = true;
+        f.vertical = QStringLiteral("0");
+        f.horizontal = QStringLiteral("0");
+        cases.push_back({"zero spacing is a value", f, "IMG SRC=\"a.gif\" VSPACE=0 HSPACE=0"});
+        f.horizontal.clear();
+        cases.push_back({"space with one field empty", f, "IMG SRC=\"a.gif\""});
+        f.space = false;
+        f.horizontal = QStringLiteral("3");
+        cases.push_back({"spacing without Space", f, "IMG SRC=\"a.gif\""});
+    }
+    {
+        ImageFields f = pathOnly("a.gif");
+        f.border = true;
+        cases.push_back({"border with empty thickness", f, "IMG SRC=\"a.gif\""});
+        f.border = false;
+        f.thickness = QStringLiteral("2");
+        cases.push_back({"thickness without Border", f, "IMG SRC=\"a.gif\""});
+    }
+    {
+        ImageFields f = pathOnly("a.gif");
+        f.size = true;
+        f.width = QStringLiteral("007");
+        f.height = QStringLiteral("010");
+        f.alt = QStringLiteral("say \"hi\" <now> & then");
+        cases.push_back({"numbers and text exactly as typed", f,
+                         "IMG SRC=\"a.gif\" WIDTH=007 HEIGHT=010 ALT=\"say \"hi\" <now> & then\""});
+    }
+    {
+        ImageFields f = pathOnly("a.gif");
+        f.isMap = true;
+        f.lowRes = QStringLiteral("lo.gif");
+        cases.push_back({"map and low resolution", f, "IMG SRC=\"a.gif\" ISMAP LOWSRC=\"lo.gif\""});
+    }
+    {
+        const QString longPath = QString(300, QLatin1Char('p')) + QStringLiteral(".gif");
+        const QString longAlt = QString(300, QLatin1Char('a'));
+        ImageFields f;
+        f.image = longPath;
+        f.alt = longAlt;
+        cases.push_back({"long path and alternate text are not cut", f,
+                         "IMG SRC=\"" + longPath + "\" ALT=\"" + longAlt + "\""});
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildImageTag(c.fields), c.expected) << c.what;
+}
+
+class ImageDialogForm : public ::testing::Test {
+protected:
+    ScriptedPrompts prompts;
+    TImgDlg dlg{nullptr};
+};
+
+TEST_F(ImageDialogForm, OpensWithItsDesignedState) {
+    EXPECT_EQ(dlg.windowTitle(), "Insert Image");
+    EXPECT_EQ(dlg.size(), QSize(485, 349));
+    EXPECT_EQ(dlg.LabelD31->text(), "Insert Image");
+    EXPECT_EQ(dlg.LabelD31->objectName(), "LabelD31");
+    EXPECT_FALSE(dlg.OKBtn->isEnabled());
+    EXPECT_EQ(dlg.focusWidget(), dlg.txtImage);
+    EXPECT_TRUE(dlg.rbHNoAlign->isChecked());
+    EXPECT_TRUE(dlg.rbIgnore->isChecked());
+    for (QCheckBox* b : {dlg.cbIsMap, dlg.cbSize, dlg.cbBorder, dlg.cbSpace})
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    EXPECT_EQ(dlg.HelpBtn->text(), "&Help");
+    // Each group is a radio choice of its own: checking one leaves the other group alone.
+    dlg.rbRight->click();
+    dlg.rbAbsbottom->click();
+    EXPECT_TRUE(dlg.rbRight->isChecked());
+    EXPECT_TRUE(dlg.rbAbsbottom->isChecked());
+    EXPECT_FALSE(dlg.rbHNoAlign->isChecked());
+    EXPECT_FALSE(dlg.rbIgnore->isChecked());
+}
+
+TEST_F(ImageDialogForm, NumberFieldsKeepOnlyDigitsTypedOrPasted) {
+    for (QLineEdit* e :
+         {dlg.txtWidth, dlg.txtHeight, dlg.txtBorder, dlg.txtVertical, dlg.txtHorizontal}) {
+        const std::string name = e->objectName().toStdString();
+        QTest::keyClicks(e, "1a-2 3.");
+        EXPECT_EQ(e->text(), "123") << name;
+        // A refused key leaves a selection as it was instead of replacing it.
+        e->selectAll();
+        QTest::keyClicks(e, "x");
+        EXPECT_EQ(e->text(), "123") << name;
+        e->end(false);
+        QTest::keyClick(e, Qt::Key_Backspace);
+        EXPECT_EQ(e->text(), "12") << name;
+        QApplication::clipboard()->setText(QStringLiteral(" 4-x5\n"));
+        e->paste();
+        EXPECT_EQ(e->text(), "1245") << name;
+    }
+    // The other fields take any text.
+    QTest::keyClicks(dlg.txtALT, "a-1 b");
+    EXPECT_EQ(dlg.txtALT->text(), "a-1 b");
+}
+
+TEST_F(ImageDialogForm, OkFollowsThePathField) {
+    QTest::keyClicks(dlg.txtImage, "a");
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
+    QTest::keyClick(dlg.txtImage, Qt::Key_Backspace);
+    EXPECT_FALSE(dlg.OKBtn->isEnabled());
+    dlg.txtImage->setText(QStringLiteral("b.gif"));
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
+}
+
+TEST_F(ImageDialogForm, AlignmentChoicesReachTheTag) {
+    dlg.txtImage->setText(QStringLiteral("x.gif"));
+    dlg.rbRight->click();
+    dlg.rbHNoAlign->click(); // choosing no alignment again drops it
+    dlg.rbTop->click();
+    dlg.rbAbsMiddle->click();
+    EXPECT_EQ(dlg.HorzAlign, "");
+    EXPECT_EQ(dlg.VertAlign, "ALIGN=ABSMIDDLE");
+    dlg.rbLeft->click();
+    dlg.OKBtn->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.TagText, "IMG SRC=\"x.gif\" ALIGN=LEFT ALIGN=ABSMIDDLE");
+}
+
+TEST_F(ImageDialogForm, EveryFieldReachesTheTag) {
+    QTest::keyClicks(dlg.txtImage, "logo.gif");
+    QTest::keyClicks(dlg.txtLowRes, "logo_lo.gif");
+    QTest::keyClicks(dlg.txtALT, "Logo");
+    dlg.rbLeft->click();
+    dlg.rbMiddle->click();
+    dlg.cbBorder->click();
+    QTest::keyClicks(dlg.txtBorder, "0");
+    dlg.cbSize->click();
+    QTest::keyClicks(dlg.txtWidth, "100");
+    QTest::keyClicks(dlg.txtHeight, "50");
+    dlg.cbSpace->click();
+    QTest::keyClicks(dlg.txtVertical, "5");
+    QTest::keyClicks(dlg.txtHorizontal, "10");
+    dlg.cbIsMap->click();
+    dlg.OKBtn->click();
+    EXPECT_EQ(dlg.TagText, BuildImageTag(worked()));
+}
+
+TEST_F(ImageDialogForm, BrowseGivesTheFileNamePartOrChangesNothing) {
+    prompts.files = {QStringLiteral("/home/user/pictures/logo.gif"), std::nullopt,
+                     QStringLiteral("/srv/www/img/logo_lo.gif")};
+    dlg.bBrowse->click();
+    EXPECT_EQ(dlg.txtImage->text(), "logo.gif");
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
+    dlg.bBrowse->click(); // cancelled
+    EXPECT_EQ(dlg.txtImage->text(), "logo.gif");
+    dlg.Button1->click();
+    EXPECT_EQ(dlg.txtLowRes->text(), "logo_lo.gif");
+    ASSERT_EQ(prompts.asked.size(), 3u);
+    for (const Asked& a : prompts.asked) {
+        EXPECT_EQ(a.kind, Asked::OpenFile);
+        EXPECT_EQ(a.file.title, "Choose Graphic File");
+        EXPECT_EQ(a.file.filter, "Graphic Files (*.jpg *.gif)|*.jpg;*.gif|All Files (*.*)|*.*");
+        EXPECT_EQ(a.file.defaultExt, "htm");
+    }
+}
+
+TEST_F(ImageDialogForm, CancelEmptiesTheOutput) {
+    dlg.TagText = QStringLiteral("stale");
+    QTest::keyClicks(dlg.txtImage, "a.gif");
+    dlg.CancelBtn->click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.TagText, "");
+}
+
+class ImageCommand : public ::testing::Test {
+protected:
+    ImageCommand() {
+        doc = new TMDIEdit(&frame);
+        frame.addDocument(doc);
+        doc->memo->setText(QStringLiteral("0123456789abcdefgh"));
+        doc->memo->setModified(false);
+        doc->memo->setSelection(10, 3);
+    }
+    ScriptedPrompts prompts;
+    TMDIMain frame;
+    TMDIEdit* doc = nullptr;
+};
+
+TEST_F(ImageCommand, OkWritesTheTagOpenOnlyAtTheSelection) {
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = dynamic_cast<TImgDlg&>(d);
+        QTest::keyClicks(dlg.txtImage, "a.gif");
+        dlg.OKBtn->click();
+        return ScriptedPrompts::result(d);
+    });
+    doc->mImage->trigger(); // the menu item clicks the tool button
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "TImgDlg");
+    EXPECT_EQ(doc->memo->text(), "0123456789<IMG SRC=\"a.gif\">abcdefgh");
+    EXPECT_EQ(doc->memo->selStart(), 27);
+    EXPECT_EQ(doc->memo->selLength(), 0);
+    EXPECT_TRUE(doc->memo->modified());
+}
+
+TEST_F(ImageCommand, EachUseStartsFromTheInitialState) {
+    for (int use = 0; use < 2; ++use)
+        prompts.dialogs.push_back([use](QDialog& d) {
+            auto& dlg = dynamic_cast<TImgDlg&>(d);
+            if (use == 1) {
+                EXPECT_EQ(dlg.txtImage->text(), "");
+                EXPECT_TRUE(dlg.rbHNoAlign->isChecked());
+                EXPECT_FALSE(dlg.cbIsMap->isChecked());
+            }
+            dlg.txtImage->setText(QStringLiteral("b.gif"));
+            dlg.rbRight->click();
+            dlg.cbIsMap->click();
+            dlg.OKBtn->click();
+            return ScriptedPrompts::result(d);
+        });
+    frame.sbImage->click();
+    doc->memo->setCaret(0);
+    frame.sbImage->click();
+    EXPECT_EQ(doc->memo->text(), "<IMG SRC=\"b.gif\" ALIGN=RIGHT ISMAP>0123456789"
+                                 "<IMG SRC=\"b.gif\" ALIGN=RIGHT ISMAP>abcdefgh");
+}
+
+TEST_F(ImageCommand, CancelLeavesThePageAndItsSelection) {
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = dynamic_cast<TImgDlg&>(d);
+        QTest::keyClicks(dlg.txtImage, "a.gif");
+        QTest::keyClicks(dlg.txtALT, "all of it");
+        dlg.cbIsMap->click();
+        dlg.CancelBtn->click();
+        return ScriptedPrompts::result(d);
+    });
+    frame.sbImage->click();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(doc->memo->text(), "0123456789abcdefgh");
+    EXPECT_EQ(doc->memo->selStart(), 10);
+    EXPECT_EQ(doc->memo->selLength(), 3);
+    EXPECT_FALSE(doc->memo->modified());
+}
+
+TEST(ImageCommandWithoutPage, DoesNothing) {
+    ScriptedPrompts prompts;
+    TMDIMain frame;
+    ASSERT_TRUE(frame.sbImage->isEnabled());
+    frame.sbImage->click();
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+} // namespace
