@@ -158,7 +158,7 @@ QImage SetupBanner() {
         p.drawText(QRect(20, 128, 240, 20), Qt::AlignLeft,
                    QStringLiteral("<html>  <body>  </body>  </html>"));
     }
-    return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    return img.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
 }
 
 QString DefaultInstallPath() {
