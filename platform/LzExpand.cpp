@@ -1,0 +1,253 @@
+#include "LzExpand.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include <mspack.h>
+
+namespace {
+
+const char kSzddMagic[8] = {'S', 'Z', 'D', 'D', '\x88', '\xF0', '\x27', '\x33'};
+// The variant written by the QBasic setup; libmspack reads it too.
+const char kQBasicMagic[8] = {'S', 'Z', ' ', '\x88', '\xF0', '\x27', '\x33', '\xD1'};
+
+enum class Kind { Read, Create, Write };
+
+struct Entry {
+    Kind kind = Kind::Read;
+    std::unique_ptr<QFile> file;         // Read and Write
+    std::unique_ptr<QSaveFile> saveFile; // Create
+    bool failed = false;                 // a copy into this destination went wrong
+
+    QIODevice* device() const {
+        return saveFile ? static_cast<QIODevice*>(saveFile.get()) : file.get();
+    }
+};
+
+std::map<int, std::unique_ptr<Entry>>& handles() {
+    static std::map<int, std::unique_ptr<Entry>> table;
+    return table;
+}
+
+int nextHandle = 1;
+
+Entry* find(int handle) {
+    auto it = handles().find(handle);
+    return it == handles().end() ? nullptr : it->second.get();
+}
+
+enum class Format { Plain, Szdd, Damaged };
+
+// A file that begins with the signature is compressed; one that ends inside the first part of
+// the signature is a compressed file cut short rather than a plain file.
+Format formatOf(QIODevice* dev) {
+    const QByteArray head = dev->peek(8);
+    if (head.size() == 8)
+        return (std::memcmp(head.constData(), kSzddMagic, 8) == 0 ||
+                std::memcmp(head.constData(), kQBasicMagic, 8) == 0)
+                   ? Format::Szdd
+                   : Format::Plain;
+    if (head.size() >= 4 && (std::memcmp(head.constData(), kSzddMagic, head.size()) == 0 ||
+                             std::memcmp(head.constData(), kQBasicMagic, head.size()) == 0))
+        return Format::Damaged;
+    return Format::Plain;
+}
+
+// libmspack reads and writes through this table, so that it works on our open devices. The
+// "file name" it is given is a pointer to a Stream.
+struct Stream {
+    QIODevice* dev;
+    qint64 written = 0;
+};
+
+struct MsFile {
+    Stream* stream;
+};
+
+mspack_file* msOpen(mspack_system*, const char* filename, int) {
+    auto* s = reinterpret_cast<Stream*>(const_cast<char*>(filename));
+    return reinterpret_cast<mspack_file*>(new MsFile{s});
+}
+
+void msClose(mspack_file* f) {
+    delete reinterpret_cast<MsFile*>(f);
+}
+
+int msRead(mspack_file* f, void* buffer, int bytes) {
+    Stream* s = reinterpret_cast<MsFile*>(f)->stream;
+    const qint64 n = s->dev->read(static_cast<char*>(buffer), bytes);
+    return n < 0 ? -1 : static_cast<int>(n);
+}
+
+int msWrite(mspack_file* f, void* buffer, int bytes) {
+    Stream* s = reinterpret_cast<MsFile*>(f)->stream;
+    const qint64 n = s->dev->write(static_cast<const char*>(buffer), bytes);
+    if (n > 0)
+        s->written += n;
+    return n < 0 ? -1 : static_cast<int>(n);
+}
+
+int msSeek(mspack_file* f, off_t offset, int mode) {
+    QIODevice* dev = reinterpret_cast<MsFile*>(f)->stream->dev;
+    qint64 target = offset;
+    if (mode == MSPACK_SYS_SEEK_CUR)
+        target += dev->pos();
+    else if (mode == MSPACK_SYS_SEEK_END)
+        target += dev->size();
+    if (target < 0 || target > dev->size())
+        return -1;
+    return dev->seek(target) ? 0 : -1;
+}
+
+off_t msTell(mspack_file* f) {
+    return static_cast<off_t>(reinterpret_cast<MsFile*>(f)->stream->dev->pos());
+}
+
+void msMessage(mspack_file*, const char*, ...) {}
+
+void* msAlloc(mspack_system*, size_t bytes) {
+    return std::malloc(bytes);
+}
+
+void msFree(void* ptr) {
+    std::free(ptr);
+}
+
+void msCopy(void* src, void* dest, size_t bytes) {
+    std::memmove(dest, src, bytes);
+}
+
+mspack_system* msSystem() {
+    static mspack_system sys = {msOpen,    msClose, msRead, msWrite, msSeek, msTell,
+                                msMessage, msAlloc, msFree, msCopy,  nullptr};
+    return &sys;
+}
+
+long expandSzdd(QIODevice* in, QIODevice* out) {
+    msszdd_decompressor* d = mspack_create_szdd_decompressor(msSystem());
+    if (!d)
+        return LZERROR_GLOBALLOC;
+    Stream src{in};
+    Stream dst{out};
+    long result = LZERROR_READ;
+    if (msszddd_header* h = d->open(d, reinterpret_cast<const char*>(&src))) {
+        const int err = d->extract(d, h, reinterpret_cast<const char*>(&dst));
+        // The format has no checksum: the length in the header is the one check that the data
+        // came through whole. A cut or damaged stream decodes to another length.
+        if (err == MSPACK_ERR_OK && dst.written == static_cast<qint64>(h->length))
+            result = static_cast<long>(dst.written);
+        else if (err == MSPACK_ERR_WRITE || err == MSPACK_ERR_OPEN)
+            result = LZERROR_WRITE;
+        else if (err == MSPACK_ERR_NOMEMORY)
+            result = LZERROR_GLOBALLOC;
+        d->close(d, h);
+    }
+    mspack_destroy_szdd_decompressor(d);
+    return result;
+}
+
+long copyPlain(QIODevice* in, QIODevice* out) {
+    char buffer[65536];
+    long total = 0;
+    for (;;) {
+        const qint64 n = in->read(buffer, sizeof buffer);
+        if (n < 0)
+            return LZERROR_READ;
+        if (n == 0)
+            return total;
+        if (out->write(buffer, n) != n)
+            return LZERROR_WRITE;
+        total += static_cast<long>(n);
+    }
+}
+
+} // namespace
+
+int LZOpenFile(const QString& fileName, OFSTRUCT& reOpenBuff, int style) {
+    reOpenBuff.szPathName = fileName;
+    reOpenBuff.nErrCode = 0;
+    auto e = std::make_unique<Entry>();
+    const bool isDir = QFileInfo(fileName).isDir();
+    bool ok = false;
+    if (!fileName.isEmpty() && !isDir) {
+        if (style & OF_CREATE) {
+            e->kind = Kind::Create;
+            e->saveFile = std::make_unique<QSaveFile>(fileName);
+            ok = e->saveFile->open(QIODevice::WriteOnly);
+        } else if (style & (OF_WRITE | OF_READWRITE)) {
+            e->kind = Kind::Write;
+            e->file = std::make_unique<QFile>(fileName);
+            ok = e->file->open((style & OF_READWRITE)
+                                   ? QIODevice::ReadWrite | QIODevice::ExistingOnly
+                                   : QIODevice::WriteOnly | QIODevice::ExistingOnly);
+        } else {
+            e->kind = Kind::Read;
+            e->file = std::make_unique<QFile>(fileName);
+            ok = e->file->open(QIODevice::ReadOnly);
+        }
+    }
+    if (!ok) {
+        reOpenBuff.nErrCode = 2; // file not found or not accessible
+        return -1;
+    }
+    const int h = nextHandle++;
+    handles()[h] = std::move(e);
+    return h;
+}
+
+long LZCopy(int source, int dest) {
+    Entry* in = find(source);
+    Entry* out = find(dest);
+    if (!in || in->kind == Kind::Create)
+        return LZERROR_BADINHANDLE;
+    if (!out || out->kind == Kind::Read) {
+        return LZERROR_BADOUTHANDLE;
+    }
+    QIODevice* src = in->device();
+    QIODevice* dst = out->device();
+    src->seek(0);
+    long result = 0;
+    switch (formatOf(src)) {
+    case Format::Szdd:
+        result = expandSzdd(src, dst);
+        break;
+    case Format::Damaged:
+        result = LZERROR_READ;
+        break;
+    case Format::Plain:
+        result = copyPlain(src, dst);
+        break;
+    }
+    if (result < 0)
+        out->failed = true;
+    return result;
+}
+
+bool LZClose(int handle) {
+    auto it = handles().find(handle);
+    if (it == handles().end())
+        return false;
+    std::unique_ptr<Entry> e = std::move(it->second);
+    handles().erase(it);
+    if (e->kind != Kind::Create)
+        return !e->failed;
+    if (e->failed) {
+        e->saveFile->cancelWriting();
+        e->saveFile->commit(); // discards the temporary file and leaves the old one
+        return false;
+    }
+    return e->saveFile->commit();
+}
+
+bool LZIsCompressed(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return formatOf(&f) == Format::Szdd;
+}

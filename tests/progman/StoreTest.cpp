@@ -1,0 +1,200 @@
+#include "Store.h"
+#include "DesktopSession.h"
+#include "Progman.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
+}
+
+QString keyOf(const QString& file, const QString& key) {
+    for (const QString& line : readAll(file).split(QLatin1Char('\n')))
+        if (line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1);
+    return QStringLiteral("<no key>");
+}
+
+void makeFile(const QString& path, const QByteArray& data, bool executable) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+    f.close();
+    if (executable)
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+// desktop-file-validate's verdict on a file; empty when it passes.
+QString validate(const QString& file) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("desktop-file-validate"), {file});
+    p.waitForFinished(10000);
+    const QString out = QString::fromLocal8Bit(p.readAll());
+    return p.exitCode() == 0 && !out.contains(QLatin1String("error:")) ? QString() : out;
+}
+
+bool haveValidator() {
+    return !QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty();
+}
+
+TEST(DesktopMenuStore, ExecQuotesArgumentsAsTheDesktopEntrySpecificationSays) {
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"/home/u/kedo/kedo.exe"}, "/home/u/kedo/kedo.exe"},
+        {{"/home/u/my apps/kedo.exe"}, "\"/home/u/my apps/kedo.exe\""},
+        {{"xdg-open", "/d/a;b.hlp"}, "xdg-open \"/d/a;b.hlp\""},
+        {{"/p", "100%"}, "/p 100%%"},
+        {{"/p", "say \"hi\""}, "/p \"say \\\"hi\\\"\""},
+        {{"/p", "$HOME`x`"}, "/p \"\\$HOME\\`x\\`\""},
+        {{"/p", "a\\b"}, "/p \"a\\\\b\""},
+        {{"/p", ""}, "/p \"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        EXPECT_EQ(DesktopMenuStore::execLine(c.first), QString::fromUtf8(c.second));
+    }
+    // In the file the backslash is escaped once more: a literal one in a quoted argument is
+    // four.
+    EXPECT_EQ(DesktopMenuStore::escapeValue(DesktopMenuStore::execLine({"/p", "a\\b"})),
+              QStringLiteral("/p \"a\\\\\\\\b\""));
+}
+
+TEST(DesktopMenuStore, ValuesSurviveEscaping) {
+    const QString cases[] = {"Kedo", " lead", "a\\b", "two\nlines", "tab\there", "x=y;z"};
+    for (const QString& v : cases) {
+        const QString e = DesktopMenuStore::escapeValue(v);
+        EXPECT_FALSE(e.contains(QLatin1Char('\n'))) << v.toStdString();
+        EXPECT_EQ(DesktopMenuStore::unescapeValue(e), v);
+    }
+}
+
+TEST(DesktopMenuStore, NoNameWritesOutsideItsFolders) {
+    TempHome home;
+    DesktopMenuStore store;
+    const QString hostile[] = {"../../.bashrc",
+                               "/etc/passwd",
+                               "..",
+                               ".",
+                               "a/b",
+                               "x\\y",
+                               QString(300, QLatin1Char('n')),
+                               QString(299, QLatin1Char('n')) + "m"};
+    for (const QString& name : hostile) {
+        SCOPED_TRACE(name.left(20).toStdString());
+        ASSERT_TRUE(store.createGroup(name));
+        ASSERT_TRUE(store.addItem(name, QStringLiteral("/bin/true"), name, QString()));
+        EXPECT_LT(QFileInfo(store.itemFile(name, name)).fileName().size(), 200);
+    }
+    const QStringList folders = {DesktopMenuStore::directoriesFolder(),
+                                 DesktopMenuStore::menusFolder(),
+                                 DesktopMenuStore::applicationsFolder()};
+    QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString f = QFileInfo(it.next()).absolutePath();
+        EXPECT_TRUE(folders.contains(f)) << f.toStdString();
+        ++files;
+    }
+    // Every name has its own three files; the two long names differ only at the end.
+    EXPECT_EQ(files, 3 * int(std::size(hostile)));
+    EXPECT_EQ(store.groups().size(), int(std::size(hostile)));
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/.bashrc"));
+}
+
+TEST(DesktopMenuStore, GroupsAreKeptWithoutRegardToCase) {
+    TempHome home;
+    DesktopMenuStore store;
+    EXPECT_FALSE(store.createGroup(QStringLiteral("  ")));
+    ASSERT_TRUE(store.createGroup(QStringLiteral("Kedo")));
+    ASSERT_TRUE(store.createGroup(QStringLiteral("KEDO")));
+    ASSERT_TRUE(store.createGroup(QStringLiteral("Games & Toys")));
+    EXPECT_EQ(store.groups(), QStringList({"Games & Toys", "Kedo"}));
+    EXPECT_TRUE(store.hasGroup(QStringLiteral("kedo")));
+    EXPECT_EQ(store.groupName(QStringLiteral("kEdO")), QStringLiteral("Kedo"));
+    QXmlStreamReader xml(readAll(store.menuFile("Games & Toys")));
+    QStringList categories;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Category")
+            categories << xml.readElementText();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(categories, QStringList{"X-Kedo-Progman-games_20_26_20toys"});
+}
+
+TEST(DesktopMenuStore, ItemsRunProgramsAndOpenDocuments) {
+    TempHome home;
+    DesktopMenuStore store;
+    const QString dir = home.path() + QStringLiteral("/my apps");
+    makeFile(dir + "/kedo.exe", "#!/bin/sh\n", true);
+    makeFile(dir + "/kedo.hlp", "<html></html>", false);
+    ASSERT_TRUE(store.createGroup(QStringLiteral("Kedo")));
+    ASSERT_TRUE(store.addItem("Kedo", dir + "/kedo.exe", "Kedo.exe", dir + "/kedo.exe"));
+    ASSERT_TRUE(store.addItem("Kedo", dir + "/kedo.hlp", "Kedo.hlp", dir + "/kedo.hlp"));
+    ASSERT_TRUE(store.addItem("Kedo", dir + "/kedo.exe --flag x", "With args", QString()));
+    EXPECT_FALSE(store.addItem("Nowhere", dir + "/kedo.exe", "Kedo.exe", QString()));
+
+    const QString exe = store.itemFile("Kedo", "Kedo.exe");
+    EXPECT_EQ(keyOf(exe, "Exec"), "\"" + dir + "/kedo.exe\"");
+    EXPECT_EQ(keyOf(exe, "Name"), "Kedo.exe");
+    EXPECT_EQ(keyOf(exe, "Categories"), "X-Kedo-Progman-kedo;");
+    EXPECT_EQ(keyOf(store.itemFile("Kedo", "Kedo.hlp"), "Exec"),
+              "xdg-open \"" + dir + "/kedo.hlp\"");
+    EXPECT_EQ(keyOf(store.itemFile("Kedo", "With args"), "Exec"),
+              "\"" + dir + "/kedo.exe\" --flag x");
+
+    // A second add of the same name replaces the item.
+    ASSERT_TRUE(store.addItem("Kedo", "/bin/true", "KEDO.EXE", QString()));
+    EXPECT_EQ(keyOf(exe, "Exec"), "/bin/true");
+
+    if (!haveValidator())
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    for (const QString& f : {exe, store.itemFile("Kedo", "Kedo.hlp"),
+                             store.itemFile("Kedo", "With args"), store.directoryFile("Kedo")})
+        EXPECT_EQ(validate(f), QString()) << f.toStdString();
+}
+
+TEST(DesktopMenuStore, StrangeNamesStillMakeValidFiles) {
+    if (!haveValidator())
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    TempHome home;
+    DesktopMenuStore store;
+    const QString names[] = {" leading blank", "back\\slash", "new\nline",
+                             "semi;colon",     "Ünïcödé",     "quote \" and %f"};
+    for (const QString& n : names) {
+        SCOPED_TRACE(n.toStdString());
+        ASSERT_TRUE(store.createGroup(n));
+        ASSERT_TRUE(store.addItem(n, "/bin/echo " + n, n, QString()));
+        EXPECT_EQ(validate(store.itemFile(n, n)), QString());
+        EXPECT_EQ(validate(store.directoryFile(n)), QString());
+    }
+    EXPECT_EQ(store.groups().size(), int(std::size(names)));
+}
+
+TEST(TProgmanServer, CarriesOutCommandsAndListsGroups) {
+    TempHome home;
+    DesktopMenuStore store;
+    TProgmanServer server(store);
+    EXPECT_EQ(server.Request("Progman"), QString());
+    EXPECT_FALSE(server.Execute("[AddItem(/bin/true, \"T\", /bin/true)]")); // no current group
+    EXPECT_TRUE(server.Execute("[CreateGroup(Tools)][CreateGroup(Kedo)][ShowGroup(Tools,1)]"));
+    EXPECT_EQ(server.CurrentGroup(), "Tools");
+    EXPECT_TRUE(server.Execute("[AddItem(/bin/true, \"True\", /bin/true)]"));
+    EXPECT_TRUE(QFileInfo::exists(store.itemFile("Tools", "True")));
+    EXPECT_FALSE(server.Execute("[ShowGroup(Missing,1)]"));
+    EXPECT_EQ(server.CurrentGroup(), "Tools");
+    // A malformed execute does nothing at all, not even its well-formed beginning.
+    EXPECT_FALSE(server.Execute("[CreateGroup(Half)][CreateGroup(x)y)]"));
+    EXPECT_FALSE(store.hasGroup("Half"));
+    EXPECT_FALSE(server.Execute("[FormatDisk(C)]"));
+    EXPECT_EQ(server.Request("PROGMAN"), QString("Kedo\r\nTools\r\n"));
+    EXPECT_EQ(server.Request("Tools"), std::nullopt);
+}
+
+} // namespace
