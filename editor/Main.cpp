@@ -11,9 +11,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -214,7 +216,7 @@ void TMDIMain::buildToolBar() {
     connect(sbTime, &QToolButton::clicked, this, &TMDIMain::sbTimeClick);
 
     // Commands whose implementation is still to come.
-    for (QToolButton* b : {sbTest, sbPaint, sbViewer, sbFind, sbReplace, sbBold, sbItalic, sbTime})
+    for (QToolButton* b : {sbTest, sbPaint, sbViewer})
         b->setEnabled(false);
 }
 
@@ -260,7 +262,7 @@ void TMDIMain::buildToolColumn() {
     launch(sbOther, &TMDIMain::sbOtherClick);
 
     // Commands whose implementation is still to come.
-    for (QToolButton* b : {sbComment, sbEntity, sbFormat, sbHeading, sbImage, sbLink, sbLists, sbOther, sbBar})
+    for (QToolButton* b : {sbEntity, sbFormat, sbHeading, sbImage, sbLink, sbLists, sbOther, sbBar})
         b->setEnabled(false);
 }
 
@@ -411,9 +413,32 @@ void TMDIMain::InsertTag(const QString& tag, bool openOnly) {
     m.scrollToCaret();
 }
 
+void TMDIMain::InsertCaption() {
+    auto* button = qobject_cast<QToolButton*>(sender());
+    if (!button)
+        return;
+    // The tag per button; both wrap the selection.
+    const QString tag = button == sbBold     ? QStringLiteral("B")
+                        : button == sbItalic ? QStringLiteral("I")
+                                             : QString();
+    if (tag.isEmpty())
+        return;
+    InsertTag(tag, false);
+}
+
+QString DateTimeText(const QDateTime& when, const QLocale& locale) {
+    QString text = locale.toString(when.date(), QLocale::ShortFormat);
+    if (when.time().msecsSinceStartOfDay() >= 500)
+        text += QLatin1Char(' ') + locale.toString(when.time(), QLocale::LongFormat);
+    return text;
+}
+
+void TMDIMain::sbTimeClick() {
+    if (TMDIEdit* doc = activeDocument())
+        doc->ReplaceSelection(DateTimeText(QDateTime::currentDateTime(), QLocale::system()));
+}
+
 // Commands built in later steps; their buttons stay disabled until then.
-void TMDIMain::InsertCaption() {}
-void TMDIMain::sbTimeClick() {}
 void TMDIMain::sbEntityClick() {}
 void TMDIMain::sbFormatClick() {}
 void TMDIMain::sbHeadingClick() {}
