@@ -365,14 +365,17 @@ void TMDIEdit::ReplaceSelection(const QString& text) {
 void TMDIEdit::InsertLinesAfterCaret(const QStringList& lines) {
     Memo::EditGroup group(*memo);
     const int k = memo->lineOfPos(memo->selStart());
+    bool appending = false; // lines already added below the text's last line
     for (int i = 0; i < lines.size(); ++i) {
         const int n = k + 1 + i;
         if (n < memo->lineCount()) {
             memo->setCaret(memo->lineStart(n));
             memo->replaceSelection(lines.at(i) + QStringLiteral("\r\n"));
-        } else if (!memo->line(memo->lineCount() - 1).isEmpty()) {
+        } else if (appending || !memo->line(memo->lineCount() - 1).isEmpty()) {
+            // An empty line appended here is one of the given lines, not room for the next.
             memo->setCaret(memo->length());
             memo->replaceSelection(QStringLiteral("\r\n") + lines.at(i));
+            appending = true;
         } else {
             // After an empty last line the line goes in there, so nothing asked for is lost.
             memo->setCaret(memo->length());
