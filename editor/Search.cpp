@@ -2,6 +2,13 @@
 
 #include "Memo.h"
 
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#include <immintrin.h>
+#endif
+
 namespace {
 
 std::array<bool, 256> makeWordBreakChars() {
@@ -29,23 +36,35 @@ Q_NEVER_INLINE char16_t upperAbove255(char16_t c) {
 }
 
 // The find text prepared for one search: folded when case does not count, and the shifts of
-// a Horspool scan keyed by the low byte of the (folded) character under the window's last
-// position. Characters that share a low byte share a shift, which only makes it shorter.
+// a Horspool scan keyed by a hash of the two (folded) characters at the window's end. A pair
+// that is nowhere in the find text lets the window move on by almost its whole length, also
+// on pages written in few letters. Pairs that share a hash share a shift, which only makes it
+// shorter.
 struct Pattern {
     Pattern(const QString& text, bool matchCase) : matchCase(matchCase) {
         chars.resize(text.size());
         for (qsizetype i = 0; i < text.size(); ++i)
             chars[i] = matchCase ? text.at(i).unicode() : FoldCase(text.at(i).unicode());
         const qsizetype m = chars.size();
-        shift.fill(m);
-        for (qsizetype i = 0; i + 1 < m; ++i)
-            shift[chars[i] & 0xff] = m - 1 - i;
+        shift.fill(m - 1);
+        lastShift = m - 1;
+        for (qsizetype i = 1; i + 1 < m; ++i)
+            shift[hash(chars[i - 1], chars[i])] = m - 1 - i;
+        if (m >= 2) {
+            const unsigned last = hash(chars[m - 2], chars[m - 1]);
+            lastShift = shift[last];
+            shift[last] = 0;
+        }
+    }
+    static unsigned hash(char16_t a, char16_t b) {
+        return (unsigned(b) - (unsigned(a) << 3)) & 0xff;
     }
     qsizetype size() const { return chars.size(); }
 
     bool matchCase;
     std::u16string chars;
     std::array<qsizetype, 256> shift;
+    qsizetype lastShift; // after a failed compare where the last pair's hash came up
 };
 
 template <bool Fold> inline char16_t fold(char16_t c, const char16_t* up) {
@@ -55,37 +74,171 @@ template <bool Fold> inline char16_t fold(char16_t c, const char16_t* up) {
         return c;
 }
 
-// The first position p in [from, last] where the window buf[p, p + m) matches.
+// The first position p in [from, last] where the window buf[p, p + m) matches; m >= 2.
 template <bool Fold>
 qsizetype findFirstIn(const char16_t* buf, qsizetype from, qsizetype last, const Pattern& pat) {
     const qsizetype m = pat.size();
     const char16_t* p = pat.chars.data();
-    const char16_t lastChar = p[m - 1];
     const char16_t* up = upperTable().data();
     const qsizetype* shift = pat.shift.data();
-    const char16_t* s = buf + from + m - 1;
+    const char16_t* s = buf + from + m - 1; // the window's last character
     const char16_t* end = buf + last + m - 1;
     while (s <= end) {
-        const char16_t c = fold<Fold>(*s, up);
-        if (c == lastChar) {
-            const char16_t* w = s - (m - 1);
-            qsizetype i = 0;
-            while (i < m - 1 && fold<Fold>(w[i], up) == p[i])
-                ++i;
-            if (i == m - 1)
-                return w - buf;
+        const qsizetype sh = shift[Pattern::hash(fold<Fold>(s[-1], up), fold<Fold>(s[0], up))];
+        if (sh != 0) {
+            s += sh;
+            continue;
         }
-        s += shift[c & 0xff];
+        const char16_t* w = s - (m - 1);
+        qsizetype i = 0;
+        while (i < m && fold<Fold>(w[i], up) == p[i])
+            ++i;
+        if (i == m)
+            return w - buf;
+        s += pat.lastShift;
     }
     return -1;
 }
+
+#ifdef __SSE2__
+// Looks at eight positions at a time for a first and a last character that can match, and
+// compares the rest only there: the page streams through once at the speed of memory. With
+// case ignored a character above 127 is always looked at, since some of them fold to ASCII.
+struct CharFilter {
+    explicit CharFilter(char16_t folded, bool matchCase) {
+        if (matchCase) {
+            exact = _mm_set1_epi16(short(folded));
+            orMask = _mm_setzero_si128();
+            anyHigh = false;
+        } else if (folded >= 'A' && folded <= 'Z') {
+            exact = _mm_set1_epi16(short(folded | 0x20));
+            orMask = _mm_set1_epi16(0x20);
+            anyHigh = true;
+        } else {
+            exact = _mm_set1_epi16(short(folded < 128 ? folded : 0xffff));
+            orMask = _mm_setzero_si128();
+            anyHigh = true;
+        }
+    }
+    template <bool Fold> __m128i test(__m128i v) const {
+        if constexpr (!Fold)
+            return _mm_cmpeq_epi16(v, exact);
+        __m128i hit = _mm_cmpeq_epi16(_mm_or_si128(v, orMask), exact);
+        if (anyHigh) {
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xff80))),
+                                                  _mm_setzero_si128());
+            hit = _mm_or_si128(hit, _mm_andnot_si128(ascii, _mm_set1_epi16(-1)));
+        }
+        return hit;
+    }
+    __m128i exact, orMask;
+    bool anyHigh;
+};
+
+#if defined(__GNUC__) && defined(__x86_64__)
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+// Where the processor has it, 32 positions at a time: the first of them from which a first
+// and a last character can match, or the end of the blocks.
+__attribute__((target("avx2"))) qsizetype skipNoCandidatesAvx2(const char16_t* buf, qsizetype at,
+                                                               qsizetype last, qsizetype m,
+                                                               char16_t firstChar,
+                                                               char16_t lastChar) {
+    const __m256i f = _mm256_set1_epi16(short(firstChar));
+    const __m256i l = _mm256_set1_epi16(short(lastChar));
+    for (; at + 32 <= last + 1; at += 32) {
+        const auto* p0 = reinterpret_cast<const __m256i*>(buf + at);
+        const auto* p1 = reinterpret_cast<const __m256i*>(buf + at + m - 1);
+        const __m256i h0 = _mm256_and_si256(_mm256_cmpeq_epi16(_mm256_loadu_si256(p0), f),
+                                            _mm256_cmpeq_epi16(_mm256_loadu_si256(p1), l));
+        const __m256i h1 = _mm256_and_si256(_mm256_cmpeq_epi16(_mm256_loadu_si256(p0 + 1), f),
+                                            _mm256_cmpeq_epi16(_mm256_loadu_si256(p1 + 1), l));
+        if (!_mm256_testz_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h0, h1)))
+            break;
+    }
+    return at;
+}
+#endif
+
+template <bool Fold>
+qsizetype findFirstSimd(const char16_t* buf, qsizetype from, qsizetype last, const Pattern& pat) {
+    const qsizetype m = pat.size();
+    const char16_t* p = pat.chars.data();
+    const char16_t* up = upperTable().data();
+    const CharFilter first(p[0], !Fold), final(p[m - 1], !Fold);
+    auto hits = [&](qsizetype q) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + q));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + q + m - 1));
+        return _mm_and_si128(first.test<Fold>(a), final.test<Fold>(b));
+    };
+    auto matches = [&](const char16_t* w) {
+        qsizetype i = 0;
+        while (i < m && fold<Fold>(w[i], up) == p[i])
+            ++i;
+        return i == m;
+    };
+    // The first match among the eight positions from q whose ends can match.
+    auto verify = [&](qsizetype q, __m128i h) -> qsizetype {
+        unsigned mask = unsigned(_mm_movemask_epi8(h));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (matches(buf + q + bit / 2))
+                return q + bit / 2;
+            mask &= ~(3u << bit);
+        }
+        return -1;
+    };
+    qsizetype at = from;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if constexpr (!Fold)
+        if (haveAvx2())
+            at = skipNoCandidatesAvx2(buf, at, last, m, p[0], p[m - 1]);
+#endif
+    // Four blocks of eight at a time: nothing can match almost everywhere.
+    for (; at + 32 <= last + 1; at += 32) {
+        const __m128i h0 = hits(at), h1 = hits(at + 8), h2 = hits(at + 16), h3 = hits(at + 24);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0)
+            continue;
+        for (const auto& [q, h] : {std::pair{at, h0}, std::pair{at + 8, h1}, std::pair{at + 16, h2},
+                                   std::pair{at + 24, h3}})
+            if (const qsizetype found = verify(q, h); found >= 0)
+                return found;
+    }
+    for (; at + 8 <= last + 1; at += 8)
+        if (const qsizetype found = verify(at, hits(at)); found >= 0)
+            return found;
+    for (; at <= last; ++at)
+        if (matches(buf + at))
+            return at;
+    return -1;
+}
+#endif
 
 qsizetype findFirst(QStringView buf, qsizetype from, qsizetype last, const Pattern& pat) {
     if (from > last)
         return -1;
     const auto* b = reinterpret_cast<const char16_t*>(buf.utf16());
+    if (pat.size() == 1) {
+        const char16_t c = pat.chars[0];
+        if (pat.matchCase) {
+            const qsizetype at = buf.sliced(from, last + 1 - from).indexOf(QChar(c));
+            return at < 0 ? -1 : from + at;
+        }
+        for (qsizetype i = from; i <= last; ++i)
+            if (FoldCase(b[i]) == c)
+                return i;
+        return -1;
+    }
+#ifdef __SSE2__
+    return pat.matchCase ? findFirstSimd<false>(b, from, last, pat)
+                         : findFirstSimd<true>(b, from, last, pat);
+#else
     return pat.matchCase ? findFirstIn<false>(b, from, last, pat)
                          : findFirstIn<true>(b, from, last, pat);
+#endif
 }
 
 bool matchesAt(QStringView buf, qsizetype p, const Pattern& pat) {

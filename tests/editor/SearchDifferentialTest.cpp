@@ -162,8 +162,8 @@ struct Gen {
 
 // Letters in both cases, a digit, separators of several kinds, accented letters (which
 // separate words and fold), and a character above 255.
-const QStringList kPageChars = {"a", "a", "a", "a", "A", "b", " ", " ", "_", ".",
-                                "1", "\u00e9", "\u00c9", "\u0101", "\u0100", "\u017f"};
+const QStringList kPageChars = {"a", "a", "a", "a",      "A",      "b",      " ",      " ",
+                                "_", ".", "1", "\u00e9", "\u00c9", "\u0101", "\u0100", "\u017f"};
 const QStringList kFindChars = {"a", "a", "A", " ", "b", "\u00e9", "\u0101", "S"};
 const QStringList kReplaceChars = {"a", "b", "B", " ", "x", "\u00c9"};
 
@@ -173,9 +173,9 @@ struct Case {
     TFindOptions options;
 };
 
-Case randomCase(Gen& g, bool direction) {
+Case randomCase(Gen& g, bool direction, int maxPage = 24) {
     Case c;
-    c.page = g.word(kPageChars, 0, 24);
+    c.page = g.word(kPageChars, 0, maxPage);
     c.find = g.word(kFindChars, 1, 2);
     c.repl = g.word(kReplaceChars, 0, 3);
     c.options = g.options(direction);
@@ -217,6 +217,23 @@ TEST(SearchDifferential, ScanForTextMatchesTheDefinition) {
     // The random cases must reach both outcomes and the endless case, or they prove little.
     EXPECT_GT(found, 1000);
     EXPECT_GT(hangs, 200);
+}
+
+// Pages long enough for the scan to take many positions at a time, matches far apart.
+TEST(SearchDifferential, ScanForTextOnLongerPages) {
+    Gen g(4242);
+    int found = 0;
+    for (int i = 0; i < 4000; ++i) {
+        Case c = randomCase(g, true, 160);
+        c.s = g.below(8);
+        c.n = 0;
+        c.find = g.word(kFindChars, 1, 4);
+        const qsizetype expected = refScan(c.page, c.s, c.n, c.find, c.options);
+        const qsizetype got = ScanForText(c.page, c.s, c.n, c.find, c.options);
+        ASSERT_EQ(got, expected == kHangs ? -1 : expected) << describe(c);
+        found += got >= 0;
+    }
+    EXPECT_GT(found, 400);
 }
 
 TEST(SearchDifferential, OnePassReplaceAllMatchesStepByStep) {
