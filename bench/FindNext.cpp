@@ -64,12 +64,14 @@ void BM_ScanWholeWordIgnoreCase(benchmark::State& state) {
     scan(state, frDown | frWholeWord);
 }
 
-// Find Again in the window on an unchanged page: the search reads the memo's kept page.
+// Find Again in the window on an unchanged page: the search reads the memo's kept page, so
+// after the first search no copy is made.
 void BM_FindAgainInWindow(benchmark::State& state) {
     TMDIMain frame;
     auto* doc = new TMDIEdit(&frame);
     frame.addDocument(doc);
     doc->memo->setText(bigPage());
+    LocateText(*doc->memo, kNeedle, frDown | frMatchCase); // the one copy of the page
     for (auto _ : state) {
         doc->memo->setCaret(0);
         if (!LocateText(*doc->memo, kNeedle, frDown | frMatchCase))

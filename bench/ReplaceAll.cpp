@@ -29,8 +29,8 @@ QString makePage(int occurrences) {
 }
 
 struct Window {
+    // Neither the frame nor the bare edit below is shown: both pay the same for layout.
     Window() {
-        frame.show();
         doc = new TMDIEdit(&frame);
         frame.addDocument(doc);
         doc->mSearchReplace->trigger();
@@ -64,7 +64,6 @@ void BM_SetPlainTextOfResult(benchmark::State& state) {
     result.replace(kFind, kReplace);
     const QString docText = Memo::toDocText(result);
     QPlainTextEdit edit;
-    edit.show();
     for (auto _ : state) {
         state.PauseTiming();
         edit.clear();
@@ -119,5 +118,7 @@ BENCHMARK(BM_StepByStep1MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::run(argc, argv, {{"BM_ReplaceAllInWindow", "BM_SetPlainTextOfResult", 3.0}});
+    return bench::run(
+        argc, argv,
+        {{"BM_ReplaceAllInWindow/iterations:5", "BM_SetPlainTextOfResult/iterations:5", 3.0}});
 }

@@ -23,8 +23,21 @@ QString Memo::toDocText(QString pageText) {
 QString Memo::toPageText(QString docText) {
     // Raw document text keeps every character as stored (toPlainText would turn a no-break
     // space into a blank); blocks are separated by U+2029.
-    docText.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    return docText;
+    // One pass: replacing each break in place moves the rest of the text once per break.
+    const qsizetype breaks = docText.count(QChar::ParagraphSeparator);
+    if (breaks == 0)
+        return docText;
+    QString page(docText.size() + breaks, Qt::Uninitialized);
+    QChar* out = page.data();
+    for (const QChar c : std::as_const(docText)) {
+        if (c == QChar::ParagraphSeparator) {
+            *out++ = QLatin1Char('\r');
+            *out++ = QLatin1Char('\n');
+        } else {
+            *out++ = c;
+        }
+    }
+    return page;
 }
 
 QString Memo::text() const {
