@@ -2,11 +2,13 @@
 
 #include "Dlghr.h"
 #include "Errors.h"
+#include "FindDialogs.h"
 #include "Help.h"
 #include "Main.h"
 #include "Memo.h"
 #include "Paths.h"
 #include "Prompts.h"
+#include "Search.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -63,6 +65,15 @@ TMDIEdit::TMDIEdit(TMDIMain* frame) : QWidget(nullptr), m_frame(frame) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EditMemo);
     setFocusProxy(EditMemo);
+
+    FindDialog = new TFindDialog(this);
+    ReplaceDialog = new TReplaceDialog(this);
+    connect(FindDialog, &TFindDialog::findNext, this,
+            [this] { Errors::guard([this] { Find(FindDialog); }); });
+    connect(ReplaceDialog, &TFindDialog::findNext, this,
+            [this] { Errors::guard([this] { Find(ReplaceDialog); }); });
+    connect(ReplaceDialog, &TReplaceDialog::replace, this,
+            [this] { Errors::guard([this] { Replace(); }); });
 
     buildMenus();
     // FormCreate: the check mark follows the control's word wrap.
@@ -174,9 +185,10 @@ void TMDIEdit::buildMenus() {
     on(mSearchReplace, &TMDIEdit::mSearchReplaceClick);
 
     // Commands whose implementation is still to come are shown but cannot be chosen.
-    for (QAction* a : {mFilePref, mFileTest, mGraphics, mViewer, mSearchFind, mSearchAgain,
-                       mSearchReplace, mComments})
+    for (QAction* a : {mFilePref, mFileTest, mGraphics, mViewer})
         a->setEnabled(false);
+    // Find Again works once Find... has been used in this window.
+    mSearchAgain->setEnabled(false);
 }
 
 void TMDIEdit::setCaptionFromPath() { setWindowTitle(Paths::fileNamePart(FilePath)); }
@@ -341,14 +353,17 @@ void TMDIEdit::ReplaceSelection(const QString& text) {
 void TMDIEdit::InsertLinesAfterCaret(const QStringList& lines) {
     Memo::EditGroup group(*memo);
     const int k = memo->lineOfPos(memo->selStart());
+    bool appending = false; // lines already added below the text's last line
     for (int i = 0; i < lines.size(); ++i) {
         const int n = k + 1 + i;
         if (n < memo->lineCount()) {
             memo->setCaret(memo->lineStart(n));
             memo->replaceSelection(lines.at(i) + QStringLiteral("\r\n"));
-        } else if (!memo->line(memo->lineCount() - 1).isEmpty()) {
+        } else if (appending || !memo->line(memo->lineCount() - 1).isEmpty()) {
+            // An empty line appended here is one of the given lines, not room for the next.
             memo->setCaret(memo->length());
             memo->replaceSelection(QStringLiteral("\r\n") + lines.at(i));
+            appending = true;
         } else {
             // After an empty last line the line goes in there, so nothing asked for is lost.
             memo->setCaret(memo->length());
@@ -368,11 +383,57 @@ void TMDIEdit::mRulesClick() {
     ReplaceSelection(dlg.TagText);
 }
 
+void TMDIEdit::mCommentsClick() {
+    ReplaceSelection(QStringLiteral("<!-- ") + SelectedText() + QStringLiteral(" -->"));
+}
+
+void TMDIEdit::mSearchFindClick() {
+    FindDialog->showAndRaise();
+    mSearchAgain->setEnabled(true);
+}
+
+void TMDIEdit::mSearchAgainClick() { Find(FindDialog); }
+
+void TMDIEdit::mSearchReplaceClick() { ReplaceDialog->showAndRaise(); }
+
+namespace {
+void reportNotFound(const QString& text) {
+    Prompts::get().message(QStringLiteral("Failed to find \"") + text + QLatin1Char('"'));
+}
+} // namespace
+
+void TMDIEdit::Find(TFindDialog* sender) {
+    if (!LocateText(*memo, sender->findText(), sender->options()))
+        reportNotFound(sender->findText());
+}
+
+void TMDIEdit::Replace() {
+    const QString findText = ReplaceDialog->findText();
+    const QString replaceText = ReplaceDialog->replaceText();
+    const TFindOptions options = ReplaceDialog->options();
+    if (options & frReplaceAll) {
+        // Worked out in one pass and put into the page as one edit: one undo step, and no
+        // copy of the page per occurrence.
+        const ReplaceAllPlan plan = PlanReplaceAll(memo->text(), memo->selStart(), memo->selLength(),
+                                                   findText, replaceText, options);
+        if (plan.count == 0)
+            return;
+        Memo::EditGroup group(*memo);
+        memo->setSelection(int(plan.editStart), int(plan.editEnd - plan.editStart));
+        memo->replaceSelection(plan.newText);
+        memo->setCaret(int(plan.caret));
+        memo->scrollToCaret();
+        return;
+    }
+    // An empty find text is nowhere in the page, so an empty selection is no occurrence of it.
+    if (!findText.isEmpty() && SameTextIgnoringCase(SelectedText(), findText))
+        ReplaceSelection(replaceText);
+    if (!LocateText(*memo, findText, options) && (options & frReplace))
+        reportNotFound(findText);
+}
+
 // Commands built in later steps; their menu items stay disabled until then.
-void TMDIEdit::mCommentsClick() {}
 void TMDIEdit::mFileTestClick() {}
 void TMDIEdit::mGraphicsClick() {}
 void TMDIEdit::mViewerClick() {}
-void TMDIEdit::mSearchFindClick() {}
-void TMDIEdit::mSearchAgainClick() {}
-void TMDIEdit::mSearchReplaceClick() {}
+

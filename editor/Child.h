@@ -11,6 +11,8 @@ class QMenu;
 class QPlainTextEdit;
 class Memo;
 class TMDIMain;
+class TFindDialog;
+class TReplaceDialog;
 
 // How the page's bytes map to characters; kept so that Save writes what Load read.
 enum class PageEncoding { Latin1, Utf8 };
@@ -62,6 +64,11 @@ public:
     QAction* mOther = nullptr;
     QAction* mRules = nullptr;
 
+    // This window's own find and replace dialogs: they keep their texts and options while the
+    // window lives.
+    TFindDialog* FindDialog = nullptr;
+    TReplaceDialog* ReplaceDialog = nullptr;
+
     QList<QMenu*> menus() const { return {mFile, mEdit, mSearch, mHTML}; }
     QString caption() const { return windowTitle(); }
 
@@ -102,6 +109,10 @@ public slots:
     void mSearchFindClick();
     void mSearchAgainClick();
     void mSearchReplaceClick();
+    // Find Next of either dialog: searches with the sender's find text and options.
+    void Find(TFindDialog* sender);
+    // Replace and Replace All of this window's replace dialog.
+    void Replace();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -21,9 +21,11 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -225,7 +227,7 @@ void TMDIMain::buildToolBar() {
     connect(sbTime, &QToolButton::clicked, this, &TMDIMain::sbTimeClick);
 
     // Commands whose implementation is still to come.
-    for (QToolButton* b : {sbTest, sbPaint, sbViewer, sbFind, sbReplace, sbBold, sbItalic, sbTime})
+    for (QToolButton* b : {sbTest, sbPaint, sbViewer})
         b->setEnabled(false);
 }
 
@@ -269,10 +271,6 @@ void TMDIMain::buildToolColumn() {
     launch(sbLink, &TMDIMain::sbLinkClick);
     launch(sbLists, &TMDIMain::sbListsClick);
     launch(sbOther, &TMDIMain::sbOtherClick);
-
-    // Commands whose implementation is still to come.
-    for (QToolButton* b : {sbComment})
-        b->setEnabled(false);
 }
 
 TMDIEdit* TMDIMain::activeDocument() const {
@@ -459,9 +457,6 @@ void TMDIMain::sbEntityClick() {
         doc->ReplaceSelection(dlg.TagText);
 }
 
-// Commands built in later steps; their buttons stay disabled until then.
-void TMDIMain::InsertCaption() {}
-void TMDIMain::sbTimeClick() {}
 void TMDIMain::sbHeadingClick() {
     TMDIEdit* doc = activeDocument();
     if (!doc)
@@ -507,3 +502,29 @@ void TMDIMain::sbListsClick() {
     if (Prompts::get().runModal(dlg) == QDialog::Accepted)
         doc->InsertLinesAfterCaret(dlg.ListLines);
 }
+
+void TMDIMain::InsertCaption() {
+    auto* button = qobject_cast<QToolButton*>(sender());
+    if (!button)
+        return;
+    // The tag per button; both wrap the selection.
+    const QString tag = button == sbBold     ? QStringLiteral("B")
+                        : button == sbItalic ? QStringLiteral("I")
+                                             : QString();
+    if (tag.isEmpty())
+        return;
+    InsertTag(tag, false);
+}
+
+QString DateTimeText(const QDateTime& when, const QLocale& locale) {
+    QString text = locale.toString(when.date(), QLocale::ShortFormat);
+    if (when.time().msecsSinceStartOfDay() >= 500)
+        text += QLatin1Char(' ') + locale.toString(when.time(), QLocale::LongFormat);
+    return text;
+}
+
+void TMDIMain::sbTimeClick() {
+    if (TMDIEdit* doc = activeDocument())
+        doc->ReplaceSelection(DateTimeText(QDateTime::currentDateTime(), QLocale::system()));
+}
+

@@ -6,6 +6,8 @@
 
 class QAction;
 class QCloseEvent;
+class QDateTime;
+class QLocale;
 class QFrame;
 class QMdiArea;
 class QMdiSubWindow;
@@ -126,6 +128,10 @@ private:
     bool m_exiting = false;
     QString m_openDialogFile; // the file chosen the last time, so each Open starts there
 };
+
+// The text of Date Time: the date in the locale's short format and, unless the time of day is
+// less than half a second past midnight, a blank and the time in its long format.
+QString DateTimeText(const QDateTime& when, const QLocale& locale);
 
 // The program-wide reference to the one frame.
 extern TMDIMain* MDIMain;
