@@ -173,7 +173,7 @@ void TMDIEdit::buildMenus() {
     on(mSearchReplace, &TMDIEdit::mSearchReplaceClick);
 
     // Commands whose implementation is still to come are shown but cannot be chosen.
-    for (QAction* a : {mFilePref, mFileTest, mGraphics, mViewer, mSearchFind, mSearchAgain,
+    for (QAction* a : {mSearchFind, mSearchAgain,
                        mSearchReplace, mComments, mEntities, mCFormat, mHeadings, mImage, mLinks,
                        mLists, mOther, mRules})
         a->setEnabled(false);
@@ -370,12 +370,30 @@ void TMDIEdit::InsertLinesAfterCaret(const QStringList& lines) {
     memo->scrollToCaret();
 }
 
+void TMDIEdit::mFileTestClick() {
+    if (memo->modified()) {
+        switch (Prompts::get().confirm(QStringLiteral("Save Changes to \"%1\"").arg(caption()), true)) {
+        case Answer::Yes:
+            // A failed save stops the command here: the browser would show the old file.
+            mFileSaveClick();
+            break;
+        case Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    if (!FilePath.isEmpty()) // a page never saved has nothing to show
+        m_frame->RunTestEngine(FilePath);
+}
+
+void TMDIEdit::mGraphicsClick() { m_frame->RunGraphicEngine(SelectedText()); }
+
+void TMDIEdit::mViewerClick() { m_frame->RunViewerEngine(SelectedText()); }
+
 // Commands built in later steps; their menu items stay disabled until then.
 void TMDIEdit::mCommentsClick() {}
 void TMDIEdit::mRulesClick() {}
-void TMDIEdit::mFileTestClick() {}
-void TMDIEdit::mGraphicsClick() {}
-void TMDIEdit::mViewerClick() {}
 void TMDIEdit::mSearchFindClick() {}
 void TMDIEdit::mSearchAgainClick() {}
 void TMDIEdit::mSearchReplaceClick() {}

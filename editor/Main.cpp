@@ -2,11 +2,14 @@
 
 #include "Child.h"
 #include "Errors.h"
+#include "Dlgpref.h"
 #include "Help.h"
+#include "IniFile.h"
 #include "Memo.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "ToolIcons.h"
+#include "Winrun.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -51,6 +54,8 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     row->addWidget(pTools);
     column->addLayout(row, 1);
     setCentralWidget(central);
+    WinRun = new TWinRun(this);
+    WinRun->setObjectName(QStringLiteral("WinRun"));
 
     buildMenus();
     buildToolBar();
@@ -68,7 +73,20 @@ TMDIMain::~TMDIMain() {
         MDIMain = nullptr;
 }
 
-void TMDIMain::FormCreate() {}
+namespace {
+const QString kPreferences = QStringLiteral("PREFERENCES");
+} // namespace
+
+void TMDIMain::FormCreate() {
+    // The three hints replace those of the form, empty ones included: no INI file, no tooltips.
+    const IniFile ini(IniFilePath());
+    TestEngine = ini.ReadString(kPreferences, QStringLiteral("TestEngine"), QString());
+    sbTest->setToolTip(ini.ReadString(kPreferences, QStringLiteral("TestHint"), QString()));
+    GraphicEngine = ini.ReadString(kPreferences, QStringLiteral("GraphicEngine"), QString());
+    sbPaint->setToolTip(ini.ReadString(kPreferences, QStringLiteral("GraphicHint"), QString()));
+    ViewerEngine = ini.ReadString(kPreferences, QStringLiteral("ViewerEngine"), QString());
+    sbViewer->setToolTip(ini.ReadString(kPreferences, QStringLiteral("ViewerHint"), QString()));
+}
 
 void TMDIMain::buildMenus() {
     auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TMDIMain::*slot)(),
@@ -122,7 +140,6 @@ void TMDIMain::buildMenus() {
     mHelpAbout = item(mHelp, "mHelpAbout", QStringLiteral("&About"), &TMDIMain::mHelpAboutClick);
 
     // Commands whose implementation is still to come are shown but cannot be chosen.
-    mFileView->setEnabled(false);
     mFileNew->setEnabled(false);
     mHelpAbout->setEnabled(false);
 }
@@ -214,7 +231,7 @@ void TMDIMain::buildToolBar() {
     connect(sbTime, &QToolButton::clicked, this, &TMDIMain::sbTimeClick);
 
     // Commands whose implementation is still to come.
-    for (QToolButton* b : {sbTest, sbPaint, sbViewer, sbFind, sbReplace, sbBold, sbItalic, sbTime})
+    for (QToolButton* b : {sbFind, sbReplace, sbBold, sbItalic, sbTime})
         b->setEnabled(false);
 }
 
@@ -322,7 +339,63 @@ void TMDIMain::mFileOpenClick() {
     openPath(*chosen);
 }
 
-void TMDIMain::mFileViewClick() {}
+void TMDIMain::mFileViewClick() {
+    // The dialog shows what the file holds now, which may differ from what the frame uses.
+    IniFile ini(IniFilePath());
+    TPrefDlg dlg(this);
+    dlg.SetTestEngine(ini.ReadString(kPreferences, QStringLiteral("TestEngine"), QString()));
+    dlg.SetTestHint(ini.ReadString(kPreferences, QStringLiteral("TestHint"), QString()));
+    dlg.SetGraphicEngine(ini.ReadString(kPreferences, QStringLiteral("GraphicEngine"), QString()));
+    dlg.SetGraphicHint(ini.ReadString(kPreferences, QStringLiteral("GraphicHint"), QString()));
+    dlg.SetViewerEngine(ini.ReadString(kPreferences, QStringLiteral("ViewerEngine"), QString()));
+    dlg.SetViewerHint(ini.ReadString(kPreferences, QStringLiteral("ViewerHint"), QString()));
+    if (Prompts::get().runModal(dlg) != QDialog::Accepted)
+        return;
+    // Each value is applied only once it is written: a failed write stops here, and what was
+    // written before it stays in force.
+    ini.WriteString(kPreferences, QStringLiteral("TestEngine"), dlg.TestEngine());
+    TestEngine = dlg.TestEngine();
+    ini.WriteString(kPreferences, QStringLiteral("TestHint"), dlg.TestHint());
+    sbTest->setToolTip(dlg.TestHint());
+    ini.WriteString(kPreferences, QStringLiteral("GraphicEngine"), dlg.GraphicEngine());
+    GraphicEngine = dlg.GraphicEngine();
+    ini.WriteString(kPreferences, QStringLiteral("GraphicHint"), dlg.GraphicHint());
+    sbPaint->setToolTip(dlg.GraphicHint());
+    ini.WriteString(kPreferences, QStringLiteral("ViewerEngine"), dlg.ViewerEngine());
+    ViewerEngine = dlg.ViewerEngine();
+    ini.WriteString(kPreferences, QStringLiteral("ViewerHint"), dlg.ViewerHint());
+    sbViewer->setToolTip(dlg.ViewerHint());
+}
+
+namespace {
+// Starts program with parameter, or says that it has not been declared. Whether the program
+// could be started is not reported.
+void runEngine(TWinRun* run, const QString& program, const QString& parameter,
+               const QString& undeclared) {
+    if (program.isEmpty()) {
+        Prompts::get().message(undeclared);
+        return;
+    }
+    run->SetParameters(parameter);
+    run->SetRunProgram(program);
+    run->Launch();
+}
+} // namespace
+
+void TMDIMain::RunTestEngine(const QString& parameter) {
+    runEngine(WinRun, TestEngine, parameter,
+              QStringLiteral("Must declare path to Browser from Preferences!"));
+}
+
+void TMDIMain::RunGraphicEngine(const QString& parameter) {
+    runEngine(WinRun, GraphicEngine, parameter,
+              QStringLiteral("Must declare a path to Graphics Editor from Preferences!"));
+}
+
+void TMDIMain::RunViewerEngine(const QString& parameter) {
+    runEngine(WinRun, ViewerEngine, parameter,
+              QStringLiteral("Must declare a path to Graphics Viewer from Preferences!"));
+}
 
 void TMDIMain::mFileExitClick() { close(); }
 

@@ -90,13 +90,39 @@ public:
     int runModal(QDialog& dialog) override { return dialog.exec(); }
 
 private:
+    // Programs rarely carry an extension here, so the first entry of the filter lists every
+    // executable file whatever its name, and "All files" stands beside it. The name patterns
+    // cannot say "executable", so the entry switches the file list's own filter; the platform's
+    // native dialogs know no such filter, hence Qt's own dialog.
+    static void listPrograms(QFileDialog& dlg, const QString& programsEntry) {
+        QString programs = programsEntry;
+        const qsizetype paren = programs.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            programs = programs.left(paren).trimmed();
+        const QString programsFilter = programs + QStringLiteral(" (*)");
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setOption(QFileDialog::HideNameFilterDetails, true);
+        dlg.setNameFilters({programsFilter, QStringLiteral("All files (*)")});
+        const auto apply = [&dlg, programsFilter](const QString& selected) {
+            QDir::Filters f = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Drives;
+            if (selected == programsFilter)
+                f |= QDir::Executable;
+            dlg.setFilter(f);
+        };
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, apply);
+        dlg.selectNameFilter(programsFilter);
+        apply(programsFilter);
+    }
+
     static void prepare(QFileDialog& dlg, const FileDialogSpec& spec) {
         dlg.setOption(QFileDialog::DontUseNativeDialog, false);
         QStringList filters = qtFilters(spec.filter);
+#ifndef Q_OS_WIN
         if (spec.executablesOnly && !filters.isEmpty()) {
-            // Programs rarely carry an extension here: list every executable file.
-            dlg.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+            listPrograms(dlg, filters.constFirst());
+            filters.clear();
         }
+#endif
         if (!filters.isEmpty())
             dlg.setNameFilters(filters);
         if (!spec.defaultExt.isEmpty())
