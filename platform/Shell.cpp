@@ -26,6 +26,13 @@ bool open(const QString& file, const QString& argument, const QString& workingDi
             arguments << argument;
         return QProcess::startDetached(info.absoluteFilePath(), arguments, workingDirectory);
     }
+    // The freedesktop opener, when there is one, with the path as its one argument (an absolute
+    // path, so it never reads as an option); elsewhere the desktop services of Qt.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty())
+        return QProcess::startDetached(opener, {info.absoluteFilePath()});
+#endif
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
