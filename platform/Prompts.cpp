@@ -6,11 +6,35 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 
 namespace {
+
+// Shows folders and the files that may be run, or everything.
+class ProgramsProxy final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setProgramsOnly(bool on) {
+        m_programsOnly = on;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!m_programsOnly || !files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool m_programsOnly = true;
+};
 
 class QtPrompts final : public Prompts {
 public:
@@ -91,9 +115,9 @@ public:
 
 private:
     // Programs rarely carry an extension here, so the first entry of the filter lists every
-    // executable file whatever its name, and "All files" stands beside it. The name patterns
-    // cannot say "executable", so the entry switches the file list's own filter; the platform's
-    // native dialogs know no such filter, hence Qt's own dialog.
+    // executable file whatever its name, and "All files" stands beside it. Name patterns cannot
+    // say "executable" (nor can the file list's own filter), so a proxy of the list does; the
+    // platform's native dialogs take no proxy, hence Qt's own dialog.
     static void listPrograms(QFileDialog& dlg, const QString& programsEntry) {
         QString programs = programsEntry;
         const qsizetype paren = programs.indexOf(QLatin1Char('('));
@@ -103,15 +127,16 @@ private:
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
         dlg.setOption(QFileDialog::HideNameFilterDetails, true);
         dlg.setNameFilters({programsFilter, QStringLiteral("All files (*)")});
-        const auto apply = [&dlg, programsFilter](const QString& selected) {
-            QDir::Filters f = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Drives;
-            if (selected == programsFilter)
-                f |= QDir::Executable;
-            dlg.setFilter(f);
-        };
-        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, apply);
+        auto* proxy = new ProgramsProxy(&dlg);
+        dlg.setProxyModel(proxy);
+        // The entry arrives as shown, which is without its pattern while the details are hidden.
+        QObject::connect(&dlg, &QFileDialog::filterSelected, proxy,
+                         [proxy, programs, programsFilter](const QString& selected) {
+                             proxy->setProgramsOnly(selected == programs ||
+                                                    selected == programsFilter);
+                         });
         dlg.selectNameFilter(programsFilter);
-        apply(programsFilter);
+        proxy->setProgramsOnly(true);
     }
 
     static void prepare(QFileDialog& dlg, const FileDialogSpec& spec) {
@@ -141,9 +166,13 @@ Prompts* installed = nullptr;
 
 } // namespace
 
-Prompts& Prompts::get() { return installed ? *installed : realPrompts(); }
+Prompts& Prompts::get() {
+    return installed ? *installed : realPrompts();
+}
 
-void Prompts::install(Prompts* p) { installed = p; }
+void Prompts::install(Prompts* p) {
+    installed = p;
+}
 
 namespace {
 QString& titleStore() {
@@ -152,9 +181,13 @@ QString& titleStore() {
 }
 } // namespace
 
-void setApplicationTitle(const QString& title) { titleStore() = title; }
+void setApplicationTitle(const QString& title) {
+    titleStore() = title;
+}
 
-QString applicationTitle() { return titleStore(); }
+QString applicationTitle() {
+    return titleStore();
+}
 
 QString executableFileName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
