@@ -184,9 +184,6 @@ void TMDIEdit::buildMenus() {
     on(mSearchAgain, &TMDIEdit::mSearchAgainClick);
     on(mSearchReplace, &TMDIEdit::mSearchReplaceClick);
 
-    // Commands whose implementation is still to come are shown but cannot be chosen.
-    for (QAction* a : {mFilePref, mFileTest, mGraphics, mViewer})
-        a->setEnabled(false);
     // Find Again works once Find... has been used in this window.
     mSearchAgain->setEnabled(false);
 }
@@ -432,8 +429,24 @@ void TMDIEdit::Replace() {
         reportNotFound(findText);
 }
 
-// Commands built in later steps; their menu items stay disabled until then.
-void TMDIEdit::mFileTestClick() {}
-void TMDIEdit::mGraphicsClick() {}
-void TMDIEdit::mViewerClick() {}
+void TMDIEdit::mFileTestClick() {
+    if (memo->modified()) {
+        switch (Prompts::get().confirm(QStringLiteral("Save Changes to \"%1\"").arg(caption()), true)) {
+        case Answer::Yes:
+            // A failed save stops the command here: the browser would show the old file.
+            mFileSaveClick();
+            break;
+        case Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    if (!FilePath.isEmpty()) // a page never saved has nothing to show
+        m_frame->RunTestEngine(FilePath);
+}
+
+void TMDIEdit::mGraphicsClick() { m_frame->RunGraphicEngine(SelectedText()); }
+
+void TMDIEdit::mViewerClick() { m_frame->RunViewerEngine(SelectedText()); }
 

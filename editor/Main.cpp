@@ -11,11 +11,14 @@
 #include "Dlgnew.h"
 #include "Dlgother.h"
 #include "Errors.h"
+#include "Dlgpref.h"
 #include "Help.h"
+#include "IniFile.h"
 #include "Memo.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "ToolIcons.h"
+#include "Winrun.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -64,6 +67,8 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     row->addWidget(pTools);
     column->addLayout(row, 1);
     setCentralWidget(central);
+    WinRun = new TWinRun(this);
+    WinRun->setObjectName(QStringLiteral("WinRun"));
 
     buildMenus();
     buildToolBar();
@@ -83,7 +88,20 @@ TMDIMain::~TMDIMain() {
         MDIMain = nullptr;
 }
 
-void TMDIMain::FormCreate() {}
+namespace {
+const QString kPreferences = QStringLiteral("PREFERENCES");
+} // namespace
+
+void TMDIMain::FormCreate() {
+    // The three hints replace those of the form, empty ones included: no INI file, no tooltips.
+    const IniFile ini(IniFilePath());
+    TestEngine = ini.ReadString(kPreferences, QStringLiteral("TestEngine"), QString());
+    sbTest->setToolTip(ini.ReadString(kPreferences, QStringLiteral("TestHint"), QString()));
+    GraphicEngine = ini.ReadString(kPreferences, QStringLiteral("GraphicEngine"), QString());
+    sbPaint->setToolTip(ini.ReadString(kPreferences, QStringLiteral("GraphicHint"), QString()));
+    ViewerEngine = ini.ReadString(kPreferences, QStringLiteral("ViewerEngine"), QString());
+    sbViewer->setToolTip(ini.ReadString(kPreferences, QStringLiteral("ViewerHint"), QString()));
+}
 
 void TMDIMain::buildMenus() {
     auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TMDIMain::*slot)(),
@@ -135,9 +153,6 @@ void TMDIMain::buildMenus() {
     mContents = item(mHelp, "mContents", QStringLiteral("&Contents"), &TMDIMain::mContentsClick);
     mHelp->addSeparator();
     mHelpAbout = item(mHelp, "mHelpAbout", QStringLiteral("&About"), &TMDIMain::mHelpAboutClick);
-
-    // Commands whose implementation is still to come are shown but cannot be chosen.
-    mFileView->setEnabled(false);
 }
 
 void TMDIMain::mergeMenus() {
@@ -225,10 +240,6 @@ void TMDIMain::buildToolBar() {
     connect(sbBold, &QToolButton::clicked, this, &TMDIMain::InsertCaption);
     connect(sbItalic, &QToolButton::clicked, this, &TMDIMain::InsertCaption);
     connect(sbTime, &QToolButton::clicked, this, &TMDIMain::sbTimeClick);
-
-    // Commands whose implementation is still to come.
-    for (QToolButton* b : {sbTest, sbPaint, sbViewer})
-        b->setEnabled(false);
 }
 
 void TMDIMain::buildToolColumn() {
@@ -347,7 +358,63 @@ void TMDIMain::mFileOpenClick() {
     openPath(*chosen);
 }
 
-void TMDIMain::mFileViewClick() {}
+void TMDIMain::mFileViewClick() {
+    // The dialog shows what the file holds now, which may differ from what the frame uses.
+    IniFile ini(IniFilePath());
+    TPrefDlg dlg(this);
+    dlg.SetTestEngine(ini.ReadString(kPreferences, QStringLiteral("TestEngine"), QString()));
+    dlg.SetTestHint(ini.ReadString(kPreferences, QStringLiteral("TestHint"), QString()));
+    dlg.SetGraphicEngine(ini.ReadString(kPreferences, QStringLiteral("GraphicEngine"), QString()));
+    dlg.SetGraphicHint(ini.ReadString(kPreferences, QStringLiteral("GraphicHint"), QString()));
+    dlg.SetViewerEngine(ini.ReadString(kPreferences, QStringLiteral("ViewerEngine"), QString()));
+    dlg.SetViewerHint(ini.ReadString(kPreferences, QStringLiteral("ViewerHint"), QString()));
+    if (Prompts::get().runModal(dlg) != QDialog::Accepted)
+        return;
+    // Each value is applied only once it is written: a failed write stops here, and what was
+    // written before it stays in force.
+    ini.WriteString(kPreferences, QStringLiteral("TestEngine"), dlg.TestEngine());
+    TestEngine = dlg.TestEngine();
+    ini.WriteString(kPreferences, QStringLiteral("TestHint"), dlg.TestHint());
+    sbTest->setToolTip(dlg.TestHint());
+    ini.WriteString(kPreferences, QStringLiteral("GraphicEngine"), dlg.GraphicEngine());
+    GraphicEngine = dlg.GraphicEngine();
+    ini.WriteString(kPreferences, QStringLiteral("GraphicHint"), dlg.GraphicHint());
+    sbPaint->setToolTip(dlg.GraphicHint());
+    ini.WriteString(kPreferences, QStringLiteral("ViewerEngine"), dlg.ViewerEngine());
+    ViewerEngine = dlg.ViewerEngine();
+    ini.WriteString(kPreferences, QStringLiteral("ViewerHint"), dlg.ViewerHint());
+    sbViewer->setToolTip(dlg.ViewerHint());
+}
+
+namespace {
+// Starts program with parameter, or says that it has not been declared. Whether the program
+// could be started is not reported.
+void runEngine(TWinRun* run, const QString& program, const QString& parameter,
+               const QString& undeclared) {
+    if (program.isEmpty()) {
+        Prompts::get().message(undeclared);
+        return;
+    }
+    run->SetParameters(parameter);
+    run->SetRunProgram(program);
+    run->Launch();
+}
+} // namespace
+
+void TMDIMain::RunTestEngine(const QString& parameter) {
+    runEngine(WinRun, TestEngine, parameter,
+              QStringLiteral("Must declare path to Browser from Preferences!"));
+}
+
+void TMDIMain::RunGraphicEngine(const QString& parameter) {
+    runEngine(WinRun, GraphicEngine, parameter,
+              QStringLiteral("Must declare a path to Graphics Editor from Preferences!"));
+}
+
+void TMDIMain::RunViewerEngine(const QString& parameter) {
+    runEngine(WinRun, ViewerEngine, parameter,
+              QStringLiteral("Must declare a path to Graphics Viewer from Preferences!"));
+}
 
 void TMDIMain::mFileExitClick() { close(); }
 

@@ -14,6 +14,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolButton;
 class TMDIEdit;
+class TWinRun;
 
 class TMDIMain : public QMainWindow {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     QString TestEngine;
     QString GraphicEngine;
     QString ViewerEngine;
+    // Starts those three programs.
+    TWinRun* WinRun = nullptr;
 
     QMdiArea* mdiArea = nullptr;
     QFrame* Panel1 = nullptr;
@@ -85,6 +88,12 @@ public:
     // Writes "<tag>" at the selection's start (openOnly) or wraps the selection in
     // "<tag>" … "</tag>"; nothing without a document.
     void InsertTag(const QString& tag, bool openOnly);
+
+    // Start the browser, the graphics editor or the viewer with parameter as its one argument;
+    // a program not declared yet is reported, one that fails to start is not.
+    void RunTestEngine(const QString& parameter);
+    void RunGraphicEngine(const QString& parameter);
+    void RunViewerEngine(const QString& parameter);
 
     // Brings the frame to the front: another copy of the editor was started.
     void activateFromAnotherStart();

@@ -6,11 +6,35 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 
 namespace {
+
+// Shows folders and the files that may be run, or everything.
+class ProgramsProxy final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setProgramsOnly(bool on) {
+        m_programsOnly = on;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!m_programsOnly || !files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool m_programsOnly = true;
+};
 
 class QtPrompts final : public Prompts {
 public:
@@ -90,13 +114,40 @@ public:
     int runModal(QDialog& dialog) override { return dialog.exec(); }
 
 private:
+    // Programs rarely carry an extension here, so the first entry of the filter lists every
+    // executable file whatever its name, and "All files" stands beside it. Name patterns cannot
+    // say "executable" (nor can the file list's own filter), so a proxy of the list does; the
+    // platform's native dialogs take no proxy, hence Qt's own dialog.
+    static void listPrograms(QFileDialog& dlg, const QString& programsEntry) {
+        QString programs = programsEntry;
+        const qsizetype paren = programs.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            programs = programs.left(paren).trimmed();
+        const QString programsFilter = programs + QStringLiteral(" (*)");
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setOption(QFileDialog::HideNameFilterDetails, true);
+        dlg.setNameFilters({programsFilter, QStringLiteral("All files (*)")});
+        auto* proxy = new ProgramsProxy(&dlg);
+        dlg.setProxyModel(proxy);
+        // The entry arrives as shown, which is without its pattern while the details are hidden.
+        QObject::connect(&dlg, &QFileDialog::filterSelected, proxy,
+                         [proxy, programs, programsFilter](const QString& selected) {
+                             proxy->setProgramsOnly(selected == programs ||
+                                                    selected == programsFilter);
+                         });
+        dlg.selectNameFilter(programsFilter);
+        proxy->setProgramsOnly(true);
+    }
+
     static void prepare(QFileDialog& dlg, const FileDialogSpec& spec) {
         dlg.setOption(QFileDialog::DontUseNativeDialog, false);
         QStringList filters = qtFilters(spec.filter);
+#ifndef Q_OS_WIN
         if (spec.executablesOnly && !filters.isEmpty()) {
-            // Programs rarely carry an extension here: list every executable file.
-            dlg.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+            listPrograms(dlg, filters.constFirst());
+            filters.clear();
         }
+#endif
         if (!filters.isEmpty())
             dlg.setNameFilters(filters);
         if (!spec.defaultExt.isEmpty())
@@ -115,9 +166,13 @@ Prompts* installed = nullptr;
 
 } // namespace
 
-Prompts& Prompts::get() { return installed ? *installed : realPrompts(); }
+Prompts& Prompts::get() {
+    return installed ? *installed : realPrompts();
+}
 
-void Prompts::install(Prompts* p) { installed = p; }
+void Prompts::install(Prompts* p) {
+    installed = p;
+}
 
 namespace {
 QString& titleStore() {
@@ -126,9 +181,13 @@ QString& titleStore() {
 }
 } // namespace
 
-void setApplicationTitle(const QString& title) { titleStore() = title; }
+void setApplicationTitle(const QString& title) {
+    titleStore() = title;
+}
 
-QString applicationTitle() { return titleStore(); }
+QString applicationTitle() {
+    return titleStore();
+}
 
 QString executableFileName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();

@@ -1,0 +1,83 @@
+// TPrefDlg, the Viewers dialog: the paths of the browser, the graphics editor and the graphics
+// viewer, and the hints of their tool buttons, one page each. The caller sets the six fields,
+// shows the dialog and reads the fields back after OK.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// What a Browse click leaves in its page's path and hint edits. path, hint: the edits before
+// the click; field: the path the dialog was opened with; chosen: the file confirmed in the file
+// dialog, nullopt when it was cancelled; endOnCancel: a cancelled dialog ends the click at once
+// (the Browser page) instead of going on to the hint rule.
+struct BrowseResult {
+    QString path;
+    QString hint;
+};
+BrowseResult ApplyBrowse(const QString& path, const QString& hint, const QString& field,
+                         const std::optional<QString>& chosen, bool endOnCancel);
+
+class TPrefDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPrefDlg(QWidget* owner = nullptr);
+
+    QTabWidget* tbFiles = nullptr;
+    QLineEdit* txtBrowser = nullptr;
+    QLineEdit* txtBrowserHint = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QLineEdit* txtGraphic = nullptr;
+    QLineEdit* txtGraphicHint = nullptr;
+    QPushButton* bGBrowse = nullptr;
+    QLineEdit* txtViewer = nullptr;
+    QLineEdit* txtViewerHint = nullptr;
+    QPushButton* cmdViewer = nullptr;
+    QLabel* iMan = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+
+    // The six values; setting one also shows it in its edit.
+    QString TestEngine() const { return m_testEngine; }
+    QString TestHint() const { return m_testHint; }
+    QString GraphicEngine() const { return m_graphicEngine; }
+    QString GraphicHint() const { return m_graphicHint; }
+    QString ViewerEngine() const { return m_viewerEngine; }
+    QString ViewerHint() const { return m_viewerHint; }
+    void SetTestEngine(const QString& value);
+    void SetTestHint(const QString& value);
+    void SetGraphicEngine(const QString& value);
+    void SetGraphicHint(const QString& value);
+    void SetViewerEngine(const QString& value);
+    void SetViewerHint(const QString& value);
+
+public slots:
+    void OKBtnClick();
+    void cmdBrowseClick();
+    void bGBrowseClick();
+    void cmdViewerClick();
+    void txtBrowserHintEnter();
+    void txtGraphicHintEnter();
+    void txtViewerHintEnter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void browse(const QString& title, QLineEdit* path, QLineEdit* hint, const QString& field,
+                bool endOnCancel);
+    static void defaultHint(QLineEdit* hint, const QLineEdit* path);
+
+    QString m_testEngine;
+    QString m_testHint;
+    QString m_graphicEngine;
+    QString m_graphicHint;
+    QString m_viewerEngine;
+    QString m_viewerHint;
+};

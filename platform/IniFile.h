@@ -1,0 +1,39 @@
+// Initialization files in the manner of the Windows private-profile operations: "[Section]"
+// lines, "Key=Value" lines, section and key names matched without regard to case, and the value
+// taken raw (only the blanks around it removed). Our own, because QSettings differs: it escapes
+// backslashes and commas, folds keys, drops comments and reorders the file on every write.
+//
+// Every call reads the file afresh, so a change made by hand shows up at the next read. A write
+// changes the one line of its key (or adds the key, and the section when missing) and keeps every
+// other line byte for byte; the file is replaced as a whole, so a failed write leaves it as it was.
+#pragma once
+
+#include <QString>
+
+class IniFile {
+public:
+    explicit IniFile(QString path) : m_path(std::move(path)) {}
+
+    const QString& path() const { return m_path; }
+
+    // The value of key in section; def when the file, the section or the key is missing or the
+    // file cannot be read. Duplicate keys: the first one counts.
+    QString ReadString(const QString& section, const QString& key, const QString& def) const;
+
+    // Stores value under key in section. Raises EIniFileError "Unable to write to <path>" when
+    // the file cannot be replaced, and for a value holding a line break or a NUL, which the file
+    // cannot hold as one value (it would read back cut, or as further keys).
+    void WriteString(const QString& section, const QString& key, const QString& value);
+
+private:
+    QString m_path;
+};
+
+// The editor's preferences file: executablePath with the extension of its file name replaced by
+// ".INI", or ".INI" appended when the file name has no dot ("/opt/kedo/kedo" gives
+// "/opt/kedo/kedo.INI").
+QString IniFilePath(const QString& executablePath);
+// The same for the running executable, unless a test has pointed it at a file of its own.
+QString IniFilePath();
+// For tests: the file IniFilePath() answers from now on; an empty path restores the rule.
+void setIniFilePathForTesting(const QString& path);
