@@ -63,7 +63,8 @@ void timeStart(benchmark::State& state, const QString& program, const QString& t
 }
 
 void BM_StartMinimalWindow(benchmark::State& state) {
-    timeStart(state, QStringLiteral(KEDO_BIN_DIR "/bench_minimal_window"), QStringLiteral("Minimal"));
+    timeStart(state, QStringLiteral(KEDO_BIN_DIR "/bench_minimal_window"),
+              QStringLiteral("Minimal"));
 }
 
 void BM_StartKedo(benchmark::State& state) {

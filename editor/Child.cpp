@@ -38,8 +38,9 @@ QFont arial13() {
 // Keys that belong to the menu items even while the text control has the focus.
 bool isMenuKey(const QKeyEvent* k) {
     const QKeySequence seq(k->keyCombination());
-    return seq == QKeySequence(Qt::CTRL | Qt::Key_Delete) || seq == QKeySequence(Qt::CTRL | Qt::Key_T) ||
-           seq == QKeySequence(Qt::Key_F3) || seq == QKeySequence(Qt::CTRL | Qt::Key_Q);
+    return seq == QKeySequence(Qt::CTRL | Qt::Key_Delete) ||
+           seq == QKeySequence(Qt::CTRL | Qt::Key_T) || seq == QKeySequence(Qt::Key_F3) ||
+           seq == QKeySequence(Qt::CTRL | Qt::Key_Q);
 }
 
 } // namespace
@@ -54,7 +55,8 @@ TMDIEdit::TMDIEdit(TMDIMain* frame) : QWidget(nullptr), m_frame(frame) {
     EditMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Keep showing the selection while a find dialog has the focus.
     QPalette pal = EditMemo->palette();
-    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::Highlight,
+                 pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     EditMemo->setPalette(pal);
@@ -111,18 +113,22 @@ void TMDIEdit::buildMenus() {
     mClose = item(mFile, "mClose", QStringLiteral("&Close"));
     mFile->addSeparator();
     mFilePref = item(mFile, "mFilePref", QStringLiteral("&Preferences..."));
-    mFileTest = item(mFile, "mFileTest", QStringLiteral("&Test"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    mFileTest =
+        item(mFile, "mFileTest", QStringLiteral("&Test"), QKeySequence(Qt::CTRL | Qt::Key_T));
     mGraphics = item(mFile, "mGraphics", QStringLiteral("&Graphic Editor"));
     mViewer = item(mFile, "mViewer", QStringLiteral("&Viewer"));
     mFile->addSeparator();
-    mFileExit = item(mFile, "mFileExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mFileExit =
+        item(mFile, "mFileExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     mEdit = new QMenu(QStringLiteral("&Edit"));
-    mEditUndo = item(mEdit, "mEditUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mEditUndo =
+        item(mEdit, "mEditUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     mEditCut = item(mEdit, "mEditCut", QStringLiteral("C&ut"), QKeySequence(Qt::CTRL | Qt::Key_X));
     // Copy shows Ctrl+X as well; the key goes to Cut, the first item that carries it.
     mEditCopy = item(mEdit, "mEditCopy", QStringLiteral("&Copy\tCtrl+X"));
-    mEditPaste = item(mEdit, "mEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    mEditPaste =
+        item(mEdit, "mEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
     mEditDelete = item(mEdit, "mEditDelete", QStringLiteral("&Delete"),
                        QKeySequence(Qt::CTRL | Qt::Key_Delete));
     mEdit->addSeparator();
@@ -134,7 +140,8 @@ void TMDIEdit::buildMenus() {
 
     mSearch = new QMenu(QStringLiteral("&Search"));
     mSearchFind = item(mSearch, "mSearchFind", QStringLiteral("&Find..."));
-    mSearchAgain = item(mSearch, "mSearchAgain", QStringLiteral("Find &Again"), QKeySequence(Qt::Key_F3));
+    mSearchAgain =
+        item(mSearch, "mSearchAgain", QStringLiteral("Find &Again"), QKeySequence(Qt::Key_F3));
     mSearchReplace = item(mSearch, "mSearchReplace", QStringLiteral("&Replace..."));
 
     mHTML = new QMenu(QStringLiteral("&HTML"));
@@ -162,7 +169,8 @@ void TMDIEdit::buildMenus() {
     routeButton(mOther, m_frame->sbOther);
 
     auto on = [this](QAction* a, void (TMDIEdit::*slot)()) {
-        connect(a, &QAction::triggered, this, [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
     };
     on(mFileSave, &TMDIEdit::mFileSaveClick);
     on(mSaveAs, &TMDIEdit::mSaveAsClick);
@@ -188,7 +196,9 @@ void TMDIEdit::buildMenus() {
     mSearchAgain->setEnabled(false);
 }
 
-void TMDIEdit::setCaptionFromPath() { setWindowTitle(Paths::fileNamePart(FilePath)); }
+void TMDIEdit::setCaptionFromPath() {
+    setWindowTitle(Paths::fileNamePart(FilePath));
+}
 
 void TMDIEdit::LoadDocument(const QString& path) {
     const QFileInfo info(path);
@@ -206,8 +216,8 @@ void TMDIEdit::LoadDocument(const QString& path) {
             QStringLiteral("Cannot open file %1: it contains NUL characters and is no text page")
                 .arg(path));
 
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                    QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
         text = QString::fromLatin1(bytes);
@@ -232,7 +242,8 @@ void TMDIEdit::writeTo(const QString& path) {
         target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
 
     const bool existed = QFileInfo::exists(target);
-    const QFileDevice::Permissions perms = existed ? QFile::permissions(target) : QFileDevice::Permissions();
+    const QFileDevice::Permissions perms =
+        existed ? QFile::permissions(target) : QFileDevice::Permissions();
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
@@ -269,7 +280,9 @@ void TMDIEdit::mSaveAsClick() {
     mFileSaveClick();
 }
 
-void TMDIEdit::mCloseClick() { parentWidget() ? parentWidget()->close() : close(); }
+void TMDIEdit::mCloseClick() {
+    parentWidget() ? parentWidget()->close() : close();
+}
 
 bool TMDIEdit::FormCloseQuery() {
     if (!memo->modified())
@@ -294,11 +307,13 @@ void TMDIEdit::closeEvent(QCloseEvent* event) {
 
 bool TMDIEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditMemo) {
-        if (event->type() == QEvent::ShortcutOverride && isMenuKey(static_cast<QKeyEvent*>(event))) {
+        if (event->type() == QEvent::ShortcutOverride &&
+            isMenuKey(static_cast<QKeyEvent*>(event))) {
             event->ignore();
             return true;
         }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
             Help::showContext(kEditorHelpContext);
             return true;
         }
@@ -306,10 +321,18 @@ bool TMDIEdit::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TMDIEdit::mEditUndoClick() { EditMemo->undo(); }
-void TMDIEdit::mEditCutClick() { EditMemo->cut(); }
-void TMDIEdit::mEditCopyClick() { EditMemo->copy(); }
-void TMDIEdit::mEditPasteClick() { EditMemo->paste(); }
+void TMDIEdit::mEditUndoClick() {
+    EditMemo->undo();
+}
+void TMDIEdit::mEditCutClick() {
+    EditMemo->cut();
+}
+void TMDIEdit::mEditCopyClick() {
+    EditMemo->copy();
+}
+void TMDIEdit::mEditPasteClick() {
+    EditMemo->paste();
+}
 
 void TMDIEdit::mEditDeleteClick() {
     QTextCursor c = EditMemo->textCursor();
@@ -340,7 +363,9 @@ void TMDIEdit::mEditWordWrapClick() {
     EditMemo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
-QString TMDIEdit::SelectedText() const { return memo->selectedText(); }
+QString TMDIEdit::SelectedText() const {
+    return memo->selectedText();
+}
 
 void TMDIEdit::ReplaceSelection(const QString& text) {
     memo->replaceSelection(text);
@@ -389,9 +414,13 @@ void TMDIEdit::mSearchFindClick() {
     mSearchAgain->setEnabled(true);
 }
 
-void TMDIEdit::mSearchAgainClick() { Find(FindDialog); }
+void TMDIEdit::mSearchAgainClick() {
+    Find(FindDialog);
+}
 
-void TMDIEdit::mSearchReplaceClick() { ReplaceDialog->showAndRaise(); }
+void TMDIEdit::mSearchReplaceClick() {
+    ReplaceDialog->showAndRaise();
+}
 
 namespace {
 void reportNotFound(const QString& text) {
@@ -411,8 +440,8 @@ void TMDIEdit::Replace() {
     if (options & frReplaceAll) {
         // Worked out in one pass and put into the page as one edit: one undo step, and no
         // copy of the page per occurrence.
-        const ReplaceAllPlan plan = PlanReplaceAll(memo->text(), memo->selStart(), memo->selLength(),
-                                                   findText, replaceText, options);
+        const ReplaceAllPlan plan = PlanReplaceAll(
+            memo->text(), memo->selStart(), memo->selLength(), findText, replaceText, options);
         if (plan.count == 0)
             return;
         Memo::EditGroup group(*memo);
@@ -431,7 +460,8 @@ void TMDIEdit::Replace() {
 
 void TMDIEdit::mFileTestClick() {
     if (memo->modified()) {
-        switch (Prompts::get().confirm(QStringLiteral("Save Changes to \"%1\"").arg(caption()), true)) {
+        switch (
+            Prompts::get().confirm(QStringLiteral("Save Changes to \"%1\"").arg(caption()), true)) {
         case Answer::Yes:
             // A failed save stops the command here: the browser would show the old file.
             mFileSaveClick();
@@ -446,7 +476,10 @@ void TMDIEdit::mFileTestClick() {
         m_frame->RunTestEngine(FilePath);
 }
 
-void TMDIEdit::mGraphicsClick() { m_frame->RunGraphicEngine(SelectedText()); }
+void TMDIEdit::mGraphicsClick() {
+    m_frame->RunGraphicEngine(SelectedText());
+}
 
-void TMDIEdit::mViewerClick() { m_frame->RunViewerEngine(SelectedText()); }
-
+void TMDIEdit::mViewerClick() {
+    m_frame->RunViewerEngine(SelectedText());
+}

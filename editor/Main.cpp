@@ -10,8 +10,8 @@
 #include "Dlglist.h"
 #include "Dlgnew.h"
 #include "Dlgother.h"
-#include "Errors.h"
 #include "Dlgpref.h"
+#include "Errors.h"
 #include "Help.h"
 #include "IniFile.h"
 #include "Memo.h"
@@ -23,8 +23,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QDateTime>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -104,13 +104,14 @@ void TMDIMain::FormCreate() {
 }
 
 void TMDIMain::buildMenus() {
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TMDIMain::*slot)(),
-                       const QKeySequence& key = QKeySequence()) {
+    auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                       void (TMDIMain::*slot)(), const QKeySequence& key = QKeySequence()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty())
             a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
         return a;
     };
     mFile = new QMenu(QStringLiteral("&File"), this);
@@ -218,7 +219,8 @@ void TMDIMain::buildToolBar() {
         {&sbExit, "sbExit", "Exit", 488, ToolIcon::Exit},
     };
     for (const Spec& s : specs) {
-        QToolButton* b = speedButton(Panel1, s.name, QString::fromLatin1(s.hint), s.left, 1, 25, 25);
+        QToolButton* b =
+            speedButton(Panel1, s.name, QString::fromLatin1(s.hint), s.left, 1, 25, 25);
         b->setIcon(toolIcon(s.icon));
         b->setIconSize(QSize(16, 16));
         *s.field = b;
@@ -264,7 +266,8 @@ void TMDIMain::buildToolColumn() {
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(11);
     for (const Spec& s : specs) {
-        QToolButton* b = speedButton(pTools, s.name, QString::fromLatin1(s.hint), 1, s.top + 1, 49, 25);
+        QToolButton* b =
+            speedButton(pTools, s.name, QString::fromLatin1(s.hint), 1, s.top + 1, 49, 25);
         b->setText(QString::fromLatin1(s.caption));
         b->setFont(arial);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -273,7 +276,8 @@ void TMDIMain::buildToolColumn() {
     fireDocumentItem(sbComment, &TMDIEdit::mComments);
     fireDocumentItem(sbBar, &TMDIEdit::mRules);
     auto launch = [this](QToolButton* b, void (TMDIMain::*slot)()) {
-        connect(b, &QToolButton::clicked, this, [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
     };
     launch(sbEntity, &TMDIMain::sbEntityClick);
     launch(sbFormat, &TMDIMain::sbFormatClick);
@@ -302,7 +306,8 @@ QList<TMDIEdit*> TMDIMain::documents() const {
 void TMDIMain::addDocument(TMDIEdit* doc) {
     QMdiSubWindow* w = mdiArea->addSubWindow(doc);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    connect(w, &QObject::destroyed, this, [this] { mergeMenus(); }, Qt::QueuedConnection);
+    connect(
+        w, &QObject::destroyed, this, [this] { mergeMenus(); }, Qt::QueuedConnection);
     w->show();
     mdiArea->setActiveSubWindow(w);
     doc->EditMemo->setFocus();
@@ -416,7 +421,9 @@ void TMDIMain::RunViewerEngine(const QString& parameter) {
               QStringLiteral("Must declare a path to Graphics Viewer from Preferences!"));
 }
 
-void TMDIMain::mFileExitClick() { close(); }
+void TMDIMain::mFileExitClick() {
+    close();
+}
 
 void TMDIMain::closeEvent(QCloseEvent* event) {
     const QList<TMDIEdit*> docs = documents();
@@ -465,9 +472,15 @@ void tile(QMdiArea* area, bool vertical) {
 }
 } // namespace
 
-void TMDIMain::mWindowsTileVClick() { tile(mdiArea, true); }
-void TMDIMain::mWindowsTileHClick() { tile(mdiArea, false); }
-void TMDIMain::mWindowsCascadeClick() { mdiArea->cascadeSubWindows(); }
+void TMDIMain::mWindowsTileVClick() {
+    tile(mdiArea, true);
+}
+void TMDIMain::mWindowsTileHClick() {
+    tile(mdiArea, false);
+}
+void TMDIMain::mWindowsCascadeClick() {
+    mdiArea->cascadeSubWindows();
+}
 
 void TMDIMain::mContentsClick() {
     Help::setHelpFile(Paths::findInFolder(Paths::executableFolder(), QStringLiteral("kedo.hlp")));
@@ -594,4 +607,3 @@ void TMDIMain::sbTimeClick() {
     if (TMDIEdit* doc = activeDocument())
         doc->ReplaceSelection(DateTimeText(QDateTime::currentDateTime(), QLocale::system()));
 }
-

@@ -153,7 +153,9 @@ QPixmap draw(ToolIcon which) {
 
 } // namespace
 
-QIcon toolIcon(ToolIcon which) { return QIcon(draw(which)); }
+QIcon toolIcon(ToolIcon which) {
+    return QIcon(draw(which));
+}
 
 QIcon appIcon() {
     QPixmap pm(32, 32);

@@ -3,7 +3,25 @@
 
 #include <QIcon>
 
-enum class ToolIcon { New, Open, Save, Close, Test, Paint, Viewer, Undo, Cut, Copy, Paste, Find, Replace, Bold, Italic, Time, Exit };
+enum class ToolIcon {
+    New,
+    Open,
+    Save,
+    Close,
+    Test,
+    Paint,
+    Viewer,
+    Undo,
+    Cut,
+    Copy,
+    Paste,
+    Find,
+    Replace,
+    Bold,
+    Italic,
+    Time,
+    Exit
+};
 
 QIcon toolIcon(ToolIcon which);
 

@@ -2,13 +2,14 @@
 
 #include "Prompts.h"
 
-
 Exception::Exception(QString message)
     : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
 
 namespace Errors {
 
-void showError(const Exception& e) { showError(e.message()); }
+void showError(const Exception& e) {
+    showError(e.message());
+}
 
 void showError(const QString& message) {
     QString text = message;

@@ -18,11 +18,11 @@ private:
     std::string m_utf8;
 };
 
-#define KEDO_DECLARE_EXCEPTION(Name)                                                              \
-    class Name : public Exception {                                                               \
-    public:                                                                                       \
-        using Exception::Exception;                                                               \
-        QString className() const override { return QStringLiteral(#Name); }                      \
+#define KEDO_DECLARE_EXCEPTION(Name)                                                               \
+    class Name : public Exception {                                                                \
+    public:                                                                                        \
+        using Exception::Exception;                                                                \
+        QString className() const override { return QStringLiteral(#Name); }                       \
     };
 
 KEDO_DECLARE_EXCEPTION(EInOutError)

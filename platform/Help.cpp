@@ -26,8 +26,7 @@ QPointer<QTextBrowser>& browser() {
 bool show(const QString& anchor) {
     const QString path = resolvedHelpFile();
     if (path.isEmpty()) {
-        Prompts::get().message(
-            QStringLiteral("Cannot find the help file \"%1\".").arg(helpFile()));
+        Prompts::get().message(QStringLiteral("Cannot find the help file \"%1\".").arg(helpFile()));
         return false;
     }
     QPointer<QTextBrowser>& b = browser();
@@ -53,9 +52,13 @@ bool show(const QString& anchor) {
 
 } // namespace
 
-void setHelpFile(const QString& file) { currentFile() = file; }
+void setHelpFile(const QString& file) {
+    currentFile() = file;
+}
 
-QString helpFile() { return currentFile(); }
+QString helpFile() {
+    return currentFile();
+}
 
 QString resolvedHelpFile() {
     const QString file = currentFile();
@@ -72,12 +75,20 @@ QString resolvedHelpFile() {
     return QString();
 }
 
-bool showContents() { return show(QStringLiteral("Contents")); }
+bool showContents() {
+    return show(QStringLiteral("Contents"));
+}
 
-bool showTopic(const QString& identifier) { return show(identifier); }
+bool showTopic(const QString& identifier) {
+    return show(identifier);
+}
 
-bool showContext(int context) { return show(QString::number(context)); }
+bool showContext(int context) {
+    return show(QString::number(context));
+}
 
-QTextBrowser* viewer() { return browser().data(); }
+QTextBrowser* viewer() {
+    return browser().data();
+}
 
 } // namespace Help

@@ -13,7 +13,9 @@ Memo::Memo(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {
     });
 }
 
-QTextDocument* Memo::doc() const { return m_edit->document(); }
+QTextDocument* Memo::doc() const {
+    return m_edit->document();
+}
 
 QString Memo::toDocText(QString pageText) {
     // One pass, in place: the text only shrinks (QString::replace is far slower on large pages).
@@ -110,7 +112,9 @@ QString Memo::text() const {
     return m_cache;
 }
 
-int Memo::length() const { return doc()->characterCount() - 1 + doc()->blockCount() - 1; }
+int Memo::length() const {
+    return doc()->characterCount() - 1 + doc()->blockCount() - 1;
+}
 
 void Memo::setText(const QString& text) {
     m_edit->setPlainText(toDocText(text));
@@ -141,7 +145,9 @@ int Memo::toDocPos(int pagePos) const {
     return b.position() + qMin(inLine, b.length() - 1);
 }
 
-int Memo::selStart() const { return toPagePos(m_edit->textCursor().selectionStart()); }
+int Memo::selStart() const {
+    return toPagePos(m_edit->textCursor().selectionStart());
+}
 
 int Memo::selLength() const {
     const QTextCursor c = m_edit->textCursor();
@@ -172,22 +178,34 @@ void Memo::replaceSelection(const QString& text) {
     m_edit->setTextCursor(c);
 }
 
-bool Memo::modified() const { return doc()->isModified(); }
+bool Memo::modified() const {
+    return doc()->isModified();
+}
 
-void Memo::setModified(bool modified) { doc()->setModified(modified); }
+void Memo::setModified(bool modified) {
+    doc()->setModified(modified);
+}
 
-void Memo::undo() { m_edit->undo(); }
+void Memo::undo() {
+    m_edit->undo();
+}
 
-bool Memo::canUndo() const { return doc()->isUndoAvailable(); }
+bool Memo::canUndo() const {
+    return doc()->isUndoAvailable();
+}
 
-int Memo::lineCount() const { return doc()->blockCount(); }
+int Memo::lineCount() const {
+    return doc()->blockCount();
+}
 
 QString Memo::line(int n) const {
     const QTextBlock b = doc()->findBlockByNumber(n);
     return b.isValid() ? b.text() : QString();
 }
 
-int Memo::lineOfPos(int pos) const { return doc()->findBlock(toDocPos(pos)).blockNumber(); }
+int Memo::lineOfPos(int pos) const {
+    return doc()->findBlock(toDocPos(pos)).blockNumber();
+}
 
 int Memo::lineStart(int n) const {
     const QTextBlock b = doc()->findBlockByNumber(n);
@@ -196,7 +214,9 @@ int Memo::lineStart(int n) const {
     return b.position() + n;
 }
 
-void Memo::scrollToCaret() { m_edit->ensureCursorVisible(); }
+void Memo::scrollToCaret() {
+    m_edit->ensureCursorVisible();
+}
 
 Memo::EditGroup::EditGroup(Memo& memo) : m_memo(memo) {
     if (m_memo.m_groupDepth++ == 0)

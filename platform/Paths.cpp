@@ -17,13 +17,21 @@ int lastSeparator(const QString& path) {
 }
 } // namespace
 
-QString fileNamePart(const QString& path) { return path.mid(lastSeparator(path) + 1); }
+QString fileNamePart(const QString& path) {
+    return path.mid(lastSeparator(path) + 1);
+}
 
-QString folderPart(const QString& path) { return path.left(lastSeparator(path) + 1); }
+QString folderPart(const QString& path) {
+    return path.left(lastSeparator(path) + 1);
+}
 
-QString executablePath() { return QCoreApplication::applicationFilePath(); }
+QString executablePath() {
+    return QCoreApplication::applicationFilePath();
+}
 
-QString executableFolder() { return folderPart(executablePath()); }
+QString executableFolder() {
+    return folderPart(executablePath());
+}
 
 QString findInFolder(const QString& folder, const QString& name) {
     QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);

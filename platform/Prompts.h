@@ -13,10 +13,10 @@ class QDialog;
 enum class Answer { Ok, Yes, No, Cancel };
 
 struct FileDialogSpec {
-    QString title;        // empty: the platform's own title
-    QString filter;       // pairs as the form designs give them: "HTML (*.htm)|*.htm|All (*.*)|*.*"
-    QString defaultExt;   // added to a typed name that has no extension, without the dot
-    QString fileName;     // preset name (may be a full path)
+    QString title;      // empty: the platform's own title
+    QString filter;     // pairs as the form designs give them: "HTML (*.htm)|*.htm|All (*.*)|*.*"
+    QString defaultExt; // added to a typed name that has no extension, without the dot
+    QString fileName;   // preset name (may be a full path)
     bool pathMustExist = false;
     bool fileMustExist = false;
     bool overwritePrompt = false;

@@ -23,9 +23,13 @@ QFont font(const QString& family, int pixelSize, bool bold) {
     return f;
 }
 
-QFont msSansBold11() { return font(QStringLiteral("MS Sans Serif"), 11, true); }
+QFont msSansBold11() {
+    return font(QStringLiteral("MS Sans Serif"), 11, true);
+}
 
-QFont arial(int pixelSize, bool bold) { return font(QStringLiteral("Arial"), pixelSize, bold); }
+QFont arial(int pixelSize, bool bold) {
+    return font(QStringLiteral("Arial"), pixelSize, bold);
+}
 
 void makeFixedDialog(QDialog* dialog, const QString& caption, int width, int height) {
     dialog->setWindowTitle(caption);
@@ -76,8 +80,8 @@ QLabel* picture(QWidget* parent, const QRect& geometry) {
 }
 
 namespace {
-QPushButton* button(QDialog* dialog, const char* name, const QString& caption, QStyle::StandardPixmap icon,
-                    const QRect& geometry) {
+QPushButton* button(QDialog* dialog, const char* name, const QString& caption,
+                    QStyle::StandardPixmap icon, const QRect& geometry) {
     auto* b = new QPushButton(caption, dialog);
     b->setObjectName(QString::fromLatin1(name));
     b->setIcon(dialog->style()->standardIcon(icon));
@@ -88,7 +92,8 @@ QPushButton* button(QDialog* dialog, const char* name, const QString& caption, Q
 } // namespace
 
 QPushButton* okButton(QDialog* dialog, const QRect& geometry, bool closes) {
-    QPushButton* b = button(dialog, "OKBtn", QStringLiteral("OK"), QStyle::SP_DialogOkButton, geometry);
+    QPushButton* b =
+        button(dialog, "OKBtn", QStringLiteral("OK"), QStyle::SP_DialogOkButton, geometry);
     b->setDefault(true);
     if (closes)
         QObject::connect(b, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -96,13 +101,14 @@ QPushButton* okButton(QDialog* dialog, const QRect& geometry, bool closes) {
 }
 
 QPushButton* cancelButton(QDialog* dialog, const QRect& geometry) {
-    QPushButton* b =
-        button(dialog, "CancelBtn", QStringLiteral("Cancel"), QStyle::SP_DialogCancelButton, geometry);
+    QPushButton* b = button(dialog, "CancelBtn", QStringLiteral("Cancel"),
+                            QStyle::SP_DialogCancelButton, geometry);
     QObject::connect(b, &QPushButton::clicked, dialog, &QDialog::reject);
     return b;
 }
 
-QPushButton* helpButton(QDialog* dialog, int context, const QRect& geometry, const QString& caption) {
+QPushButton* helpButton(QDialog* dialog, int context, const QRect& geometry,
+                        const QString& caption) {
     QPushButton* b = button(dialog, "HelpBtn", caption, QStyle::SP_DialogHelpButton, geometry);
     QObject::connect(b, &QPushButton::clicked, dialog, [context] { Help::showContext(context); });
     return b;

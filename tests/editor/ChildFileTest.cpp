@@ -39,8 +39,8 @@ TEST_F(ChildFile, LoadAndSaveKeepEveryByteButLineBreaks) {
     struct Case {
         const char* name;
         QByteArray in;
-        QString page;    // the text as the editor shows it
-        QByteArray out;  // what Save writes back
+        QString page;   // the text as the editor shows it
+        QByteArray out; // what Save writes back
     };
     const Case cases[] = {
         {"lf", "a\nb\n", QStringLiteral("a\r\nb\r\n"), "a\r\nb\r\n"},
@@ -50,7 +50,8 @@ TEST_F(ChildFile, LoadAndSaveKeepEveryByteButLineBreaks) {
         {"latin-1", "caf\xe9\xa0\xff", QString::fromLatin1("caf\xe9\xa0\xff"), "caf\xe9\xa0\xff"},
         {"utf-8", "caf\xc3\xa9 \xe2\x82\xac", QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac"),
          "caf\xc3\xa9 \xe2\x82\xac"},
-        {"utf-8 with bom", "\xef\xbb\xbfx", QString(QChar(0xfeff)) + QLatin1Char('x'), "\xef\xbb\xbfx"},
+        {"utf-8 with bom", "\xef\xbb\xbfx", QString(QChar(0xfeff)) + QLatin1Char('x'),
+         "\xef\xbb\xbfx"},
         {"broken utf-8 is latin-1", "a\xc3(b", QString::fromLatin1("a\xc3(b"), "a\xc3(b"},
         {"empty", "", QString(), ""},
     };
@@ -92,7 +93,8 @@ TEST_F(ChildFile, UnreadableFilesOpenNoWindow) {
     const Case cases[] = {
         {path(QStringLiteral("nul.htm")), QStringLiteral("contains NUL characters")},
         {path(QStringLiteral("folder.htm")), QStringLiteral("it is a folder")},
-        {path(QStringLiteral("missing.htm")), QStringLiteral("Cannot open file ") + path(QStringLiteral("missing.htm"))},
+        {path(QStringLiteral("missing.htm")),
+         QStringLiteral("Cannot open file ") + path(QStringLiteral("missing.htm"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -101,7 +103,8 @@ TEST_F(ChildFile, UnreadableFilesOpenNoWindow) {
         frame.mFileOpen->trigger();
         EXPECT_TRUE(frame.documents().isEmpty());
         ASSERT_EQ(prompts.messages().size(), 1);
-        EXPECT_TRUE(prompts.messages().first().contains(c.message)) << prompts.messages().first().toStdString();
+        EXPECT_TRUE(prompts.messages().first().contains(c.message))
+            << prompts.messages().first().toStdString();
         EXPECT_TRUE(prompts.messages().first().endsWith(QLatin1Char('.')));
         EXPECT_EQ(prompts.asked.back().kind, Asked::Error);
     }
@@ -127,7 +130,8 @@ TEST_F(ChildFile, SaveThroughALinkWritesTheFileItNamesAndKeepsItsPermissions) {
     const QString target = path(QStringLiteral("real.htm"));
     const QString link = path(QStringLiteral("link.htm"));
     writeAll(target, "old");
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ReadGroup);
     ASSERT_TRUE(QFile::link(target, link));
     TMDIEdit doc(&frame);
     doc.LoadDocument(link);
@@ -136,11 +140,10 @@ TEST_F(ChildFile, SaveThroughALinkWritesTheFileItNamesAndKeepsItsPermissions) {
     doc.mFileSaveClick();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readAll(target), QByteArray("new"));
-    const QFileDevice::Permissions mode = QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                          QFileDevice::ExeUser | QFileDevice::ReadGroup |
-                                          QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                          QFileDevice::ReadOther | QFileDevice::WriteOther |
-                                          QFileDevice::ExeOther;
+    const QFileDevice::Permissions mode =
+        QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFile::permissions(target) & mode,
               QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
 }

@@ -58,7 +58,8 @@ TEST_F(Frame, DocumentMenusTakeThePlaceOfTheFramesFileMenu) {
     EXPECT_EQ(menuTitles(frame), (QStringList{"&File", "Windows", "&Help"}));
     TMDIEdit* doc = open(file(QStringLiteral("a.htm")));
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(menuTitles(frame), (QStringList{"&File", "&Edit", "&Search", "&HTML", "Windows", "&Help"}));
+    EXPECT_EQ(menuTitles(frame),
+              (QStringList{"&File", "&Edit", "&Search", "&HTML", "Windows", "&Help"}));
     EXPECT_EQ(frame.menuBar()->actions().first()->menu(), doc->mFile);
     doc->mClose->trigger();
     QApplication::processEvents();
@@ -195,7 +196,8 @@ TEST_F(Frame, DeleteRemovesOnlyASelection) {
 TEST_F(Frame, HelpContentsUsesTheRealFileBesideTheProgram) {
     Help::setHelpFile(QStringLiteral("kedo.hlp"));
     frame.mContents->trigger();
-    EXPECT_EQ(Help::helpFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/kedo.hlp"));
+    EXPECT_EQ(Help::helpFile(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/kedo.hlp"));
     ASSERT_NE(Help::viewer(), nullptr) << prompts.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Help::viewer()->source().fragment(), QStringLiteral("Contents"));
     Help::viewer()->close();
@@ -204,7 +206,8 @@ TEST_F(Frame, HelpContentsUsesTheRealFileBesideTheProgram) {
 TEST_F(Frame, F1UsesTheCurrentHelpFile) {
     Help::setHelpFile(QStringLiteral("kedo.hlp"));
     QTest::keyRelease(&frame, Qt::Key_F1);
-    EXPECT_EQ(Help::helpFile(), QStringLiteral("kedo.hlp")); // the bare name, found beside the program
+    EXPECT_EQ(Help::helpFile(),
+              QStringLiteral("kedo.hlp")); // the bare name, found beside the program
     ASSERT_NE(Help::viewer(), nullptr);
     frame.mContents->trigger();
     const QString full = Help::helpFile();

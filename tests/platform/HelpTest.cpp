@@ -24,7 +24,8 @@ struct HelpFixture : ::testing::Test {
         const QString path = dir.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<html><body><a name=\"Contents\">" + marker + "</a><p>x</p><a name=\"5\">five</a></body></html>");
+        f.write("<html><body><a name=\"Contents\">" + marker +
+                "</a><p>x</p><a name=\"5\">five</a></body></html>");
         return path;
     }
 };
@@ -58,5 +59,6 @@ TEST_F(HelpFixture, BareNameIsLookedUpInTheCurrentFolderFirst) {
               QFileInfo(dir.filePath(QStringLiteral("kedo.hlp"))).canonicalFilePath());
     QFile::remove(dir.filePath(QStringLiteral("kedo.hlp")));
     // Then beside the executable, where the build puts the real one.
-    EXPECT_EQ(Help::resolvedHelpFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/kedo.hlp"));
+    EXPECT_EQ(Help::resolvedHelpFile(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/kedo.hlp"));
 }

@@ -27,9 +27,18 @@ TEST_F(MemoFixture, SelectionsAcrossLineBreaksMatchThePageText) {
     struct Case {
         int start, length;
     };
-    const Case cases[] = {{0, 0},  {0, 3},  {2, 3}, {3, 2}, {5, 3}, {4, 6},
-                          {9, 2},  {10, 7}, {0, int(page.size())}, {int(page.size()), 0},
-                          {12, 5}, {17, 2}};
+    const Case cases[] = {{0, 0},
+                          {0, 3},
+                          {2, 3},
+                          {3, 2},
+                          {5, 3},
+                          {4, 6},
+                          {9, 2},
+                          {10, 7},
+                          {0, int(page.size())},
+                          {int(page.size()), 0},
+                          {12, 5},
+                          {17, 2}};
     for (const Case& c : cases) {
         memo.setSelection(c.start, c.length);
         // Positions between CR and LF do not exist in the control: they fall back to the line end.
@@ -94,7 +103,10 @@ TEST_F(MemoFixture, TextIsCachedUntilThePageChanges) {
 
 TEST_F(MemoFixture, EveryCharacterComesBackAsStored) {
     // A no-break space, a tab, a form feed and a line separator stay what they are.
-    const QString page = QString::fromUtf8("a\xc2\xa0" "b\tc\x0c" "d\xe2\x80\xa8" "e\xef\xbb\xbf");
+    const QString page = QString::fromUtf8("a\xc2\xa0"
+                                           "b\tc\x0c"
+                                           "d\xe2\x80\xa8"
+                                           "e\xef\xbb\xbf");
     memo.setText(page);
     EXPECT_EQ(memo.text(), page);
     memo.setSelection(0, memo.length());

@@ -10,11 +10,13 @@
 #include <QThread>
 #include <QUuid>
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
-QString uniqueKey() { return QStringLiteral("kedo-test-") + QUuid::createUuid().toString(QUuid::Id128); }
+QString uniqueKey() {
+    return QStringLiteral("kedo-test-") + QUuid::createUuid().toString(QUuid::Id128);
+}
 } // namespace
 
 TEST(SingleInstance, SecondStartReachesTheFirstWithNoData) {
@@ -57,7 +59,8 @@ TEST(SingleInstance, SecondEditorEndsAtOnceWithExitCodeZero) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QProcess first;
     first.setProcessEnvironment(env);

@@ -12,9 +12,13 @@ std::optional<QString> ScriptedPrompts::takeFile() {
     return name;
 }
 
-ScriptedPrompts::ScriptedPrompts() { Prompts::install(this); }
+ScriptedPrompts::ScriptedPrompts() {
+    Prompts::install(this);
+}
 
-ScriptedPrompts::~ScriptedPrompts() { Prompts::install(nullptr); }
+ScriptedPrompts::~ScriptedPrompts() {
+    Prompts::install(nullptr);
+}
 
 QStringList ScriptedPrompts::messages() const {
     QStringList out;
