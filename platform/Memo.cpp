@@ -1,16 +1,13 @@
 #include "Memo.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 Memo::Memo(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {
-    connect(doc(), &QTextDocument::contentsChange, this, [this] {
-        m_cacheValid = false;
-        m_cache.clear();
-    });
+    connect(doc(), &QTextDocument::contentsChange, this, &Memo::follow);
 }
 
 QTextDocument* Memo::doc() const {
@@ -57,49 +54,60 @@ QString Memo::toPageText(QString docText) {
     return out;
 }
 
-bool Memo::writeText(QIODevice& out, bool preferLatin1, bool* latin1) const {
+bool Memo::writeText(QFileDevice& out, bool preferLatin1, bool* latin1) const {
     // Encoded and written in small chunks straight from the document's text, so a large page
     // is never held a second time as one block of bytes.
     const bool cached = m_cacheValid; // the cache already holds CR LF line breaks
     const QString raw = cached ? m_cache : doc()->toRawText();
-    const char16_t* p = reinterpret_cast<const char16_t*>(raw.constData());
-    const char16_t* const end = p + raw.size();
-    bool fits = preferLatin1;
-    for (const char16_t* q = p; fits && q != end; ++q)
-        if (*q > 0xff && !(*q == QChar::ParagraphSeparator && !cached))
-            fits = false;
-    if (latin1)
-        *latin1 = fits;
-
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(raw.constData());
+    const char16_t* const end = begin + raw.size();
     constexpr qsizetype kChunk = 1 << 16;
-    QByteArray buf;
-    while (p != end) {
-        const char16_t* const stop = p + qMin<qsizetype>(kChunk, end - p);
-        if (fits) {
-            buf.resize(2 * kChunk);
-            char* o = buf.data();
+
+    if (preferLatin1) {
+        // Latin-1 in one pass; a character it cannot hold starts the file again as UTF-8.
+        QByteArray buf(2 * kChunk, Qt::Uninitialized);
+        bool fits = true;
+        for (const char16_t* p = begin; fits && p != end;) {
+            const char16_t* const stop = p + qMin<qsizetype>(kChunk, end - p);
+            char* const first = buf.data();
+            char* o = first;
             for (; p != stop; ++p) {
-                if (*p == QChar::ParagraphSeparator && !cached) {
+                const char16_t c = *p;
+                if (c < 0x100) {
+                    *o++ = char(c);
+                } else if (c == QChar::ParagraphSeparator && !cached) {
                     *o++ = '\r';
                     *o++ = '\n';
                 } else {
-                    *o++ = char(*p);
+                    fits = false;
+                    break;
                 }
             }
-            buf.truncate(o - buf.constData());
-        } else {
-            // Keep a surrogate pair together across the chunk boundary.
-            const char16_t* cut = stop;
-            if (cut != end && QChar::isHighSurrogate(cut[-1]))
-                ++cut;
-            QString piece = QString(reinterpret_cast<const QChar*>(p), cut - p);
-            if (!cached)
-                piece = toPageText(std::move(piece));
-            buf = piece.toUtf8();
-            p = cut;
+            if (fits && out.write(first, o - first) != o - first)
+                return false;
         }
-        if (out.write(buf) != buf.size())
+        if (latin1)
+            *latin1 = fits;
+        if (fits)
+            return true;
+        if (!out.seek(0) || !out.resize(0))
             return false;
+    } else if (latin1) {
+        *latin1 = false;
+    }
+
+    for (const char16_t* p = begin; p != end;) {
+        // Keep a surrogate pair together across the chunk boundary.
+        const char16_t* cut = p + qMin<qsizetype>(kChunk, end - p);
+        if (cut != end && QChar::isHighSurrogate(cut[-1]))
+            ++cut;
+        QString piece(reinterpret_cast<const QChar*>(p), cut - p);
+        if (!cached)
+            piece = toPageText(std::move(piece));
+        const QByteArray bytes = piece.toUtf8();
+        if (out.write(bytes) != bytes.size())
+            return false;
+        p = cut;
     }
     return true;
 }
@@ -116,10 +124,74 @@ int Memo::length() const {
     return doc()->characterCount() - 1 + doc()->blockCount() - 1;
 }
 
+void Memo::follow(int position, int removed, int added) {
+    // The page text, once made, follows every change of the document, so reading the page for
+    // a search or a save never has to copy the whole document again.
+    if (!m_cacheValid || m_settingText)
+        return;
+    const int docChars = doc()->characterCount() - 1;
+    if (position < 0 || position > docChars) {
+        m_cacheValid = false;
+        m_cache.clear();
+        return;
+    }
+    // The text before position is unchanged, so its line breaks are those of the new document.
+    const qsizetype pagePos = position + doc()->findBlock(position).blockNumber();
+    // Qt counts the document's closing separator in a change that reaches the end; it is no
+    // character of the page, so both counts stop at the end of the text.
+    qsizetype end = pagePos;
+    const qsizetype size = m_cache.size();
+    const QChar* c = m_cache.constData();
+    for (int i = 0; i < removed && end < size; ++i)
+        end += (c[end] == QLatin1Char('\r') && end + 1 < size && c[end + 1] == QLatin1Char('\n')) ? 2 : 1;
+    const int addedEnd = qMin(position + added, docChars);
+    QString inserted;
+    if (addedEnd > position) {
+        QTextCursor cur(doc());
+        cur.setPosition(position);
+        cur.setPosition(addedEnd, QTextCursor::KeepAnchor);
+        inserted = toPageText(cur.selectedText());
+    }
+    if (pagePos > size) {
+        m_cacheValid = false;
+        m_cache.clear();
+        return;
+    }
+    m_cache.replace(pagePos, end - pagePos, inserted);
+}
+
+QString Memo::uncachedText() const { return toPageText(doc()->toRawText()); }
+
 void Memo::setText(const QString& text) {
-    m_edit->setPlainText(toDocText(text));
-    m_cacheValid = false;
-    m_cache.clear();
+    QString docText = toDocText(text);
+    m_settingText = true;
+    m_edit->setPlainText(docText);
+    m_settingText = false;
+    // The page text is kept from the start: the text itself when its breaks were all CR LF
+    // (shared, no copy), else the document's text with CR LF breaks.
+    // Characters that Qt turns into line breaks of its own make the text and the document
+    // differ; then the page is read back from the document.
+    bool onlyCrLf = !text.contains(QChar::ParagraphSeparator) && !text.contains(QChar(0xfdd0)) &&
+                    !text.contains(QChar(0xfdd1));
+    if (!onlyCrLf) {
+        m_cache = uncachedText();
+        m_cacheValid = true;
+        return;
+    }
+    const QChar* t = text.constData();
+    for (qsizetype i = 0, n = text.size(); onlyCrLf && i < n; ++i) {
+        if (t[i] == QLatin1Char('\r'))
+            onlyCrLf = i + 1 < n && t[i + 1] == QLatin1Char('\n');
+        else if (t[i] == QLatin1Char('\n'))
+            onlyCrLf = i > 0 && t[i - 1] == QLatin1Char('\r');
+    }
+    if (onlyCrLf) {
+        m_cache = text;
+    } else {
+        docText.replace(QLatin1Char('\n'), QChar::ParagraphSeparator); // same length: in place
+        m_cache = toPageText(std::move(docText));
+    }
+    m_cacheValid = true;
 }
 
 int Memo::toPagePos(int docPos) const {

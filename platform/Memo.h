@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-class QIODevice;
+class QFileDevice;
 class QPlainTextEdit;
 class QTextDocument;
 
@@ -20,13 +20,13 @@ public:
 
     QPlainTextEdit* widget() const { return m_edit; }
 
-    // The whole page, line breaks as CR LF. Kept until the text changes, so asking twice for
-    // an unchanged page costs nothing.
+    // The whole page, line breaks as CR LF. Once made it is kept, and every edit is applied
+    // to it, so reading the page never copies the whole document again.
     QString text() const;
     int length() const;
     // Writes the page to out: as Latin-1 when preferLatin1 and every character fits (*latin1
     // tells which), as UTF-8 otherwise. False when the device took less than it was given.
-    bool writeText(QIODevice& out, bool preferLatin1, bool* latin1) const;
+    bool writeText(QFileDevice& out, bool preferLatin1, bool* latin1) const;
 
     // Replaces the whole text (line breaks may be CR LF, CR or LF); clears the undo history.
     void setText(const QString& text);
@@ -73,11 +73,16 @@ public:
     static QString toDocText(QString pageText);
     static QString toPageText(QString docText);
 
+    // The page built afresh from the document, for checking the kept copy.
+    QString uncachedText() const;
+
 private:
+    void follow(int position, int removed, int added);
     QTextDocument* doc() const;
 
     QPlainTextEdit* m_edit;
     mutable QString m_cache;
     mutable bool m_cacheValid = false;
+    bool m_settingText = false;
     int m_groupDepth = 0;
 };

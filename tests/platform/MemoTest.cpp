@@ -90,15 +90,15 @@ TEST_F(MemoFixture, EditGroupJoinsEditsIntoOneUndoStep) {
     EXPECT_EQ(memo.text(), QStringLiteral("abc"));
 }
 
-TEST_F(MemoFixture, TextIsCachedUntilThePageChanges) {
+TEST_F(MemoFixture, TextIsReadWithoutCopyingThePage) {
     memo.setText(QStringLiteral("abc"));
     const QString first = memo.text();
     const QString second = memo.text();
-    EXPECT_TRUE(first.isSharedWith(second)); // no new copy of an unchanged page
+    EXPECT_EQ(first.constData(), second.constData()); // no new copy of an unchanged page
     memo.setCaret(3);
     memo.replaceSelection(QStringLiteral("d"));
     EXPECT_EQ(memo.text(), QStringLiteral("abcd"));
-    EXPECT_FALSE(memo.text().isSharedWith(first));
+    EXPECT_EQ(first, QStringLiteral("abc")); // what was read before stays as it was
 }
 
 TEST_F(MemoFixture, EveryCharacterComesBackAsStored) {
