@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "ScriptedPrompts.h"
 
+#include "TestFiles.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -17,24 +18,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <csignal>
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // A frame whose preferences live in a file of the test's own.
 class Prefs : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "ScriptedPrompts.h"
 #include "Winrun.h"
 
+#include "TestFiles.h"
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,25 +18,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
 const QString kArgdump = QStringLiteral(KEDO_BIN_DIR "/argdump");
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // What argdump saw: its folder first, then each argument. Empty when it did not run in time.
 QStringList waitForDump(const QString& dump) {
