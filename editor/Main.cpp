@@ -519,6 +519,31 @@ void TMDIMain::InsertTag(const QString& tag, bool openOnly) {
     m.scrollToCaret();
 }
 
+namespace {
+
+// A dialog filled from the page's selection whose TagText then replaces that selection.
+template <typename Dialog> void runSelectionDialog(TMDIMain* frame) {
+    TMDIEdit* doc = frame->activeDocument();
+    if (!doc)
+        return;
+    Dialog dlg(frame);
+    dlg.SetInitialText(doc->SelectedText());
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
+        doc->ReplaceSelection(dlg.TagText);
+}
+
+// A dialog that chooses a tag name, written around the selection or in front of it.
+template <typename Dialog> void runTagDialog(TMDIMain* frame, bool openOnly) {
+    if (!frame->activeDocument())
+        return;
+    Dialog dlg(frame);
+    // Confirmed without a choice there is no tag to write.
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted && !dlg.TagName.isEmpty())
+        frame->InsertTag(dlg.TagName, openOnly);
+}
+
+} // namespace
+
 void TMDIMain::sbImageClick() {
     if (!activeDocument())
         return;
@@ -528,50 +553,23 @@ void TMDIMain::sbImageClick() {
 }
 
 void TMDIMain::sbEntityClick() {
-    TMDIEdit* doc = activeDocument();
-    if (!doc)
-        return;
-    TEntDlg dlg(this);
-    dlg.SetInitialText(doc->SelectedText());
-    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
-        doc->ReplaceSelection(dlg.TagText);
+    runSelectionDialog<TEntDlg>(this);
 }
 
 void TMDIMain::sbHeadingClick() {
-    TMDIEdit* doc = activeDocument();
-    if (!doc)
-        return;
-    THDlg dlg(this);
-    dlg.SetInitialText(doc->SelectedText());
-    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
-        doc->ReplaceSelection(dlg.TagText);
+    runSelectionDialog<THDlg>(this);
 }
 
 void TMDIMain::sbFormatClick() {
-    if (!activeDocument())
-        return;
-    TFormDlg dlg(this);
-    // Confirmed without a choice there is no tag to wrap the selection in.
-    if (Prompts::get().runModal(dlg) == QDialog::Accepted && !dlg.TagName.isEmpty())
-        InsertTag(dlg.TagName, false);
+    runTagDialog<TFormDlg>(this, false);
 }
 
 void TMDIMain::sbOtherClick() {
-    if (!activeDocument())
-        return;
-    TOtherDLG dlg(this);
-    if (Prompts::get().runModal(dlg) == QDialog::Accepted && !dlg.TagName.isEmpty())
-        InsertTag(dlg.TagName, true);
+    runTagDialog<TOtherDLG>(this, true);
 }
 
 void TMDIMain::sbLinkClick() {
-    TMDIEdit* doc = activeDocument();
-    if (!doc)
-        return;
-    TLinkDLG dlg(this);
-    dlg.SetInitialText(doc->SelectedText());
-    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
-        doc->ReplaceSelection(dlg.TagText);
+    runSelectionDialog<TLinkDLG>(this);
 }
 
 void TMDIMain::sbListsClick() {
