@@ -1,11 +1,13 @@
 // One running copy per user. The first copy listens on a local socket that only its user can
 // reach; a later start connects, sends nothing and ends, and the first copy is told.
+// Plain Unix-domain sockets: Qt's local sockets would bring in its whole network library,
+// and with it a dozen more libraries to load at every start.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -24,6 +26,9 @@ signals:
     void anotherStarted();
 
 private:
+    void acceptAll();
+
     QString m_path;
-    QLocalServer* m_server = nullptr;
+    int m_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
 };
