@@ -4,6 +4,7 @@
 #include "Label3d.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -51,6 +52,24 @@ TLabelD3* title(QWidget* parent, const QString& text, int pixelSize, const QRect
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setGeometry(geometry);
     return label;
+}
+
+namespace {
+QFrame* frame(QWidget* parent, const char* name, int style, const QRect& geometry) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameStyle(style);
+    f->setGeometry(geometry);
+    return f;
+}
+} // namespace
+
+QFrame* bevel(QWidget* parent, const QRect& geometry) {
+    return frame(parent, "Bevel1", QFrame::Box | QFrame::Sunken, geometry);
+}
+
+QFrame* loweredPanel(QWidget* parent, const char* name, const QRect& geometry) {
+    return frame(parent, name, QFrame::Panel | QFrame::Sunken, geometry);
 }
 
 QLabel* picture(QWidget* parent, const QRect& geometry) {

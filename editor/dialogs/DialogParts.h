@@ -8,6 +8,7 @@
 #include <QString>
 
 class QDialog;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -25,6 +26,10 @@ void makeFixedDialog(QDialog* dialog, const QString& caption, int width, int hei
 
 // The dialog's title: bold Arial of the given height, red, centred, recessed.
 TLabelD3* title(QWidget* parent, const QString& text, int pixelSize, const QRect& geometry);
+
+// The framed box around a dialog's working area (named Bevel1), and a lowered panel.
+QFrame* bevel(QWidget* parent, const QRect& geometry);
+QFrame* loweredPanel(QWidget* parent, const char* name, const QRect& geometry);
 
 // A picture of our own: a page with a pair of angle brackets.
 QLabel* picture(QWidget* parent, const QRect& geometry);

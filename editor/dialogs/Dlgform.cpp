@@ -14,10 +14,7 @@ TFormDlg::TFormDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormDlg"));
     DialogParts::makeFixedDialog(this, QStringLiteral("Dialog"), 521, 315);
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(2, 4, 517, 268);
+    Bevel1 = DialogParts::bevel(this, QRect(2, 4, 517, 268));
     DialogParts::picture(this, QRect(12, 10, 40, 40));
     DialogParts::title(this, QStringLiteral("Formating"), 27, QRect(56, 14, 409, 34));
 

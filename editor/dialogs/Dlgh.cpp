@@ -25,10 +25,7 @@ THDlg::THDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HDlg"));
     DialogParts::makeFixedDialog(this, QStringLiteral("Dialog"), 317, 274);
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(4, 4, 309, 228);
+    Bevel1 = DialogParts::bevel(this, QRect(4, 4, 309, 228));
     DialogParts::picture(this, QRect(12, 10, 40, 40));
     DialogParts::title(this, QStringLiteral("Headings"), 27, QRect(56, 14, 249, 34));
 

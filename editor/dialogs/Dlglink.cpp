@@ -34,14 +34,6 @@ QLineEdit* rowEdit(QWidget* parent, const char* name, int top) {
     return e;
 }
 
-QFrame* loweredPanel(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* p = new QFrame(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    p->setGeometry(geometry);
-    return p;
-}
-
 } // namespace
 
 QString BuildLink(const LinkFields& f) {
@@ -58,16 +50,13 @@ TLinkDLG::TLinkDLG(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("LinkDLG"));
     DialogParts::makeFixedDialog(this, QStringLiteral("Links & Anchors"), 433, 263);
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(4, 4, 425, 218);
+    Bevel1 = DialogParts::bevel(this, QRect(4, 4, 425, 218));
     DialogParts::picture(this, QRect(12, 10, 40, 40));
     TLabelD3* title =
         DialogParts::title(this, QStringLiteral("Links & Anchors"), 27, QRect(56, 14, 365, 34));
     title->setShowAccelChar(false);
 
-    Panel1 = loweredPanel(this, "Panel1", QRect(8, 56, 417, 25));
+    Panel1 = DialogParts::loweredPanel(this, "Panel1", QRect(8, 56, 417, 25));
     rbHref = new QRadioButton(QStringLiteral("HREF"), Panel1);
     rbHref->setObjectName(QStringLiteral("rbHref"));
     rbHref->setFont(DialogParts::arial(12));
@@ -80,7 +69,7 @@ TLinkDLG::TLinkDLG(QWidget* parent) : QDialog(parent) {
     connect(rbHref, &QRadioButton::clicked, this, &TLinkDLG::rbHrefClick);
     connect(rbName, &QRadioButton::clicked, this, &TLinkDLG::rbNameClick);
 
-    pHREF = loweredPanel(this, "pHREF", kPanelPlace);
+    pHREF = DialogParts::loweredPanel(this, "pHREF", kPanelPlace);
     rowLabel(pHREF, QStringLiteral("URL:"), 8);
     cbHREF = new QComboBox(pHREF);
     cbHREF->setObjectName(QStringLiteral("cbHREF"));
@@ -99,7 +88,7 @@ TLinkDLG::TLinkDLG(QWidget* parent) : QDialog(parent) {
     rowLabel(pHREF, QStringLiteral("Text:"), 98);
     txtHRefText = rowEdit(pHREF, "txtHRefText", 98);
 
-    pName = loweredPanel(this, "pName", kPanelPlace);
+    pName = DialogParts::loweredPanel(this, "pName", kPanelPlace);
     rowLabel(pName, QStringLiteral("Name="), 23);
     txtName = rowEdit(pName, "txtName", 23);
     rowLabel(pName, QStringLiteral("Text "), 68);

@@ -30,14 +30,6 @@ public:
     }
 };
 
-QFrame* loweredPanel(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* p = new QFrame(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    p->setGeometry(geometry);
-    return p;
-}
-
 QLabel* label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* l = new QLabel(caption, parent);
@@ -120,14 +112,11 @@ TListDlg::TListDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ListDlg"));
     DialogParts::makeFixedDialog(this, QStringLiteral("Insert List"), 449, 377);
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(4, 4, 441, 326);
+    Bevel1 = DialogParts::bevel(this, QRect(4, 4, 441, 326));
     DialogParts::picture(this, QRect(12, 10, 40, 40));
     DialogParts::title(this, QStringLiteral("Insert List"), 27, QRect(56, 14, 377, 34));
 
-    Panel1 = loweredPanel(this, "Panel1", QRect(16, 56, 417, 33));
+    Panel1 = DialogParts::loweredPanel(this, "Panel1", QRect(16, 56, 417, 33));
     struct Kind {
         QRadioButton** field;
         const char* name;
@@ -154,7 +143,7 @@ TListDlg::TListDlg(QWidget* parent) : QDialog(parent) {
     }
     rbUL->setChecked(true);
 
-    pLists = loweredPanel(this, "pLists", kPanelPlace);
+    pLists = DialogParts::loweredPanel(this, "pLists", kPanelPlace);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     lblType = label(pLists, "lblType", QStringLiteral("Bullet:"), QRect(8, 10, 60, 21), right);
     cbType = new QComboBox(pLists);
@@ -168,7 +157,7 @@ TListDlg::TListDlg(QWidget* parent) : QDialog(parent) {
     Label3 = label(pLists, "Label3", QStringLiteral("List:"), QRect(8, 70, 60, 21), right);
     editList = editor(pLists, "editList", QRect(72, 70, 335, 145), false);
 
-    pTerms = loweredPanel(this, "pTerms", kPanelPlace);
+    pTerms = DialogParts::loweredPanel(this, "pTerms", kPanelPlace);
     Label5 = label(pTerms, "Label5", QStringLiteral("Enter Terms: "), QRect(8, 10, 80, 21));
     txtAdd = edit(pTerms, "txtAdd", QRect(90, 10, 160, 21));
     cmdAdd = pushButton(pTerms, "cmdAdd", QStringLiteral("&Add"), QRect(258, 8, 65, 25));

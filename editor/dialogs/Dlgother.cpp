@@ -14,10 +14,7 @@ TOtherDLG::TOtherDLG(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OtherDLG"));
     DialogParts::makeFixedDialog(this, QStringLiteral("Other Stuff"), 317, 244);
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(4, 4, 309, 198);
+    Bevel1 = DialogParts::bevel(this, QRect(4, 4, 309, 198));
     DialogParts::picture(this, QRect(12, 10, 40, 40));
     DialogParts::title(this, QStringLiteral("Other Stuff"), 27, QRect(56, 14, 249, 34));
 
