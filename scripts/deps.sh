@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev googletest libbenchmark-dev
     libmspack-dev mscompress
-    fonts-liberation
+    fonts-liberation libfontconfig-dev
     dbus dbus-bin desktop-file-utils xdg-utils
     "$@"
 )
