@@ -36,7 +36,7 @@ public:
 };
 
 // Each pair: (measured, reference, limit): prints measured/reference time and whether it
-// stays within limit.
+// stays within limit; a limit of 0 prints the ratio for information only.
 struct Ratio {
     std::string measured, reference;
     double limit;
@@ -56,6 +56,11 @@ inline int run(int argc, char** argv, const std::vector<Ratio>& ratios) {
         if (m == reporter.seconds.end() || ref == reporter.seconds.end())
             continue;
         const double ratio = m->second / ref->second;
+        if (r.limit <= 0) {
+            std::printf("ratio %-40s / %-32s = %6.3f (for information)\n", r.measured.c_str(),
+                        r.reference.c_str(), ratio);
+            continue;
+        }
         const bool ok = ratio <= r.limit;
         failed += !ok;
         std::printf("ratio %-40s / %-32s = %6.3f (limit %.2f) %s\n", r.measured.c_str(),

@@ -244,6 +244,12 @@ void TMDIMain::buildToolBar() {
     connect(sbTime, &QToolButton::clicked, this, &TMDIMain::sbTimeClick);
 }
 
+QFont TMDIMain::toolColumnFont() {
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(11);
+    return arial;
+}
+
 void TMDIMain::buildToolColumn() {
     struct Spec {
         QToolButton** field;
@@ -263,8 +269,7 @@ void TMDIMain::buildToolColumn() {
         {&sbOther, "sbOther", "Other...", "Insert Other Stuff", 168},
         {&sbBar, "sbBar", "Rules...", "Horizontal Bar (Rule)", 192},
     };
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPixelSize(11);
+    const QFont arial = toolColumnFont();
     for (const Spec& s : specs) {
         QToolButton* b =
             speedButton(pTools, s.name, QString::fromLatin1(s.hint), 1, s.top + 1, 49, 25);

@@ -2,6 +2,7 @@
 // column, starts the tag dialogs, and offers window arrangement, help and the About box.
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
 
 class QAction;
@@ -21,6 +22,9 @@ class TMDIMain : public QMainWindow {
 public:
     explicit TMDIMain(QWidget* parent = nullptr);
     ~TMDIMain() override;
+
+    // The captions of the tool column are set in Arial at 11 pixels.
+    static QFont toolColumnFont();
 
     // The browser, graphics editor and viewer of the preferences.
     QString TestEngine;

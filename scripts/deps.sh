@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libgtest-dev googletest libbenchmark-dev
+    libgtest-dev googletest libbenchmark-dev libxcb-damage0-dev
     libmspack-dev mscompress
     fonts-liberation libfontconfig-dev
     dbus dbus-bin desktop-file-utils xdg-utils
