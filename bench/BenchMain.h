@@ -13,14 +13,18 @@
 
 namespace bench {
 
-// Several repetitions, reported by their fastest: the machine is shared, and the least
-// disturbed run is the one that shows what the code costs.
+// Repetitions are reported by their aggregates only, the fastest among them: the machine is
+// shared, and the least disturbed run is the one that shows what the code costs.
+inline void reportFastest(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics("min", [](const std::vector<double>& v) {
+         return *std::min_element(v.begin(), v.end());
+     })->ReportAggregatesOnly(true);
+}
+
+// Several repetitions, reported by their fastest.
 inline void repeated(benchmark::internal::Benchmark* b) {
-    b->Repetitions(7)
-        ->ComputeStatistics(
-            "min",
-            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ReportAggregatesOnly(true);
+    b->Repetitions(7);
+    reportFastest(b);
 }
 
 // Remembers the real time per iteration of every run, in seconds.

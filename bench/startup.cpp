@@ -116,7 +116,8 @@ void timeStart(benchmark::State& state, const QString& program, const QString& t
                     shown = m->window;
                     done = until == Until::Mapped;
                 }
-            } else if (type == d.damageEvent + XCB_DAMAGE_NOTIFY && shown != XCB_NONE) {
+            } else if (until == Until::Drawn && type == d.damageEvent + XCB_DAMAGE_NOTIFY &&
+                       shown != XCB_NONE) {
                 done = reinterpret_cast<xcb_damage_notify_event_t*>(e)->drawable == shown;
             }
             free(e);
@@ -162,9 +163,7 @@ void BM_DrawKedo(benchmark::State& state) {
 // random order, so that a slow spell of the machine falls on both alike.
 void launches(benchmark::internal::Benchmark* b) {
     b->UseManualTime()->Iterations(5)->Repetitions(12)->Unit(benchmark::kMillisecond);
-    b->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-    b->ReportAggregatesOnly(true);
+    bench::reportFastest(b);
 }
 
 BENCHMARK(BM_StartMinimalWindow)->Apply(launches);
