@@ -143,7 +143,9 @@ void Memo::follow(int position, int removed, int added) {
     const qsizetype size = m_cache.size();
     const QChar* c = m_cache.constData();
     for (int i = 0; i < removed && end < size; ++i)
-        end += (c[end] == QLatin1Char('\r') && end + 1 < size && c[end + 1] == QLatin1Char('\n')) ? 2 : 1;
+        end += (c[end] == QLatin1Char('\r') && end + 1 < size && c[end + 1] == QLatin1Char('\n'))
+                   ? 2
+                   : 1;
     const int addedEnd = qMin(position + added, docChars);
     QString inserted;
     if (addedEnd > position) {
@@ -160,7 +162,9 @@ void Memo::follow(int position, int removed, int added) {
     m_cache.replace(pagePos, end - pagePos, inserted);
 }
 
-QString Memo::uncachedText() const { return toPageText(doc()->toRawText()); }
+QString Memo::uncachedText() const {
+    return toPageText(doc()->toRawText());
+}
 
 void Memo::setText(const QString& text) {
     QString docText = toDocText(text);

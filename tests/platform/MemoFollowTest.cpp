@@ -13,7 +13,8 @@ namespace {
 
 QString randomText(QRandomGenerator& rng, int maxLen) {
     static const QString alphabet = QString::fromUtf8("ab \xc3\xa9\xc2\xa0\t<>");
-    static const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
+    static const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"),
+                                     QStringLiteral("\r")};
     QString s;
     const int n = int(rng.bounded(maxLen + 1));
     for (int i = 0; i < n; ++i) {
@@ -86,14 +87,16 @@ TEST(MemoFollow, KeptPageTextMatchesTheDocumentAfterEveryEdit) {
                 memo.setText(randomText(rng, 30));
             break;
         }
-        ASSERT_EQ(memo.text(), memo.uncachedText()) << "after step " << step << " (operation " << op << ")";
+        ASSERT_EQ(memo.text(), memo.uncachedText())
+            << "after step " << step << " (operation " << op << ")";
     }
 }
 
 TEST(MemoFollow, TextWithQtsOwnBreakCharactersIsReadBackFromTheDocument) {
     QPlainTextEdit edit;
     Memo memo(&edit);
-    memo.setText(QString::fromUtf8("a\xe2\x80\xa9" "b"));
+    memo.setText(QString::fromUtf8("a\xe2\x80\xa9"
+                                   "b"));
     EXPECT_EQ(memo.text(), memo.uncachedText());
     memo.setCaret(memo.length());
     memo.replaceSelection(QStringLiteral("c"));
