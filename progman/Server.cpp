@@ -1,4 +1,4 @@
-#include "Progman.h"
+#include "Server.h"
 
 #include "Commands.h"
 

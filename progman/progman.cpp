@@ -1,8 +1,8 @@
 // progman: the program manager of this desktop. Serves DDE service "PROGMAN" on the session
 // bus under the topic named by its argument ("PROGMAN" when none is given) and keeps its
 // groups in the user's application menu. Ends with the session bus.
-#include "Progman.h"
 #include "Dde.h"
+#include "Server.h"
 #include "Store.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "Store.h"
 #include "DesktopSession.h"
-#include "Progman.h"
+#include "Server.h"
 
 #include <QDirIterator>
 #include <QFile>
