@@ -9,7 +9,8 @@ packages=(
     libgtest-dev googletest libbenchmark-dev libxcb-damage0-dev
     libmspack-dev mscompress
     fonts-liberation libfontconfig-dev
-    dbus dbus-bin desktop-file-utils xdg-utils
+    dbus dbus-bin desktop-file-utils appstream xdg-utils
+    clang-format-14
     "$@"
 )
 
