@@ -99,28 +99,6 @@ void TLabelD3::setColor(const QColor& color) {
     setPalette(pal);
 }
 
-QColor TLabelD3::resolve(TColor color) const {
-    if (color >= 0)
-        return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
-    // System colours are one value each, whatever the label's state: always the active group.
-    const QPalette& pal = palette();
-    switch (color) {
-    case clBtnHighlight:
-        return pal.color(QPalette::Active, QPalette::Light);
-    case clBtnShadow:
-        return pal.color(QPalette::Active, QPalette::Dark);
-    case clGrayText:
-        return pal.color(QPalette::Disabled, QPalette::WindowText);
-    case clBtnFace:
-        return pal.color(QPalette::Active, QPalette::Button);
-    case clBtnText:
-        return pal.color(QPalette::Active, QPalette::ButtonText);
-    default:
-        // Colours of window parts this label knows nothing of: the default shadow colour.
-        return pal.color(QPalette::Active, QPalette::Dark);
-    }
-}
-
 int TLabelD3::drawFlags() const {
     int f = Qt::TextExpandTabs | Qt::AlignTop;
     const Qt::Alignment a = alignment();
@@ -139,7 +117,6 @@ int TLabelD3::drawFlags() const {
 }
 
 void TLabelD3::paintEvent(QPaintEvent*) {
-    ++m_paintCount;
     QPainter p(this);
     if (!m_transparent)
         p.fillRect(rect(), palette().color(QPalette::Active, QPalette::Window));
@@ -152,7 +129,7 @@ void TLabelD3::DrawStyledText(QPainter& p, const QRect& r, int flags) {
     const QString caption = text();
     // Each copy moves the whole rectangle, so it wraps at the same places as the text.
     auto copy = [&](int dx, int dy, TColor color) {
-        p.setPen(resolve(color));
+        p.setPen(toQColor(color, palette()));
         p.drawText(r.translated(dx, dy), flags, caption);
     };
     switch (m_textStyle) {
@@ -171,6 +148,6 @@ void TLabelD3::DrawStyledText(QPainter& p, const QRect& r, int flags) {
         break;
     }
     p.setPen(isEnabled() ? palette().color(QPalette::Active, QPalette::WindowText)
-                         : resolve(clGrayText));
+                         : toQColor(clGrayText, palette()));
     p.drawText(r, flags, caption);
 }

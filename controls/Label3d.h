@@ -3,14 +3,9 @@
 // itself. The title of every tag dialog and the headings of the installer.
 #pragma once
 
-#include <QLabel>
+#include "Color.h"
 
-using TColor = qint32; // >= 0: RGB as 0x00BBGGRR; < 0: -(system colour index + 1)
-constexpr TColor clBtnFace = -16;
-constexpr TColor clBtnShadow = -17;
-constexpr TColor clGrayText = -18;
-constexpr TColor clBtnText = -19;
-constexpr TColor clBtnHighlight = -21;
+#include <QLabel>
 
 enum TTextStyle : quint8 { tsNone = 0, tsRaised = 1, tsRecessed = 2, tsShadow = 3 };
 
@@ -43,13 +38,6 @@ public:
     void setText(const QString& caption);
     void setWordWrap(bool on);
 
-    // A colour value as this label draws it: system colours come from its palette.
-    QColor resolve(TColor color) const;
-
-    // How many times the label has been painted; lets a caller see that a setter did not ask
-    // for a repaint.
-    int paintCount() const { return m_paintCount; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -65,5 +53,4 @@ private:
     bool m_autoSize = false;
     bool m_transparent = false;
     bool m_showAccelChar = true;
-    int m_paintCount = 0;
 };

@@ -58,15 +58,6 @@ PageSkeleton BuildPageSkeleton(const NewPageFields& f) {
     return s;
 }
 
-TColor ColorToRGB(const QColor& color) {
-    const QColor c = color.toRgb();
-    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
-
-QColor ColorFromRGB(TColor color) {
-    return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
-}
-
 TColorPanel::TColorPanel(QWidget* parent) : QLabel(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
@@ -209,11 +200,11 @@ NewPageFields TNewDlg::fields() const {
     f.link = cbLink->isChecked();
     f.aLink = cbALink->isChecked();
     f.vLink = cbVLink->isChecked();
-    f.backgroundColor = ColorToRGB(pBackground->color());
-    f.textColor = ColorToRGB(pText->fontColor());
-    f.linkColor = ColorToRGB(pLink->fontColor());
-    f.aLinkColor = ColorToRGB(pALink->fontColor());
-    f.vLinkColor = ColorToRGB(pVLink->fontColor());
+    f.backgroundColor = toTColor(pBackground->color());
+    f.textColor = toTColor(pText->fontColor());
+    f.linkColor = toTColor(pLink->fontColor());
+    f.aLinkColor = toTColor(pALink->fontColor());
+    f.vLinkColor = toTColor(pVLink->fontColor());
     return f;
 }
 
@@ -221,7 +212,7 @@ void TNewDlg::pBackgroundClick() {
     const std::optional<QColor> chosen = Prompts::get().chooseColor(pBackground->color());
     if (!chosen)
         return;
-    const QColor c = ColorFromRGB(ColorToRGB(*chosen));
+    const QColor c = toQColor(toTColor(*chosen));
     for (TColorPanel* p : {pBackground, pText, pLink, pALink, pVLink})
         p->setColor(c);
     for (QCheckBox* b : {cbBackground, cbText, cbLink, cbALink, cbVLink})
@@ -231,7 +222,7 @@ void TNewDlg::pBackgroundClick() {
 
 void TNewDlg::pTextClick(TColorPanel* panel) {
     if (const std::optional<QColor> chosen = Prompts::get().chooseColor(panel->fontColor()))
-        panel->setFontColor(ColorFromRGB(ColorToRGB(*chosen)));
+        panel->setFontColor(toQColor(toTColor(*chosen)));
 }
 
 void TNewDlg::cbBackgroundClick() {

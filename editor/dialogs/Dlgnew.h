@@ -3,6 +3,7 @@
 // caret offset inside it for File > New to put into a new document window.
 #pragma once
 
+#include "Color.h"
 #include "Label3d.h"
 
 #include <QDialog>
@@ -42,10 +43,6 @@ QString ColorToHex(TColor color);
 // The BODY tag's attributes, each preceded by one space; empty when none applies.
 QString BodyAttributes(const NewPageFields& fields);
 PageSkeleton BuildPageSkeleton(const NewPageFields& fields);
-
-// An RGB colour value (0x00BBGGRR) of a colour as the colour dialog delivers it.
-TColor ColorToRGB(const QColor& color);
-QColor ColorFromRGB(TColor color);
 
 // A panel that shows a colour preview and reports a click on it.
 class TColorPanel : public QLabel {

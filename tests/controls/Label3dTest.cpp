@@ -4,6 +4,7 @@
 #include "Label3d.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QTest>
 #include <functional>
@@ -371,18 +372,33 @@ TEST(Label3d, AccelCharUnderlinesTheNextCharacterOrShowsTheAmpersand) {
     EXPECT_GT(off.above - on.above, 40);
 }
 
+// Counts the paint events that reach a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 TEST(Label3d, SettingAnEqualValueDoesNotRepaint) {
     auto l = makeLabel();
+    const PaintCounter paints(l.get());
     l->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(l.get()));
-    QTRY_VERIFY(l->paintCount() > 0);
+    QTRY_VERIFY(paints.count > 0);
     QTest::qWait(20);
-    const int before = l->paintCount();
+    const int before = paints.count;
     l->setTextStyle(tsRecessed);
     l->setShadowDepth(2);
     l->setShadowColor(clBtnShadow);
     QTest::qWait(50);
-    EXPECT_EQ(l->paintCount(), before);
+    EXPECT_EQ(paints.count, before);
 
     struct Change {
         const char* name;
@@ -395,9 +411,9 @@ TEST(Label3d, SettingAnEqualValueDoesNotRepaint) {
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
-        const int n = l->paintCount();
+        const int n = paints.count;
         c.set();
-        QTRY_VERIFY(l->paintCount() > n);
+        QTRY_VERIFY(paints.count > n);
     }
 }
 
