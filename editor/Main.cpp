@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -88,19 +89,16 @@ TMDIMain::~TMDIMain() {
         MDIMain = nullptr;
 }
 
-namespace {
-const QString kPreferences = QStringLiteral("PREFERENCES");
-} // namespace
-
 void TMDIMain::FormCreate() {
     // The three hints replace those of the form, empty ones included: no INI file, no tooltips.
-    const IniFile ini(IniFilePath());
-    TestEngine = ini.ReadString(kPreferences, QStringLiteral("TestEngine"), QString());
-    sbTest->setToolTip(ini.ReadString(kPreferences, QStringLiteral("TestHint"), QString()));
-    GraphicEngine = ini.ReadString(kPreferences, QStringLiteral("GraphicEngine"), QString());
-    sbPaint->setToolTip(ini.ReadString(kPreferences, QStringLiteral("GraphicHint"), QString()));
-    ViewerEngine = ini.ReadString(kPreferences, QStringLiteral("ViewerEngine"), QString());
-    sbViewer->setToolTip(ini.ReadString(kPreferences, QStringLiteral("ViewerHint"), QString()));
+    setViewers(Viewers::fromSettings(IniFile(IniFilePath())));
+}
+
+void TMDIMain::setViewers(const Viewers& values) {
+    m_viewers = values;
+    sbTest->setToolTip(values.TestHint);
+    sbPaint->setToolTip(values.GraphicHint);
+    sbViewer->setToolTip(values.ViewerHint);
 }
 
 void TMDIMain::buildMenus() {
@@ -372,28 +370,14 @@ void TMDIMain::mFileViewClick() {
     // The dialog shows what the file holds now, which may differ from what the frame uses.
     IniFile ini(IniFilePath());
     TPrefDlg dlg(this);
-    dlg.SetTestEngine(ini.ReadString(kPreferences, QStringLiteral("TestEngine"), QString()));
-    dlg.SetTestHint(ini.ReadString(kPreferences, QStringLiteral("TestHint"), QString()));
-    dlg.SetGraphicEngine(ini.ReadString(kPreferences, QStringLiteral("GraphicEngine"), QString()));
-    dlg.SetGraphicHint(ini.ReadString(kPreferences, QStringLiteral("GraphicHint"), QString()));
-    dlg.SetViewerEngine(ini.ReadString(kPreferences, QStringLiteral("ViewerEngine"), QString()));
-    dlg.SetViewerHint(ini.ReadString(kPreferences, QStringLiteral("ViewerHint"), QString()));
+    dlg.setViewers(Viewers::fromSettings(ini));
     if (Prompts::get().runModal(dlg) != QDialog::Accepted)
         return;
-    // Each value is applied only once it is written: a failed write stops here, and what was
+    // Each value is applied only once it is written: a failed write stops there, and what was
     // written before it stays in force.
-    ini.WriteString(kPreferences, QStringLiteral("TestEngine"), dlg.TestEngine());
-    TestEngine = dlg.TestEngine();
-    ini.WriteString(kPreferences, QStringLiteral("TestHint"), dlg.TestHint());
-    sbTest->setToolTip(dlg.TestHint());
-    ini.WriteString(kPreferences, QStringLiteral("GraphicEngine"), dlg.GraphicEngine());
-    GraphicEngine = dlg.GraphicEngine();
-    ini.WriteString(kPreferences, QStringLiteral("GraphicHint"), dlg.GraphicHint());
-    sbPaint->setToolTip(dlg.GraphicHint());
-    ini.WriteString(kPreferences, QStringLiteral("ViewerEngine"), dlg.ViewerEngine());
-    ViewerEngine = dlg.ViewerEngine();
-    ini.WriteString(kPreferences, QStringLiteral("ViewerHint"), dlg.ViewerHint());
-    sbViewer->setToolTip(dlg.ViewerHint());
+    Viewers inForce = m_viewers;
+    const auto apply = qScopeGuard([&] { setViewers(inForce); });
+    dlg.viewers().toSettings(ini, inForce);
 }
 
 namespace {
@@ -412,17 +396,17 @@ void runEngine(TWinRun* run, const QString& program, const QString& parameter,
 } // namespace
 
 void TMDIMain::RunTestEngine(const QString& parameter) {
-    runEngine(WinRun, TestEngine, parameter,
+    runEngine(WinRun, m_viewers.TestEngine, parameter,
               QStringLiteral("Must declare path to Browser from Preferences!"));
 }
 
 void TMDIMain::RunGraphicEngine(const QString& parameter) {
-    runEngine(WinRun, GraphicEngine, parameter,
+    runEngine(WinRun, m_viewers.GraphicEngine, parameter,
               QStringLiteral("Must declare a path to Graphics Editor from Preferences!"));
 }
 
 void TMDIMain::RunViewerEngine(const QString& parameter) {
-    runEngine(WinRun, ViewerEngine, parameter,
+    runEngine(WinRun, m_viewers.ViewerEngine, parameter,
               QStringLiteral("Must declare a path to Graphics Viewer from Preferences!"));
 }
 

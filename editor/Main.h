@@ -2,6 +2,8 @@
 // column, starts the tag dialogs, and offers window arrangement, help and the About box.
 #pragma once
 
+#include "Viewers.h"
+
 #include <QFont>
 #include <QMainWindow>
 
@@ -26,10 +28,11 @@ public:
     // The captions of the tool column are set in Arial at 11 pixels.
     static QFont toolColumnFont();
 
-    // The browser, graphics editor and viewer of the preferences.
-    QString TestEngine;
-    QString GraphicEngine;
-    QString ViewerEngine;
+    // The preferences in force: the browser, graphics editor and viewer that the Run
+    // operations start, and the hints of sbTest, sbPaint and sbViewer.
+    const Viewers& viewers() const { return m_viewers; }
+    // Puts values in force; an empty hint leaves its button without a tooltip.
+    void setViewers(const Viewers& values);
     // Starts those three programs.
     TWinRun* WinRun = nullptr;
 
@@ -138,6 +141,7 @@ private:
     // A tool button that fires the named menu item of the active document.
     void fireDocumentItem(QToolButton* button, QAction* TMDIEdit::*item);
 
+    Viewers m_viewers;
     bool m_exiting = false;
     QString m_openDialogFile; // the file chosen the last time, so each Open starts there
 };

@@ -118,39 +118,24 @@ TPrefDlg::TPrefDlg(QWidget* owner) : QDialog(owner) {
         hint->installEventFilter(this);
 }
 
-void TPrefDlg::SetTestEngine(const QString& value) {
-    m_testEngine = value;
-    txtBrowser->setText(value);
-}
-void TPrefDlg::SetTestHint(const QString& value) {
-    m_testHint = value;
-    txtBrowserHint->setText(value);
-}
-void TPrefDlg::SetGraphicEngine(const QString& value) {
-    m_graphicEngine = value;
-    txtGraphic->setText(value);
-}
-void TPrefDlg::SetGraphicHint(const QString& value) {
-    m_graphicHint = value;
-    txtGraphicHint->setText(value);
-}
-void TPrefDlg::SetViewerEngine(const QString& value) {
-    m_viewerEngine = value;
-    txtViewer->setText(value);
-}
-void TPrefDlg::SetViewerHint(const QString& value) {
-    m_viewerHint = value;
-    txtViewerHint->setText(value);
+void TPrefDlg::setViewers(const Viewers& values) {
+    m_values = values;
+    txtBrowser->setText(values.TestEngine);
+    txtBrowserHint->setText(values.TestHint);
+    txtGraphic->setText(values.GraphicEngine);
+    txtGraphicHint->setText(values.GraphicHint);
+    txtViewer->setText(values.ViewerEngine);
+    txtViewerHint->setText(values.ViewerHint);
 }
 
 void TPrefDlg::OKBtnClick() {
     // No value is checked: a path that names no program is reported when it is to be started.
-    m_testEngine = txtBrowser->text();
-    m_testHint = txtBrowserHint->text();
-    m_graphicEngine = txtGraphic->text();
-    m_graphicHint = txtGraphicHint->text();
-    m_viewerEngine = txtViewer->text();
-    m_viewerHint = txtViewerHint->text();
+    m_values.TestEngine = txtBrowser->text();
+    m_values.TestHint = txtBrowserHint->text();
+    m_values.GraphicEngine = txtGraphic->text();
+    m_values.GraphicHint = txtGraphicHint->text();
+    m_values.ViewerEngine = txtViewer->text();
+    m_values.ViewerHint = txtViewerHint->text();
     accept();
 }
 
@@ -169,17 +154,18 @@ void TPrefDlg::browse(const QString& title, QLineEdit* path, QLineEdit* hint, co
 }
 
 void TPrefDlg::cmdBrowseClick() {
-    browse(QStringLiteral("Path To Browser"), txtBrowser, txtBrowserHint, m_testEngine, true);
+    browse(QStringLiteral("Path To Browser"), txtBrowser, txtBrowserHint, m_values.TestEngine,
+           true);
 }
 
 void TPrefDlg::bGBrowseClick() {
-    browse(QStringLiteral("Path To Graphic Editor"), txtGraphic, txtGraphicHint, m_graphicEngine,
-           false);
+    browse(QStringLiteral("Path To Graphic Editor"), txtGraphic, txtGraphicHint,
+           m_values.GraphicEngine, false);
 }
 
 void TPrefDlg::cmdViewerClick() {
-    browse(QStringLiteral("Path To Graphic Viewer"), txtViewer, txtViewerHint, m_viewerEngine,
-           false);
+    browse(QStringLiteral("Path To Graphic Viewer"), txtViewer, txtViewerHint,
+           m_values.ViewerEngine, false);
 }
 
 void TPrefDlg::defaultHint(QLineEdit* hint, const QLineEdit* path) {

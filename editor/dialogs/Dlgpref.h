@@ -1,7 +1,9 @@
 // TPrefDlg, the Viewers dialog: the paths of the browser, the graphics editor and the graphics
-// viewer, and the hints of their tool buttons, one page each. The caller sets the six fields,
-// shows the dialog and reads the fields back after OK.
+// viewer, and the hints of their tool buttons, one page each. The caller hands it the values,
+// shows the dialog and takes the values back after OK.
 #pragma once
+
+#include "Viewers.h"
 
 #include <QDialog>
 #include <QString>
@@ -43,19 +45,10 @@ public:
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
 
-    // The six values; setting one also shows it in its edit.
-    QString TestEngine() const { return m_testEngine; }
-    QString TestHint() const { return m_testHint; }
-    QString GraphicEngine() const { return m_graphicEngine; }
-    QString GraphicHint() const { return m_graphicHint; }
-    QString ViewerEngine() const { return m_viewerEngine; }
-    QString ViewerHint() const { return m_viewerHint; }
-    void SetTestEngine(const QString& value);
-    void SetTestHint(const QString& value);
-    void SetGraphicEngine(const QString& value);
-    void SetGraphicHint(const QString& value);
-    void SetViewerEngine(const QString& value);
-    void SetViewerHint(const QString& value);
+    // The six fields: the values the dialog was opened with, and after OK the six edits.
+    // Setting them also shows them in the edits.
+    const Viewers& viewers() const { return m_values; }
+    void setViewers(const Viewers& values);
 
 public slots:
     void OKBtnClick();
@@ -74,10 +67,5 @@ private:
                 bool endOnCancel);
     static void defaultHint(QLineEdit* hint, const QLineEdit* path);
 
-    QString m_testEngine;
-    QString m_testHint;
-    QString m_graphicEngine;
-    QString m_graphicHint;
-    QString m_viewerEngine;
-    QString m_viewerHint;
+    Viewers m_values;
 };

@@ -41,8 +41,10 @@ protected:
 
     // The six values the frame works with, in the order of the keys.
     QStringList frameValues() const {
-        return {frame->TestEngine,         frame->sbTest->toolTip(), frame->GraphicEngine,
-                frame->sbPaint->toolTip(), frame->ViewerEngine,      frame->sbViewer->toolTip()};
+        const Viewers& v = frame->viewers();
+        return {v.TestEngine,    frame->sbTest->toolTip(),
+                v.GraphicEngine, frame->sbPaint->toolTip(),
+                v.ViewerEngine,  frame->sbViewer->toolTip()};
     }
 
     QTemporaryDir dir;
@@ -211,7 +213,9 @@ TEST_F(Prefs, AFileThatCannotBeWrittenAppliesNothing) {
     ini = dir.filePath(QStringLiteral("plain/kedo.INI"));
     setIniFilePathForTesting(ini);
     makeFrame();
-    frame->TestEngine = QStringLiteral("/kept/browser");
+    Viewers kept;
+    kept.TestEngine = QStringLiteral("/kept/browser");
+    frame->setViewers(kept);
     confirmNewValues(prompts, QStringLiteral("/new/graphic"));
     frame->mFileView->trigger();
 
@@ -231,19 +235,19 @@ struct PageOf {
     QLineEdit* TPrefDlg::*path;
     QLineEdit* TPrefDlg::*hint;
     QPushButton* TPrefDlg::*browse;
-    void (TPrefDlg::*setField)(const QString&);
+    QString Viewers::*field;
     const char* browseTitle;
     bool cancelEndsClick;
 };
 
 const PageOf kPages[] = {
     {0, "Browser", "Path to Browser:", &TPrefDlg::txtBrowser, &TPrefDlg::txtBrowserHint,
-     &TPrefDlg::cmdBrowse, &TPrefDlg::SetTestEngine, "Path To Browser", true},
+     &TPrefDlg::cmdBrowse, &Viewers::TestEngine, "Path To Browser", true},
     {1, "Graphics Editor", "Path to Graphics Editor:", &TPrefDlg::txtGraphic,
-     &TPrefDlg::txtGraphicHint, &TPrefDlg::bGBrowse, &TPrefDlg::SetGraphicEngine,
+     &TPrefDlg::txtGraphicHint, &TPrefDlg::bGBrowse, &Viewers::GraphicEngine,
      "Path To Graphic Editor", false},
     {2, "Graphics Viewer", "Path to Viewer:", &TPrefDlg::txtViewer, &TPrefDlg::txtViewerHint,
-     &TPrefDlg::cmdViewer, &TPrefDlg::SetViewerEngine, "Path To Graphic Viewer", false},
+     &TPrefDlg::cmdViewer, &Viewers::ViewerEngine, "Path To Graphic Viewer", false},
 };
 
 TEST(PrefDlg, FormHasItsPagesAndTabOrder) {
@@ -279,7 +283,9 @@ TEST(PrefDlg, BrowseFollowsItsPagesRules) {
     for (const PageOf& p : kPages) {
         SCOPED_TRACE(p.caption);
         TPrefDlg dlg;
-        (dlg.*p.setField)(QStringLiteral("/stored/prog"));
+        Viewers stored;
+        stored.*p.field = QStringLiteral("/stored/prog");
+        dlg.setViewers(stored);
         QLineEdit* path = dlg.*p.path;
         QLineEdit* hint = dlg.*p.hint;
         ScriptedPrompts prompts;
@@ -370,20 +376,20 @@ TEST(PrefDlg, EnteringAnEmptyHintGivesTheProgramsName) {
 
 TEST(PrefDlg, OkCopiesTheEditsIntoTheFields) {
     TPrefDlg dlg;
-    dlg.SetTestEngine(QStringLiteral("a"));
-    dlg.SetTestHint(QStringLiteral("b"));
-    dlg.SetGraphicEngine(QStringLiteral("c"));
-    dlg.SetGraphicHint(QStringLiteral("d"));
-    dlg.SetViewerEngine(QStringLiteral("e"));
-    dlg.SetViewerHint(QStringLiteral("f"));
-    EXPECT_EQ(dlg.txtGraphicHint->text(), QStringLiteral("d"));
+    dlg.setViewers({"a", "b", "c", "d", "e", "f"});
+    EXPECT_EQ(
+        (QStringList{dlg.txtBrowser->text(), dlg.txtBrowserHint->text(), dlg.txtGraphic->text(),
+                     dlg.txtGraphicHint->text(), dlg.txtViewer->text(), dlg.txtViewerHint->text()}),
+        (QStringList{"a", "b", "c", "d", "e", "f"}));
     dlg.txtBrowser->setText(QStringLiteral("A"));
     dlg.txtViewerHint->setText(QStringLiteral("F"));
-    EXPECT_EQ(dlg.TestEngine(), QStringLiteral("a")) << "before OK the fields keep their values";
+    EXPECT_EQ(dlg.viewers().TestEngine, QStringLiteral("a"))
+        << "before OK the fields keep their values";
     dlg.OKBtn->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ((QStringList{dlg.TestEngine(), dlg.TestHint(), dlg.GraphicEngine(), dlg.GraphicHint(),
-                           dlg.ViewerEngine(), dlg.ViewerHint()}),
+    const Viewers& v = dlg.viewers();
+    EXPECT_EQ((QStringList{v.TestEngine, v.TestHint, v.GraphicEngine, v.GraphicHint, v.ViewerEngine,
+                           v.ViewerHint}),
               (QStringList{"A", "b", "c", "d", "e", "F"}));
 }
 

@@ -67,6 +67,12 @@ protected:
         doc->memo->setModified(false);
         return doc;
     }
+    // Puts program in force as one of the frame's three programs.
+    void declare(QString Viewers::*engine, const QString& program) {
+        Viewers v = frame->viewers();
+        v.*engine = program;
+        frame->setViewers(v);
+    }
 
     QTemporaryDir dir;
     int dumps = 0;
@@ -194,16 +200,16 @@ TEST_F(Run, GraphicsToolsGetTheWholeSelection) {
         const char* name;
         QAction* TMDIEdit::*item;
         QToolButton* TMDIMain::*button;
-        QString TMDIMain::*engine;
+        QString Viewers::*engine;
     } tools[] = {
-        {"Graphic Editor", &TMDIEdit::mGraphics, &TMDIMain::sbPaint, &TMDIMain::GraphicEngine},
-        {"Viewer", &TMDIEdit::mViewer, &TMDIMain::sbViewer, &TMDIMain::ViewerEngine},
+        {"Graphic Editor", &TMDIEdit::mGraphics, &TMDIMain::sbPaint, &Viewers::GraphicEngine},
+        {"Viewer", &TMDIEdit::mViewer, &TMDIMain::sbViewer, &Viewers::ViewerEngine},
     };
     for (const auto& t : tools) {
         SCOPED_TRACE(t.name);
         TMDIEdit* doc = makeFrameWithDocument(text);
         ScriptedPrompts prompts;
-        (*frame).*t.engine = kArgdump;
+        declare(t.engine, kArgdump);
 
         doc->memo->setSelection(10, int(selected.size()));
         QString dump = nextDump();
@@ -304,7 +310,7 @@ TEST_F(Run, TestAsksToSaveThenStartsTheBrowserOnThePage) {
             doc->memo->replaceSelection(QStringLiteral("new "));
             ASSERT_TRUE(doc->memo->modified());
         }
-        frame->TestEngine = kArgdump;
+        declare(&Viewers::TestEngine, kArgdump);
         ScriptedPrompts prompts;
         if (c.answer)
             prompts.answers.push_back(*c.answer);
