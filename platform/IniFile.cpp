@@ -79,6 +79,24 @@ Parsed parse(const QByteArray& raw) {
     return p;
 }
 
+bool enclosedInQuotes(const QString& v) {
+    return v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
+           v.back() == v.front();
+}
+
+// A value as the reader gives it: the blanks around it are gone already; one pair of enclosing
+// quotes goes too, so that files written by hand with TestEngine="/usr/bin/firefox" work.
+QString unquote(const QString& v) {
+    return enclosedInQuotes(v) ? v.mid(1, v.size() - 2) : v;
+}
+
+// A value as it is written: raw, unless the reader would change it.
+QString quoteIfNeeded(const QString& v) {
+    if (v != v.trimmed() || enclosedInQuotes(v))
+        return QLatin1Char('"') + v + QLatin1Char('"');
+    return v;
+}
+
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -148,7 +166,7 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     const Location loc = locate(lines, section, key);
     if (loc.keyLine < 0)
         return def;
-    return parse(lines[size_t(loc.keyLine)].text).value;
+    return unquote(parse(lines[size_t(loc.keyLine)].text).value);
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
@@ -174,7 +192,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     if (!lines.empty() && !lines.front().end.isEmpty())
         eol = lines.front().end;
 
-    const QByteArray keyLine = (key + QLatin1Char('=') + value).toUtf8();
+    const QByteArray keyLine = (key + QLatin1Char('=') + quoteIfNeeded(value)).toUtf8();
     const Location loc = locate(lines, section, key);
     if (loc.keyLine >= 0) {
         lines[size_t(loc.keyLine)].text = keyLine;

@@ -1,7 +1,9 @@
 // Initialization files in the manner of the Windows private-profile operations: "[Section]"
 // lines, "Key=Value" lines, section and key names matched without regard to case, and the value
-// taken raw (only the blanks around it removed). Our own, because QSettings differs: it escapes
-// backslashes and commas, folds keys, drops comments and reorders the file on every write.
+// taken raw, except that the blanks around it are removed and then one pair of enclosing quotes
+// (single or double), as the old platform's reader did. Our own, because QSettings differs: it
+// escapes backslashes and commas, folds keys, drops comments and reorders the file on every
+// write.
 //
 // Every call reads the file afresh, so a change made by hand shows up at the next read. A write
 // changes the one line of its key (or adds the key, and the section when missing) and keeps every
@@ -20,7 +22,9 @@ public:
     // file cannot be read. Duplicate keys: the first one counts.
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
 
-    // Stores value under key in section. Raises EIniFileError "Unable to write to <path>" when
+    // Stores value under key in section, as it stands; only a value that would not read back as
+    // itself (blanks at either end, or enclosed in a pair of quotes) is written between double
+    // quotes. Raises EIniFileError "Unable to write to <path>" when
     // the file cannot be replaced, and for a value holding a line break or a NUL, which the file
     // cannot hold as one value (it would read back cut, or as further keys).
     void WriteString(const QString& section, const QString& key, const QString& value);

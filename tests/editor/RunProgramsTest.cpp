@@ -229,6 +229,35 @@ TEST_F(Run, GraphicsToolsGetTheWholeSelection) {
     EXPECT_FALSE(QFile::exists(marker));
 }
 
+TEST_F(Run, ProgramsInQuotesInTheIniFileStart) {
+    // As users write them by hand: the reader drops one pair of enclosing quotes.
+    const QString page = dir.filePath(QStringLiteral("page.htm"));
+    writeAll(page, "<HTML>");
+    writeAll(dir.filePath(QStringLiteral("kedo.INI")),
+             "[PREFERENCES]\nTestEngine=\"" + kArgdump.toUtf8() + "\"\nGraphicEngine='" +
+                 kArgdump.toUtf8() + "'\nViewerEngine = \"" + kArgdump.toUtf8() + "\" \n");
+    TMDIEdit* doc = makeFrameWithDocument(QString());
+    doc->LoadDocument(page);
+    doc->memo->setText(QStringLiteral("logo.gif"));
+    doc->memo->setModified(false);
+    doc->memo->setSelection(0, 8);
+    ScriptedPrompts prompts;
+    const struct {
+        QAction* TMDIEdit::*item;
+        QString argument;
+    } starts[] = {
+        {&TMDIEdit::mFileTest, page},
+        {&TMDIEdit::mGraphics, QStringLiteral("logo.gif")},
+        {&TMDIEdit::mViewer, QStringLiteral("logo.gif")},
+    };
+    for (const auto& s : starts) {
+        const QString dump = nextDump();
+        (doc->*s.item)->trigger();
+        EXPECT_EQ(waitForDump(dump).mid(1), QStringList{s.argument});
+    }
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
 TEST_F(Run, AnUndeclaredProgramIsReported) {
     const QString page = dir.filePath(QStringLiteral("page.htm"));
     writeAll(page, "<HTML>");

@@ -134,6 +134,66 @@ TEST(IniFile, WritingChangesOnlyTheKeysLine) {
     }
 }
 
+TEST(IniFile, OnePairOfEnclosingQuotesIsDropped) {
+    const struct {
+        const char* name;
+        const char* line; // after "[P]\n"
+        const char* value;
+    } cases[] = {
+        {"double quotes", "K=\"/usr/bin/firefox\"", "/usr/bin/firefox"},
+        {"single quotes", "K='/usr/bin/firefox'", "/usr/bin/firefox"},
+        {"blanks around the quotes", "K =  \t\"/opt/my browser\"  ", "/opt/my browser"},
+        {"blanks inside the quotes stay", "K=\"  a b  \"", "  a b  "},
+        {"only one pair", "K=\"\"twice\"\"", "\"twice\""},
+        {"empty between quotes", "K=\"\"", ""},
+        {"mismatched quotes", "K=\"/usr/bin/x'", "\"/usr/bin/x'"},
+        {"one quote alone", "K=\"", "\""},
+        {"opening quote only", "K=\"/usr/bin/x", "\"/usr/bin/x"},
+        {"closing quote only", "K=/usr/bin/x\"", "/usr/bin/x\""},
+        {"quotes inside", "K=/usr/bin/x --title \"a b\" -f", "/usr/bin/x --title \"a b\" -f"},
+        {"quoted program with arguments", "K=\"/opt/x y/z\" --new", "\"/opt/x y/z\" --new"},
+        {"other quotes inside a pair", "K='say \"hi\"'", "say \"hi\""},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kedo.INI"));
+    for (const auto& c : cases) {
+        writeAll(path, QByteArray("[P]\n") + c.line + "\n");
+        EXPECT_EQ(IniFile(path).ReadString(QStringLiteral("P"), QStringLiteral("K"), {}),
+                  QString::fromLatin1(c.value))
+            << c.name;
+    }
+}
+
+TEST(IniFile, AValueTheReaderWouldChangeIsWrittenInQuotes) {
+    const struct {
+        const char* value;
+        const char* line; // as written
+    } cases[] = {
+        {"/usr/bin/firefox", "K=/usr/bin/firefox"},
+        {"say \"hi\" to 'me'", "K=say \"hi\" to 'me'"},
+        {"\"/usr/bin/x'", "K=\"/usr/bin/x'"},
+        {"\"", "K=\""},
+        {"\"quoted\"", "K=\"\"quoted\"\""},
+        {"'single'", "K=\"'single'\""},
+        {"\"\"", "K=\"\"\"\""},
+        {" leading blank", "K=\" leading blank\""},
+        {"trailing tab\t", "K=\"trailing tab\t\""},
+        {" ", "K=\" \""},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kedo.INI"));
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        IniFile ini(path);
+        ini.WriteString(QStringLiteral("P"), QStringLiteral("K"), QString::fromLatin1(c.value));
+        EXPECT_EQ(readAll(path), QByteArray("[P]\n") + c.line + "\n") << c.value;
+        EXPECT_EQ(ini.ReadString(QStringLiteral("P"), QStringLiteral("K"), {}),
+                  QString::fromLatin1(c.value));
+    }
+}
+
 TEST(IniFile, ValuesOfAnyLengthAndCharacterReadBack) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
