@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -70,9 +71,43 @@ bool serve(const QString& service, const QString& topic, TDdeServerTopic* server
 
 } // namespace Dde
 
+QString TDdeServerTopic::conversation() const {
+    return calledFromDBus() ? message().service() : QString();
+}
+
+void TDdeServerTopic::watch(const QString& conv) {
+    if (conv.isEmpty())
+        return;
+    if (!m_watcher) {
+        m_watcher = new QDBusServiceWatcher(QString(), connection(),
+                                            QDBusServiceWatcher::WatchForUnregistration, this);
+        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+                [this](const QString& name) { ended(name); });
+    }
+    if (!m_watcher->watchedServices().contains(conv))
+        m_watcher->addWatchedService(conv);
+}
+
+void TDdeServerTopic::ended(const QString& conv) {
+    if (m_watcher)
+        m_watcher->removeWatchedService(conv);
+    if (onDisconnect)
+        onDisconnect(conv);
+}
+
+void TDdeServerTopic::Connect() {
+    watch(conversation());
+}
+
 void TDdeServerTopic::Execute(const QString& command) {
+    const QString conv = conversation();
+    watch(conv);
     if (onExecute)
-        onExecute(command);
+        onExecute(conv, command);
+}
+
+void TDdeServerTopic::Disconnect() {
+    ended(conversation());
 }
 
 QString TDdeServerTopic::Request(const QString& item) {

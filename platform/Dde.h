@@ -19,6 +19,7 @@
 #define KEDO_DDE_INTERFACE "org.kedo.Dde.Conversation"
 
 class QDBusConnection;
+class QDBusServiceWatcher;
 
 namespace Dde {
 
@@ -69,20 +70,31 @@ private:
 };
 
 // The server side of one topic: registers the object, and hands what clients send to the
-// callbacks. Register with Dde::serve.
+// callbacks. Register with Dde::serve. Each client's conversation is named by the client's
+// unique name on the bus (empty for a call that does not come over the bus), so a server can
+// keep what belongs to one conversation apart from the others.
 class TDdeServerTopic : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", KEDO_DDE_INTERFACE)
 public:
-    std::function<void(const QString&)> onExecute;
+    std::function<void(const QString& conversation, const QString& command)> onExecute;
     // Empty optional: the server has no such item.
     std::function<std::optional<QString>(const QString&)> onRequest;
+    // The conversation has ended: its client disconnected, or left the bus without doing so.
+    std::function<void(const QString& conversation)> onDisconnect;
 
 public Q_SLOTS:
-    Q_SCRIPTABLE void Connect() {}
+    Q_SCRIPTABLE void Connect();
     Q_SCRIPTABLE void Execute(const QString& command);
     Q_SCRIPTABLE QString Request(const QString& item);
-    Q_SCRIPTABLE void Disconnect() {}
+    Q_SCRIPTABLE void Disconnect();
+
+private:
+    QString conversation() const;
+    void watch(const QString& conversation);
+    void ended(const QString& conversation);
+
+    QDBusServiceWatcher* m_watcher = nullptr;
 };
 
 namespace Dde {

@@ -17,12 +17,13 @@ int main(int argc, char** argv) {
     DesktopMenuStore store;
     TProgmanServer server(store);
     TDdeServerTopic conversation;
-    conversation.onExecute = [&](const QString& command) {
-        if (!server.Execute(command))
+    conversation.onExecute = [&](const QString& client, const QString& command) {
+        if (!server.Execute(client, command))
             std::fprintf(stderr, "progman: command not carried out: %s\n",
                          command.toLocal8Bit().constData());
     };
     conversation.onRequest = [&](const QString& item) { return server.Request(item); };
+    conversation.onDisconnect = [&](const QString& client) { server.EndConversation(client); };
 
     QString reason;
     if (!Dde::serve(QStringLiteral("PROGMAN"), topic, &conversation, &reason)) {

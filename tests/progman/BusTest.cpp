@@ -3,6 +3,7 @@
 #include "DesktopSession.h"
 #include "Store.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -54,6 +55,50 @@ TEST_F(Conversation, RequestsAndExecutesReachTheProgramManager) {
     EXPECT_FALSE(conv.linked());
     EXPECT_FALSE(conv.ExecuteMacro("[CreateGroup(After)]", false));
     EXPECT_EQ(conv.RequestData("Progman"), std::nullopt);
+}
+
+// Every item file in the user's menu.
+QStringList menuItems() {
+    QStringList items;
+    QDirIterator it(DesktopMenuStore::applicationsFolder(), {"*.desktop"}, QDir::Files);
+    while (it.hasNext())
+        items << QFileInfo(it.next()).fileName();
+    items.sort();
+    return items;
+}
+
+TEST_F(Conversation, EachConversationHasItsOwnCurrentGroup) {
+    RunningProgman progman;
+    ASSERT_TRUE(progman.start());
+    const QString add = "[AddItem(/bin/true, \"True\", /bin/true)]";
+    TDdeClientConv earlier, later;
+    ASSERT_TRUE(earlier.SetLink("PROGMAN", "PROGMAN"));
+    ASSERT_TRUE(later.SetLink("PROGMAN", "PROGMAN"));
+    EXPECT_TRUE(earlier.ExecuteMacro("[CreateGroup(Earlier)][ShowGroup(Earlier,1)]", false));
+    // The later conversation has chosen no group: its items land nowhere, not in Earlier.
+    EXPECT_TRUE(later.ExecuteMacro(add, false));
+    // A group name of blanks is refused, and the items meant for it land nowhere either.
+    EXPECT_TRUE(later.ExecuteMacro("[CreateGroup(   )]", false));
+    EXPECT_TRUE(later.ExecuteMacro(add, false));
+    later.CloseLink();
+    EXPECT_EQ(menuItems(), QStringList{});
+    EXPECT_EQ(earlier.RequestData("Progman"), QString("Earlier\r\n"));
+
+    EXPECT_TRUE(earlier.ExecuteMacro(add, false));
+    earlier.CloseLink();
+    EXPECT_EQ(menuItems(),
+              QStringList{QFileInfo(DesktopMenuStore().itemFile("Earlier", "True")).fileName()});
+
+    // A new conversation after a failed CreateGroup: nothing of the earlier one carries over.
+    TDdeClientConv next;
+    ASSERT_TRUE(next.SetLink("PROGMAN", "PROGMAN"));
+    EXPECT_TRUE(next.ExecuteMacro("[CreateGroup(Mine)]", false));
+    EXPECT_TRUE(
+        next.ExecuteMacro("[CreateGroup(\t)][AddItem(/bin/false, \"False\", /bin/false)]", false));
+    next.CloseLink();
+    EXPECT_FALSE(QFileInfo::exists(DesktopMenuStore().itemFile("Mine", "False")));
+    EXPECT_FALSE(QFileInfo::exists(DesktopMenuStore().itemFile("Earlier", "False")));
+    EXPECT_EQ(menuItems().size(), 1);
 }
 
 TEST_F(Conversation, ATopicNobodyServesDoesNotLink) {

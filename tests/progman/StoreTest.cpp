@@ -182,19 +182,59 @@ TEST(TProgmanServer, CarriesOutCommandsAndListsGroups) {
     DesktopMenuStore store;
     TProgmanServer server(store);
     EXPECT_EQ(server.Request("Progman"), QString());
-    EXPECT_FALSE(server.Execute("[AddItem(/bin/true, \"T\", /bin/true)]")); // no current group
-    EXPECT_TRUE(server.Execute("[CreateGroup(Tools)][CreateGroup(Kedo)][ShowGroup(Tools,1)]"));
-    EXPECT_EQ(server.CurrentGroup(), "Tools");
-    EXPECT_TRUE(server.Execute("[AddItem(/bin/true, \"True\", /bin/true)]"));
+    EXPECT_FALSE(
+        server.Execute("c1", "[AddItem(/bin/true, \"T\", /bin/true)]")); // no current group
+    EXPECT_TRUE(
+        server.Execute("c1", "[CreateGroup(Tools)][CreateGroup(Kedo)][ShowGroup(Tools,1)]"));
+    EXPECT_EQ(server.CurrentGroup("c1"), "Tools");
+    EXPECT_TRUE(server.Execute("c1", "[AddItem(/bin/true, \"True\", /bin/true)]"));
     EXPECT_TRUE(QFileInfo::exists(store.itemFile("Tools", "True")));
-    EXPECT_FALSE(server.Execute("[ShowGroup(Missing,1)]"));
-    EXPECT_EQ(server.CurrentGroup(), "Tools");
+    EXPECT_FALSE(server.Execute("c1", "[ShowGroup(Missing,1)]"));
+    EXPECT_EQ(server.CurrentGroup("c1"), "Tools");
     // A malformed execute does nothing at all, not even its well-formed beginning.
-    EXPECT_FALSE(server.Execute("[CreateGroup(Half)][CreateGroup(x)y)]"));
+    EXPECT_FALSE(server.Execute("c1", "[CreateGroup(Half)][CreateGroup(x)y)]"));
     EXPECT_FALSE(store.hasGroup("Half"));
-    EXPECT_FALSE(server.Execute("[FormatDisk(C)]"));
+    EXPECT_FALSE(server.Execute("c1", "[FormatDisk(C)]"));
     EXPECT_EQ(server.Request("PROGMAN"), QString("Kedo\r\nTools\r\n"));
     EXPECT_EQ(server.Request("Tools"), std::nullopt);
+}
+
+TEST(TProgmanServer, TheCurrentGroupBelongsToOneConversation) {
+    TempHome home;
+    DesktopMenuStore store;
+    TProgmanServer server(store);
+    const QString add = "[AddItem(/bin/true, \"True\", /bin/true)]";
+    ASSERT_TRUE(server.Execute("earlier", "[CreateGroup(Earlier)][ShowGroup(Earlier,1)]"));
+
+    // Another conversation has no current group of its own yet.
+    EXPECT_EQ(server.CurrentGroup("next"), QString());
+    EXPECT_FALSE(server.Execute("next", add));
+    EXPECT_TRUE(server.Execute("earlier", add));
+    EXPECT_TRUE(QFileInfo::exists(store.itemFile("Earlier", "True")));
+    QFile::remove(store.itemFile("Earlier", "True"));
+
+    // A failed CreateGroup clears its conversation's current group, whatever came before; the
+    // items of that group land nowhere. The other conversation keeps its own.
+    const char* failing[] = {"[CreateGroup(   )]", "[CreateGroup()]", "[CreateGroup(\t)]",
+                             "[CreateGroup(a,b,c)]"};
+    for (const char* create : failing) {
+        SCOPED_TRACE(create);
+        ASSERT_TRUE(server.Execute("next", "[CreateGroup(Mine)]"));
+        EXPECT_EQ(server.CurrentGroup("next"), "Mine");
+        EXPECT_FALSE(server.Execute("next", create));
+        EXPECT_EQ(server.CurrentGroup("next"), QString());
+        EXPECT_FALSE(server.Execute("next", add));
+        EXPECT_FALSE(server.Execute("next", create + add)) << "in one execute as well";
+        EXPECT_EQ(server.CurrentGroup("earlier"), "Earlier");
+    }
+    EXPECT_FALSE(QFileInfo::exists(store.itemFile("Earlier", "True")));
+    EXPECT_FALSE(QFileInfo::exists(store.itemFile("Mine", "True")));
+    EXPECT_EQ(store.groups(), QStringList({"Earlier", "Mine"}));
+
+    // An ended conversation's group is forgotten; a new one under that name starts afresh.
+    server.EndConversation("earlier");
+    EXPECT_EQ(server.CurrentGroup("earlier"), QString());
+    EXPECT_FALSE(server.Execute("earlier", add));
 }
 
 } // namespace
