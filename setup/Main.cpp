@@ -314,7 +314,8 @@ void TFormMain::FormCreate() {
 void TFormMain::ButtonInstallClick() {
     const QString path = HostPath(EditPath->text());
     const QString group = ComboGroups->currentText();
-    if (path.isEmpty() || group.isEmpty()) {
+    // A name of blanks is no name: the program manager would refuse the group.
+    if (path.isEmpty() || group.trimmed().isEmpty()) {
         Prompts::get().message(QStringLiteral("Must have a path to install program!"));
         EditPath->setText(DefaultInstallPath());
         return;
@@ -326,9 +327,12 @@ void TFormMain::ButtonInstallClick() {
     const QString help = path + QStringLiteral("/kedo.hlp");
     ExpandFile(source + QStringLiteral("kedo.ex_"), program, true);
     ExpandFile(source + QStringLiteral("kedo.hl_"), help);
+    // The items are started from the desktop's menu, not from setup's current folder: their
+    // command lines name the folder as typed, made absolute against that folder.
+    const QString folder = QDir::current().absoluteFilePath(path);
     ProgMan->CreateGroup(group);
-    ProgMan->AddItem(program, QStringLiteral("Kedo.exe"));
-    ProgMan->AddItem(help, QStringLiteral("Kedo.hlp"));
+    ProgMan->AddItem(folder + QStringLiteral("/kedo.exe"), QStringLiteral("Kedo.exe"));
+    ProgMan->AddItem(folder + QStringLiteral("/kedo.hlp"), QStringLiteral("Kedo.hlp"));
     close();
 }
 

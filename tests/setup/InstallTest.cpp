@@ -179,7 +179,8 @@ TEST_F(Install, AMissingHelpFileStopsBeforeTheGroup) {
 
 TEST_F(Install, AnEmptyPathOrGroupNameIsRefused) {
     startProgman();
-    const std::pair<QString, QString> cases[] = {{"", "Kedo"}, {"/somewhere", ""}, {"", ""}};
+    const std::pair<QString, QString> cases[] = {
+        {"", "Kedo"}, {"/somewhere", ""}, {"", ""}, {"/somewhere", "   "}, {"/somewhere", " \t "}};
     for (const auto& c : cases) {
         prompts.asked.clear();
         setEntries(c.first, c.second);
@@ -193,6 +194,46 @@ TEST_F(Install, AnEmptyPathOrGroupNameIsRefused) {
     endSetup();
     EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + "/kedo"));
     EXPECT_FALSE(QFileInfo::exists(groupFile("kedo")));
+}
+
+TEST_F(Install, ARelativePathGivesItemsWithAbsoluteCommandLines) {
+    startProgman();
+    const QString saved = QDir::currentPath();
+    const QString here = home->path() + "/here";
+    ASSERT_TRUE(QDir().mkpath(here + "/exists"));
+    ASSERT_TRUE(QDir::setCurrent(here));
+    const struct {
+        const char* typed;
+        const char* group;
+        const char* slug;
+        QString folder;
+    } cases[] = {
+        {"rel", "Made", "made", here + "/rel"},                               // asked for and made
+        {"exists", "There", "there", here + "/exists"},                       // there already
+        {"./exists/../exists", "Dots", "dots", here + "/./exists/../exists"}, // as typed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts.answers = {Answer::Yes};
+        setEntries(c.typed, c.group);
+        QTest::mouseClick(form().ButtonInstall, Qt::LeftButton);
+        EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join("|").toStdString();
+        endSetup();
+        EXPECT_EQ(readAll(c.folder + "/kedo.exe"), program);
+        const QString exeItem = itemFile(c.slug, "kedo_2eexe");
+        EXPECT_EQ(desktopKey(exeItem, "Exec"),
+                  QFileInfo(c.folder + "/kedo.exe").absoluteFilePath());
+        EXPECT_EQ(desktopKey(itemFile(c.slug, "kedo_2ehlp"), "Exec"),
+                  "xdg-open " + QFileInfo(c.folder + "/kedo.hlp").absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(desktopKey(exeItem, "Exec")).isAbsolute());
+        // The item works from any folder, as the desktop's menu starts it.
+        ASSERT_TRUE(QDir::setCurrent(home->path()));
+        QFile::remove(c.folder + "/ran");
+        EXPECT_EQ(QProcess::execute(desktopKey(exeItem, "Exec"), {}), 0);
+        EXPECT_EQ(readAll(c.folder + "/ran"), QByteArray("started\n"));
+        ASSERT_TRUE(QDir::setCurrent(here));
+    }
+    QDir::setCurrent(saved);
 }
 
 TEST_F(Install, AnExistingKedoGroupIsListedTwice) {
