@@ -16,6 +16,8 @@ int main(int, char** argv) {
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    // Lets the desktop match the windows to the installed entry (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kedo.Kedo"));
     warmup.applicationStarted();
     const auto stopWarmup = qScopeGuard([&] { warmup.finish(); });
 
