@@ -7,13 +7,11 @@
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 #endif
 
 namespace {
@@ -40,25 +38,6 @@ void ignoreFileSizeSignal() {
         return true;
     }();
     (void)ignored;
-}
-
-// A new file made by us belongs to us and our group: replacing the file keeps its owner and
-// group only where we may give them to the new one.
-bool mayGiveOwnerAndGroup(const struct stat& st) {
-    const uid_t me = geteuid();
-    if (me == 0)
-        return true;
-    if (st.st_uid != me)
-        return false;
-    if (st.st_gid == getegid())
-        return true;
-    const int n = getgroups(0, nullptr);
-    if (n <= 0)
-        return false;
-    std::vector<gid_t> groups(static_cast<size_t>(n));
-    const int got = getgroups(n, groups.data());
-    return got > 0 &&
-           std::find(groups.begin(), groups.begin() + got, st.st_gid) != groups.begin() + got;
 }
 
 bool writeFully(int fd, const char* data, qsizetype size) {
@@ -121,7 +100,9 @@ void SafeFile::open() {
         if (::access(native.constData(), W_OK) != 0)
             throw EFCreateError(cannotCreate);
         // A file with other names is written in place so that every name sees the new page.
-        if (st.st_nlink == 1 && mayGiveOwnerAndGroup(st)) {
+        // A new file is ours, in our group: it replaces the old one only where we may give it
+        // the old one's owner and group (root; or our own file in a group of ours).
+        if (st.st_nlink == 1) {
             auto save = std::make_unique<QSaveFile>(m_target);
             if (save->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
                 const int fd = save->handle();

@@ -161,6 +161,8 @@ TEST_F(SafeFileTest, AFileOfAnotherOwnerThatWeMayWriteKeepsItsOwner) {
     EXPECT_EQ(st.st_uid, uid_t(0));
     EXPECT_EQ(st.st_gid, gid_t(0));
     EXPECT_EQ(st.st_mode & 07777, mode_t(0666));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("page.htm")});
 }
 
 TEST_F(SafeFileTest, AFailedWriteLeavesTheOldContent) {
