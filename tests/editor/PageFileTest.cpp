@@ -141,6 +141,7 @@ TEST(PageFileDeclaration, FoundAsBrowsersPrescanFindsIt) {
         {"<meta charset=latin1 charset=utf-8>", true, Encoding::Latin1, "latin1"},
         {"<!--> <meta charset=utf-8>", true, Encoding::Utf8, "utf-8"},
         {"<!-- <meta charset=utf-8> -->", false, std::nullopt, ""},
+        {"<!-- a > b <meta charset=utf-8> -->", false, std::nullopt, ""},
         {"<p title='<meta charset=utf-8>'>", false, std::nullopt, ""},
         {"<?xml version=\"1.0\"?><meta charset=utf-8>", true, Encoding::Utf8, "utf-8"},
         {"<?php <meta charset=utf-8> ?>", false, std::nullopt, ""}, // the first '>' ends it
