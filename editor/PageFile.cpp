@@ -323,11 +323,13 @@ qsizetype firstNonUtf8(QByteArrayView bytes, bool* ascii) {
 }
 
 QString decodeCp1252(QByteArrayView bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* o = text.data();
-    for (const char ch : bytes) {
-        const uchar b = uchar(ch);
-        *o++ = QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
+    // Latin-1 but for 0x80 to 0x9F, which are rare: Qt's fast Latin-1 pass, then those mended.
+    QString text = QString::fromLatin1(bytes);
+    QChar* t = text.data();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= 0x80 && c < 0xA0)
+            t[i] = QChar(kCp1252High[c - 0x80]);
     }
     return text;
 }
@@ -404,14 +406,13 @@ char32_t codePointAt(QStringView text, qsizetype i, int* units) {
 
 // Appends the bytes of chunk in encoding to out; false at a character it cannot write.
 bool encodeChunk(QStringView chunk, Encoding encoding, QByteArray& out) {
-    out.clear();
     if (encoding == Encoding::Utf8) {
         if (findUnencodable(chunk, encoding).count != 0)
             return false;
         out = chunk.toUtf8();
         return true;
     }
-    out.resize(chunk.size());
+    out.resize(chunk.size()); // the buffer of the last chunk is used again
     char* o = out.data();
     for (const QChar qc : chunk) {
         const char16_t c = qc.unicode();
@@ -580,7 +581,15 @@ Page read(const QString& path) {
 
 Unencodable findUnencodable(QStringView text, Encoding encoding) {
     Unencodable u;
-    for (qsizetype i = 0; i < text.size();) {
+    const char16_t* d = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        // Most of a page is ASCII, or outside the surrogates for UTF-8: passed over quickly.
+        const char16_t c16 = d[i];
+        if (encoding == Encoding::Utf8 ? (c16 < 0xD800 || c16 > 0xDFFF) : c16 < 0x80) {
+            ++i;
+            continue;
+        }
         int units = 1;
         const char32_t c = codePointAt(text, i, &units);
         if (!canWrite(c, encoding)) {
