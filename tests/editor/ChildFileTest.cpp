@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -250,6 +251,26 @@ TEST_F(ChildFile, FailedSaveIsReportedAndThePageStaysChanged) {
     EXPECT_TRUE(doc.memo->modified());
     EXPECT_EQ(doc.FilePath, impossible); // Save As keeps the new name
     EXPECT_EQ(doc.caption(), QStringLiteral("page.htm"));
+}
+
+TEST_F(ChildFile, AWriteThatStopsShortIsReportedAndLeavesTheOldPage) {
+    const QString file = path(QStringLiteral("page.htm"));
+    const QByteArray old(100, 'o');
+    writeAll(file, old);
+    TMDIEdit doc(&frame);
+    doc.LoadDocument(file);
+    doc.memo->setCaret(0);
+    doc.memo->replaceSelection(QString(300, QLatin1Char('n')));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 150; // the file may not grow past 150 bytes
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    doc.mFileSave->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Stream write error.")});
+    EXPECT_EQ(readAll(file), old);
+    EXPECT_TRUE(doc.memo->modified());
 }
 
 TEST_F(ChildFile, SaveThroughALinkWritesTheFileItNamesAndKeepsItsPermissions) {
