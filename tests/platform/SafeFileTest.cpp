@@ -45,7 +45,7 @@ public:
         EXPECT_TRUE(m_switched);
     }
     ~AsOrdinaryUser() {
-        if (geteuid() == 0 && !m_switched)
+        if (!m_switched)
             return;
         EXPECT_EQ(seteuid(0), 0);
         EXPECT_EQ(setegid(0), 0);
