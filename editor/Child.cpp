@@ -13,15 +13,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScrollBar>
-#include <QStringConverter>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -201,71 +198,138 @@ void TMDIEdit::setCaptionFromPath() {
 }
 
 void TMDIEdit::LoadDocument(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw EFOpenError(QStringLiteral("Cannot open file %1: it is a folder").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
-    // A NUL would end the text there, and saving it would destroy the rest of the file.
-    if (bytes.contains('\0'))
-        throw EFOpenError(
-            QStringLiteral("Cannot open file %1: it contains NUL characters and is no text page")
-                .arg(path));
-
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                    QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        text = QString::fromLatin1(bytes);
-        encoding = PageEncoding::Latin1;
-    } else {
-        encoding = PageEncoding::Utf8;
-    }
-
+    PageFile::Page page = PageFile::read(path);
     FilePath = path;
     setCaptionFromPath();
-    memo->setText(text);
+    memo->setText(page.text);
+    m_encoding = page.encoding;
     memo->setModified(false);
     memo->setCaret(0);
     memo->scrollToCaret();
 }
 
-void TMDIEdit::writeTo(const QString& path) {
-    // Through a symbolic link the file it names is written; the link stays.
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-
-    const bool existed = QFileInfo::exists(target);
-    const QFileDevice::Permissions perms =
-        existed ? QFile::permissions(target) : QFileDevice::Permissions();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
-    // A character Latin-1 cannot hold is kept by writing the page as UTF-8.
-    bool latin1 = false;
-    if (!memo->writeText(file, encoding == PageEncoding::Latin1, &latin1) || !file.commit())
-        throw EWriteError(QStringLiteral("Stream write error"));
-    if (existed)
-        QFile::setPermissions(target, perms);
-    encoding = latin1 ? PageEncoding::Latin1 : PageEncoding::Utf8;
+QString TMDIEdit::encodingName() const {
+    // The declaration lies in the first 1024 bytes, which no more than 1024 characters fill.
+    QTextDocument* doc = EditMemo->document();
+    QTextCursor head(doc);
+    head.setPosition(qMin(int(PageFile::kPrescanBytes), doc->characterCount() - 1),
+                     QTextCursor::KeepAnchor);
+    const QString text = Memo::toPageText(head.selectedText());
+    return PageFile::encodingName(PageFile::encodingOf(text, m_encoding));
 }
 
-void TMDIEdit::mFileSaveClick() {
-    if (FilePath.isEmpty()) {
-        mSaveAsClick();
-        return;
+namespace {
+
+// Where position pos of text stands once the characters in [from, to) are made references.
+int afterReferences(const QString& text, int pos, int from, int to, PageFile::Encoding enc) {
+    if (pos <= from)
+        return pos;
+    const int grown =
+        int(PageFile::withReferences(QStringView(text).sliced(from, to - from), enc).size()) -
+        (to - from);
+    if (pos >= to)
+        return pos + grown;
+    return from +
+           int(PageFile::withReferences(QStringView(text).sliced(from, pos - from), enc).size());
+}
+
+} // namespace
+
+bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
+    using PageFile::Encoding;
+    for (;;) {
+        const QString text = memo->text();
+        encoding = PageFile::encodingOf(text, m_encoding);
+        const PageFile::Unencodable bad = PageFile::findUnencodable(text, encoding);
+        if (bad.count == 0)
+            return true;
+
+        const PageFile::Declaration declared = PageFile::findDeclaration(
+            QStringView(text).first(PageFile::prescanLength(text, m_encoding)));
+        const bool offerUtf8 = encoding != Encoding::Utf8;
+        QStringList buttons;
+        if (offerUtf8)
+            buttons << QStringLiteral("Save as &UTF-8");
+        buttons << QStringLiteral("Write &references") << QStringLiteral("&Cancel");
+        const int cancel = int(buttons.size()) - 1;
+        const QString first = QString::fromUcs4(&bad.firstChar, 1);
+        QString question =
+            QStringLiteral("\"%1\" holds %2 that %3 cannot write; the first is \"%4\" (U+%5) "
+                           "in line %6.\n\n")
+                .arg(caption(),
+                     bad.count == 1 ? QStringLiteral("a character")
+                                    : QStringLiteral("%1 characters").arg(bad.count),
+                     PageFile::encodingName(encoding), first,
+                     QStringLiteral("%1")
+                         .arg(uint(bad.firstChar), 4, 16, QLatin1Char('0'))
+                         .toUpper())
+                .arg(memo->lineOfPos(int(bad.first)) + 1);
+        if (offerUtf8)
+            question += declared.found
+                            ? QStringLiteral("Save as UTF-8 writes the whole page as UTF-8 and "
+                                             "makes its charset declaration utf-8. ")
+                            : QStringLiteral("Save as UTF-8 writes the whole page as UTF-8. ");
+        question += QStringLiteral("Write references writes each of them as a numeric character "
+                                   "reference such as &#%1;.")
+                        .arg(uint(bad.firstChar));
+        const int choice = Prompts::get().ask(question, buttons, cancel);
+        if (choice == cancel || choice < 0 || choice > cancel)
+            return false;
+
+        // The answer becomes an edit of the page, one undo step, so that what is written is
+        // what the page shows, and the next save asks nothing.
+        const int h = EditMemo->horizontalScrollBar()->value();
+        const int v = EditMemo->verticalScrollBar()->value();
+        int selFrom = memo->selStart();
+        int selTo = selFrom + memo->selLength();
+        if (offerUtf8 && choice == 0) {
+            if (declared.found) {
+                const int at = int(declared.labelStart);
+                const int length = int(declared.labelLength);
+                const QString label = QStringLiteral("utf-8");
+                const auto shift = [&](int pos) {
+                    return pos <= at            ? pos
+                           : pos >= at + length ? pos + int(label.size()) - length
+                                                : at;
+                };
+                selFrom = shift(selFrom);
+                selTo = shift(selTo);
+                memo->setSelection(at, length);
+                memo->replaceSelection(label);
+            }
+            m_encoding = Encoding::Utf8;
+        } else {
+            const int from = int(bad.first);
+            const int to = int(bad.end);
+            selFrom = afterReferences(text, selFrom, from, to, encoding);
+            selTo = afterReferences(text, selTo, from, to, encoding);
+            memo->setSelection(from, to - from);
+            memo->replaceSelection(
+                PageFile::withReferences(QStringView(text).sliced(from, to - from), encoding));
+        }
+        memo->setSelection(selFrom, selTo - selFrom);
+        EditMemo->horizontalScrollBar()->setValue(h);
+        EditMemo->verticalScrollBar()->setValue(v);
     }
-    writeTo(FilePath);
+}
+
+void TMDIEdit::writePage(PageFile::Encoding encoding) {
+    PageFile::write(FilePath, memo->text(), encoding);
+    m_encoding = encoding;
     memo->setModified(false);
 }
 
-void TMDIEdit::mSaveAsClick() {
+TMDIEdit::Saved TMDIEdit::save() {
+    if (FilePath.isEmpty())
+        return saveAs();
+    PageFile::Encoding encoding{};
+    if (!settleEncoding(encoding))
+        return Saved::No;
+    writePage(encoding);
+    return Saved::Yes;
+}
+
+TMDIEdit::Saved TMDIEdit::saveAs() {
     FileDialogSpec spec;
     spec.title = QStringLiteral("Save HTML File.");
     spec.filter = QStringLiteral("HTML (*.htm)|*.htm|Text (*.txt)|*.txt|All (*.*)|*.*");
@@ -274,10 +338,23 @@ void TMDIEdit::mSaveAsClick() {
     spec.overwritePrompt = true;
     const std::optional<QString> chosen = Prompts::get().saveFile(spec);
     if (!chosen)
-        return;
+        return Saved::NoName;
+    // Asked before the name changes: a cancelled save leaves the page as it was.
+    PageFile::Encoding encoding{};
+    if (!settleEncoding(encoding))
+        return Saved::No;
     FilePath = *chosen;
     setCaptionFromPath();
-    mFileSaveClick();
+    writePage(encoding);
+    return Saved::Yes;
+}
+
+void TMDIEdit::mFileSaveClick() {
+    save();
+}
+
+void TMDIEdit::mSaveAsClick() {
+    saveAs();
 }
 
 void TMDIEdit::mCloseClick() {
@@ -288,9 +365,12 @@ bool TMDIEdit::FormCloseQuery() {
     if (!memo->modified())
         return true;
     switch (Prompts::get().confirm(QStringLiteral("Save Changes to \"%1\"").arg(caption()), true)) {
-    case Answer::Yes:
-        // A failed write is reported and keeps the window open.
-        return Errors::guard([this] { mFileSaveClick(); });
+    case Answer::Yes: {
+        // A failed or cancelled save keeps the window open; a page whose Save As dialog was
+        // cancelled closes unsaved.
+        Saved saved = Saved::No;
+        return Errors::guard([&] { saved = save(); }) && saved != Saved::No;
+    }
     case Answer::No:
         return true;
     default:
@@ -463,8 +543,10 @@ void TMDIEdit::mFileTestClick() {
         switch (
             Prompts::get().confirm(QStringLiteral("Save Changes to \"%1\"").arg(caption()), true)) {
         case Answer::Yes:
-            // A failed save stops the command here: the browser would show the old file.
-            mFileSaveClick();
+            // A failed or cancelled save stops the command here: the browser would show the
+            // old file.
+            if (save() == Saved::No)
+                return;
             break;
         case Answer::No:
             break;

@@ -3,6 +3,8 @@
 // through which everything the editor writes on the user's behalf reaches the page.
 #pragma once
 
+#include "PageFile.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -14,9 +16,6 @@ class TMDIMain;
 class TFindDialog;
 class TReplaceDialog;
 
-// How the page's bytes map to characters; kept so that Save writes what Load read.
-enum class PageEncoding { Latin1, Utf8 };
-
 class TMDIEdit : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +25,6 @@ public:
     QPlainTextEdit* EditMemo = nullptr;
     Memo* memo = nullptr;
     QString FilePath;
-    PageEncoding encoding = PageEncoding::Latin1;
 
     QMenu* mFile = nullptr;
     QMenu* mEdit = nullptr;
@@ -86,8 +84,9 @@ public:
     // Lets the window close without asking (the frame has already asked).
     void setClosingWithoutQuery() { m_skipQuery = true; }
 
-    // Writes the page to path; raises EFCreateError or EWriteError, leaving the file whole.
-    void writeTo(const QString& path);
+    // The name of the encoding the next save writes ("UTF-8", "ISO-8859-1", "windows-1252"),
+    // read from the page's beginning; cheap enough to ask after every edit.
+    QString encodingName() const;
 
 public slots:
     void mFileSaveClick();
@@ -119,9 +118,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What became of a save: written; no name chosen (Save As cancelled); or not written.
+    enum class Saved { Yes, NoName, No };
+    // Save and Save As; raise EFCreateError or EWriteError, leaving the file whole.
+    Saved save();
+    Saved saveAs();
+    // Settles the encoding the save writes: asks when the page holds characters that encoding
+    // cannot write, and applies the answer to the page. False when the user cancelled.
+    bool settleEncoding(PageFile::Encoding& encoding);
+    void writePage(PageFile::Encoding encoding);
+
     void buildMenus();
     void setCaptionFromPath();
 
     TMDIMain* m_frame;
     bool m_skipQuery = false;
+    // The encoding the page was read or last written in; a new page is windows-1252 until it
+    // declares another.
+    PageFile::Encoding m_encoding = PageFile::Encoding::Windows1252;
 };

@@ -355,7 +355,9 @@ void TMDIMain::mFileNewClick() {
 
 void TMDIMain::mFileOpenClick() {
     FileDialogSpec spec;
-    spec.filter = QStringLiteral("HTML Files (*.htm)|*.htm");
+    // One entry, as the form gives it, that lists every HTML page whatever the letter case.
+    spec.filter = QStringLiteral("HTML Files (*.htm)|*.htm;*.html");
+    spec.anyLetterCase = true;
     spec.pathMustExist = true;
     spec.fileMustExist = true;
     spec.fileName = m_openDialogFile;

@@ -1,6 +1,5 @@
 #include "Memo.h"
 
-#include <QFileDevice>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -52,64 +51,6 @@ QString Memo::toPageText(QString docText) {
         }
     }
     return out;
-}
-
-bool Memo::writeText(QFileDevice& out, bool preferLatin1, bool* latin1) const {
-    // Encoded and written in small chunks straight from the document's text, so a large page
-    // is never held a second time as one block of bytes.
-    const bool cached = m_cacheValid; // the cache already holds CR LF line breaks
-    const QString raw = cached ? m_cache : doc()->toRawText();
-    const char16_t* const begin = reinterpret_cast<const char16_t*>(raw.constData());
-    const char16_t* const end = begin + raw.size();
-    constexpr qsizetype kChunk = 1 << 16;
-
-    if (preferLatin1) {
-        // Latin-1 in one pass; a character it cannot hold starts the file again as UTF-8.
-        QByteArray buf(2 * kChunk, Qt::Uninitialized);
-        bool fits = true;
-        for (const char16_t* p = begin; fits && p != end;) {
-            const char16_t* const stop = p + qMin<qsizetype>(kChunk, end - p);
-            char* const first = buf.data();
-            char* o = first;
-            for (; p != stop; ++p) {
-                const char16_t c = *p;
-                if (c < 0x100) {
-                    *o++ = char(c);
-                } else if (c == QChar::ParagraphSeparator && !cached) {
-                    *o++ = '\r';
-                    *o++ = '\n';
-                } else {
-                    fits = false;
-                    break;
-                }
-            }
-            if (fits && out.write(first, o - first) != o - first)
-                return false;
-        }
-        if (latin1)
-            *latin1 = fits;
-        if (fits)
-            return true;
-        if (!out.seek(0) || !out.resize(0))
-            return false;
-    } else if (latin1) {
-        *latin1 = false;
-    }
-
-    for (const char16_t* p = begin; p != end;) {
-        // Keep a surrogate pair together across the chunk boundary.
-        const char16_t* cut = p + qMin<qsizetype>(kChunk, end - p);
-        if (cut != end && QChar::isHighSurrogate(cut[-1]))
-            ++cut;
-        QString piece(reinterpret_cast<const QChar*>(p), cut - p);
-        if (!cached)
-            piece = toPageText(std::move(piece));
-        const QByteArray bytes = piece.toUtf8();
-        if (out.write(bytes) != bytes.size())
-            return false;
-        p = cut;
-    }
-    return true;
 }
 
 QString Memo::text() const {

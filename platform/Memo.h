@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 
-class QFileDevice;
 class QPlainTextEdit;
 class QTextDocument;
 
@@ -24,9 +23,6 @@ public:
     // to it, so reading the page never copies the whole document again.
     QString text() const;
     int length() const;
-    // Writes the page to out: as Latin-1 when preferLatin1 and every character fits (*latin1
-    // tells which), as UTF-8 otherwise. False when the device took less than it was given.
-    bool writeText(QFileDevice& out, bool preferLatin1, bool* latin1) const;
 
     // Replaces the whole text (line breaks may be CR LF, CR or LF); clears the undo history.
     void setText(const QString& text);

@@ -10,6 +10,7 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 namespace {
@@ -34,6 +35,38 @@ protected:
 
 private:
     bool m_programsOnly = true;
+};
+
+// Lists folders and the files whose names match the selected entry's patterns, in any letter
+// case: the file list's own name filter would miss index.html and PAGE.HTM on a file system
+// that tells letter case apart.
+class PatternsProxy final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setPatterns(const QStringList& patterns) {
+        m_patterns.clear();
+        for (const QString& p : patterns)
+            m_patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p),
+                                             QRegularExpression::CaseInsensitiveOption);
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        if (info.isDir())
+            return true;
+        for (const QRegularExpression& re : m_patterns)
+            if (re.match(info.fileName()).hasMatch())
+                return true;
+        return false;
+    }
+
+private:
+    QList<QRegularExpression> m_patterns;
 };
 
 class QtPrompts final : public Prompts {
@@ -64,6 +97,23 @@ public:
         if (box.clickedButton() == no)
             return Answer::No;
         return withCancel ? Answer::Cancel : Answer::No;
+    }
+
+    int ask(const QString& text, const QStringList& buttons, int cancelIndex) override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
+                        QMessageBox::NoButton, QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText); // a file name or a reference is no mark-up
+        QList<QPushButton*> shown;
+        for (int i = 0; i < buttons.size(); ++i)
+            shown << box.addButton(buttons.at(i), i == cancelIndex ? QMessageBox::RejectRole
+                                                                   : QMessageBox::AcceptRole);
+        if (!shown.isEmpty())
+            box.setDefaultButton(shown.constFirst());
+        if (cancelIndex >= 0 && cancelIndex < shown.size())
+            box.setEscapeButton(shown.at(cancelIndex));
+        box.exec();
+        const int chosen = int(shown.indexOf(box.clickedButton()));
+        return chosen >= 0 ? chosen : cancelIndex;
     }
 
     void error(const QString& text, const QString& caption) override {
@@ -139,6 +189,38 @@ private:
         proxy->setProgramsOnly(true);
     }
 
+    // Qt lists what an entry's patterns match and shows them beside its name; here the entry
+    // shows its name as the form gives it, and a proxy of the list matches the patterns in any
+    // letter case. Each entry is "name (*)" to Qt, with the details hidden: what is shown is
+    // the name, with its own parentheses.
+    static void listAnyLetterCase(QFileDialog& dlg, const QString& designFilter) {
+        QStringList shown, qtEntries;
+        QList<QStringList> patterns;
+        const QStringList parts = designFilter.split(QLatin1Char('|'));
+        for (int i = 0; i + 1 < parts.size(); i += 2) {
+            shown << parts.at(i).simplified();
+            qtEntries << parts.at(i).simplified() + QStringLiteral(" (*)");
+            patterns << parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        }
+        if (qtEntries.isEmpty())
+            return;
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setOption(QFileDialog::HideNameFilterDetails, true);
+        dlg.setNameFilters(qtEntries);
+        auto* proxy = new PatternsProxy(&dlg);
+        dlg.setProxyModel(proxy);
+        QObject::connect(&dlg, &QFileDialog::filterSelected, proxy,
+                         [proxy, shown, qtEntries, patterns](const QString& selected) {
+                             qsizetype i = shown.indexOf(selected);
+                             if (i < 0)
+                                 i = qtEntries.indexOf(selected);
+                             if (i >= 0)
+                                 proxy->setPatterns(patterns.at(i));
+                         });
+        dlg.selectNameFilter(qtEntries.constFirst());
+        proxy->setPatterns(patterns.constFirst());
+    }
+
     static void prepare(QFileDialog& dlg, const FileDialogSpec& spec) {
         dlg.setOption(QFileDialog::DontUseNativeDialog, false);
         QStringList filters = qtFilters(spec.filter);
@@ -148,6 +230,10 @@ private:
             filters.clear();
         }
 #endif
+        if (spec.anyLetterCase && !spec.executablesOnly && !filters.isEmpty()) {
+            listAnyLetterCase(dlg, spec.filter);
+            filters.clear();
+        }
         if (!filters.isEmpty())
             dlg.setNameFilters(filters);
         if (!spec.defaultExt.isEmpty())

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QDialog;
@@ -21,6 +22,9 @@ struct FileDialogSpec {
     bool fileMustExist = false;
     bool overwritePrompt = false;
     bool executablesOnly = false; // the first filter entry lists programs (executable files)
+    // Each entry shows its name as given and lists the names its patterns match in any letter
+    // case ("HTML Files (*.htm)|*.htm;*.html" also lists PAGE.HTM and index.html).
+    bool anyLetterCase = false;
 };
 
 class Prompts {
@@ -37,6 +41,10 @@ public:
     // The confirmation box: caption "Confirm", question icon, "&Yes" and "&No", and "&Cancel"
     // when withCancel is set.
     virtual Answer confirm(const QString& text, bool withCancel) = 0;
+    // A question with buttons of its own (captions with their "&" keys), under the caption
+    // "Confirm" with a question icon: returns the index of the button chosen, cancelIndex when
+    // the box is closed or Escape is pressed. The first button is the default.
+    virtual int ask(const QString& text, const QStringList& buttons, int cancelIndex) = 0;
     // An error box with a stop icon and an OK button; text is shown as given.
     virtual void error(const QString& text, const QString& caption) = 0;
     virtual std::optional<QString> openFile(const FileDialogSpec& spec) = 0;

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,20 +63,149 @@ TEST_F(ChildFile, LoadAndSaveKeepEveryByteButLineBreaks) {
     }
 }
 
-TEST_F(ChildFile, CharacterOutsideLatin1IsKeptByWritingUtf8) {
+TEST_F(ChildFile, APageKeepsItsEncodingAndAsksBeforeACharacterItCannotWrite) {
+    const QByteArray latin1Page = "<meta charset=\"iso-8859-1\">\r\ncaf\xe9";
+    const QString euro = QString::fromUtf8("\xe2\x82\xac");
+    const QString omegaGrin = QString::fromUtf8("\xce\xa9\xf0\x9f\x98\x80");
+    const QStringList threeButtons = {QStringLiteral("Save as &UTF-8"),
+                                      QStringLiteral("Write &references"),
+                                      QStringLiteral("&Cancel")};
+    struct Case {
+        const char* name;
+        QByteArray file;           // empty: a new page, saved through Save As
+        QString typed;             // added at the end of the page
+        std::optional<int> choice; // the button chosen; none: no question
+        QByteArray saved;          // the file afterwards
+        bool changed;              // the page's changed flag afterwards
+        const char* encoding;
+    };
+    const Case cases[] = {
+        {"latin-1, a euro, as UTF-8", latin1Page, euro, 0,
+         "<meta charset=\"utf-8\">\r\ncaf\xc3\xa9\xe2\x82\xac", false, "UTF-8"},
+        {"latin-1, a euro, as a reference", latin1Page, euro, 1,
+         "<meta charset=\"iso-8859-1\">\r\ncaf\xe9&#8364;", false, "ISO-8859-1"},
+        {"latin-1, a euro, cancelled", latin1Page, euro, 2, latin1Page, true, "ISO-8859-1"},
+        {"windows-1252 holds the euro", "caf\xe9", euro, std::nullopt, "caf\xe9\x80", false,
+         "windows-1252"},
+        {"utf-8 holds everything", "caf\xc3\xa9", omegaGrin, std::nullopt,
+         "caf\xc3\xa9\xce\xa9\xf0\x9f\x98\x80", false, "UTF-8"},
+        {"new page, as references", "", omegaGrin, 1, "&#937;&#128512;", false, "windows-1252"},
+        {"new page, as UTF-8", "", omegaGrin, 0, "\xce\xa9\xf0\x9f\x98\x80", false, "UTF-8"},
+        {"new page, cancelled", "", omegaGrin, 2, "<missing>", true, "windows-1252"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.asked.clear();
+        const QString file = path(QStringLiteral("page.htm"));
+        QFile::remove(file);
+        TMDIEdit doc(&frame);
+        if (!c.file.isEmpty()) {
+            writeAll(file, c.file);
+            doc.LoadDocument(file);
+        } else {
+            prompts.files.push_back(file);
+        }
+        doc.memo->setCaret(doc.memo->length());
+        doc.memo->replaceSelection(c.typed);
+        if (c.choice)
+            prompts.choices.push_back(*c.choice);
+        doc.mFileSave->trigger();
+        EXPECT_EQ(readAll(file), c.saved);
+        EXPECT_EQ(doc.memo->modified(), c.changed);
+        EXPECT_EQ(doc.encodingName(), QString::fromLatin1(c.encoding));
+        QList<Asked> questions;
+        for (const Asked& a : prompts.asked)
+            if (a.kind == Asked::Question)
+                questions << a;
+        ASSERT_EQ(questions.size(), c.choice ? 1 : 0);
+        if (c.choice) {
+            EXPECT_EQ(questions.first().buttons, threeButtons);
+            EXPECT_TRUE(questions.first().text.contains(QStringLiteral("U+")));
+        }
+        // The answer is in the page too: the next save writes the same and asks nothing.
+        if (!c.changed) {
+            doc.mFileSave->trigger();
+            EXPECT_EQ(readAll(file), c.saved);
+            EXPECT_TRUE(prompts.choices.empty());
+        }
+    }
+}
+
+TEST_F(ChildFile, TheQuestionNamesTheCharacterItsLineAndTheEncoding) {
     const QString file = path(QStringLiteral("p.htm"));
-    writeAll(file, "x");
+    writeAll(file, "<meta charset=latin1>\r\nline two\r\nline \xe9");
     TMDIEdit doc(&frame);
     doc.LoadDocument(file);
-    doc.memo->setCaret(1);
-    doc.memo->replaceSelection(QString::fromUtf8("\xe2\x82\xac"));
-    doc.mFileSaveClick();
-    EXPECT_EQ(readAll(file), QByteArray("x\xe2\x82\xac"));
+    doc.memo->setCaret(doc.memo->lineStart(2) + 5);
+    doc.memo->replaceSelection(QString::fromUtf8("\xe2\x80\x9c\xe2\x80\x9d"));
+    prompts.choices.push_back(2);
+    doc.mFileSave->trigger();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    const QString q = prompts.asked.front().text;
+    for (const QString& part :
+         {QStringLiteral("\"p.htm\""), QStringLiteral("2 characters"), QStringLiteral("ISO-8859-1"),
+          QStringLiteral("U+201C"), QStringLiteral("line 3"), QStringLiteral("&#8220;")})
+        EXPECT_TRUE(q.contains(part)) << q.toStdString() << " lacks " << part.toStdString();
+}
+
+TEST_F(ChildFile, EachSaveWritesTheEncodingThePageDeclaresThen) {
+    const QString file = path(QStringLiteral("p.htm"));
+    writeAll(file, "<meta charset=\"iso-8859-1\">caf\xe9");
+    TMDIEdit doc(&frame);
+    doc.LoadDocument(file);
+    EXPECT_EQ(doc.encodingName(), QStringLiteral("ISO-8859-1"));
+    doc.memo->setSelection(15, 10);
+    doc.memo->replaceSelection(QStringLiteral("utf-8"));
+    EXPECT_EQ(doc.encodingName(), QStringLiteral("UTF-8"));
+    doc.mFileSave->trigger();
+    EXPECT_EQ(readAll(file), QByteArray("<meta charset=\"utf-8\">caf\xc3\xa9"));
+    doc.memo->setSelection(15, 5);
+    doc.memo->replaceSelection(QStringLiteral("windows-1252"));
+    doc.mFileSave->trigger();
+    EXPECT_EQ(readAll(file), QByteArray("<meta charset=\"windows-1252\">caf\xe9"));
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(ChildFile, ACancelledSaveIsNoSave) {
+    const QString file = path(QStringLiteral("p.htm"));
+    const QByteArray old = "<meta charset=latin1>x";
+    writeAll(file, old);
+    auto* doc = new TMDIEdit(&frame);
+    doc->LoadDocument(file);
+    frame.addDocument(doc);
+    doc->memo->setCaret(doc->memo->length());
+    doc->memo->replaceSelection(QString::fromUtf8("\xe2\x82\xac"));
+
+    // Closing: Yes, then Cancel at the encoding question: the window stays.
+    prompts.answers.push_back(Answer::Yes);
+    prompts.choices.push_back(2);
+    EXPECT_FALSE(doc->FormCloseQuery());
+    // Test: the browser is not started on the old file.
+    prompts.answers.push_back(Answer::Yes);
+    prompts.choices.push_back(2);
+    doc->mFileTest->trigger();
+    // Save As: neither the name nor the caption changes, and nothing is written.
+    const QString other = path(QStringLiteral("other.htm"));
+    prompts.files.push_back(other);
+    prompts.choices.push_back(2);
+    doc->mSaveAs->trigger();
+    EXPECT_EQ(doc->FilePath, file);
+    EXPECT_EQ(doc->caption(), QStringLiteral("p.htm"));
+    EXPECT_FALSE(QFile::exists(other));
+
+    EXPECT_EQ(readAll(file), old);
+    EXPECT_TRUE(doc->memo->modified());
+    EXPECT_EQ(frame.documents().size(), 1);
+    EXPECT_TRUE(prompts.messages().isEmpty()); // no "Must declare path to Browser"
+    EXPECT_TRUE(prompts.choices.empty());
+    doc->setClosingWithoutQuery();
 }
 
 TEST_F(ChildFile, UnreadableFilesOpenNoWindow) {
     writeAll(path(QStringLiteral("nul.htm")), QByteArray("ab\0cd", 5));
     QDir(dir.path()).mkdir(QStringLiteral("folder.htm"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.htm"))).constData(), 0600), 0);
+    const QString refused = QStringLiteral(KEDO_TEST_DATA "/refused/");
     struct Case {
         QString file;
         QString message;
@@ -84,6 +215,13 @@ TEST_F(ChildFile, UnreadableFilesOpenNoWindow) {
         {path(QStringLiteral("folder.htm")), QStringLiteral("it is a folder")},
         {path(QStringLiteral("missing.htm")),
          QStringLiteral("Cannot open file ") + path(QStringLiteral("missing.htm"))},
+        {path(QStringLiteral("pipe.htm")), QStringLiteral("it is not a regular file")},
+        {refused + QStringLiteral("paragraph-separator.htm"),
+         QStringLiteral("line 2 holds the character U+2029, which the editor cannot keep")},
+        {refused + QStringLiteral("frame-mark-fdd0.htm"), QStringLiteral("character U+FDD0")},
+        {refused + QStringLiteral("frame-mark-fdd1.htm"), QStringLiteral("character U+FDD1")},
+        {refused + QStringLiteral("declared-utf8-not-utf8.htm"),
+         QStringLiteral("declares the charset UTF-8, but line 2 is not UTF-8")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -113,6 +251,26 @@ TEST_F(ChildFile, FailedSaveIsReportedAndThePageStaysChanged) {
     EXPECT_TRUE(doc.memo->modified());
     EXPECT_EQ(doc.FilePath, impossible); // Save As keeps the new name
     EXPECT_EQ(doc.caption(), QStringLiteral("page.htm"));
+}
+
+TEST_F(ChildFile, AWriteThatStopsShortIsReportedAndLeavesTheOldPage) {
+    const QString file = path(QStringLiteral("page.htm"));
+    const QByteArray old(100, 'o');
+    writeAll(file, old);
+    TMDIEdit doc(&frame);
+    doc.LoadDocument(file);
+    doc.memo->setCaret(0);
+    doc.memo->replaceSelection(QString(300, QLatin1Char('n')));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 150; // the file may not grow past 150 bytes
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    doc.mFileSave->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Stream write error.")});
+    EXPECT_EQ(readAll(file), old);
+    EXPECT_TRUE(doc.memo->modified());
 }
 
 TEST_F(ChildFile, SaveThroughALinkWritesTheFileItNamesAndKeepsItsPermissions) {
@@ -152,4 +310,14 @@ TEST_F(ChildFile, SaveAsOffersTheWholePathAndTheDesignsFilter) {
     EXPECT_EQ(spec.defaultExt, QStringLiteral("htm"));
     EXPECT_TRUE(spec.overwritePrompt);
     EXPECT_EQ(doc.FilePath, longName);
+}
+
+TEST_F(ChildFile, FileOpenListsHtmAndHtmlInAnyLetterCaseUnderTheOneEntry) {
+    prompts.files.push_back(std::nullopt);
+    frame.mFileOpen->trigger();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    const FileDialogSpec& spec = prompts.asked.front().file;
+    EXPECT_EQ(spec.filter, QStringLiteral("HTML Files (*.htm)|*.htm;*.html"));
+    EXPECT_TRUE(spec.anyLetterCase);
+    EXPECT_TRUE(spec.fileMustExist);
 }

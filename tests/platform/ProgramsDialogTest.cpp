@@ -1,43 +1,19 @@
 // The real file-open dialog when it is asked for programs: "Programs" lists folders and the
 // files that may be run, whatever their names; "All files" lists everything.
+#include "FileDialogListing.h"
 #include "Prompts.h"
 
-#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The names the dialog lists in folder, once it has read the folder (empty after a timeout).
-QStringList listed(QFileDialog* dlg, const QString& folder, int atLeast) {
-    auto* files = dlg->findChild<QFileSystemModel*>();
-    QAbstractProxyModel* proxy = dlg->proxyModel();
-    QStringList names;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000) {
-        names.clear();
-        if (files && proxy) {
-            const QModelIndex root = proxy->mapFromSource(files->index(folder));
-            for (int i = 0; i < proxy->rowCount(root); ++i)
-                names << proxy->index(i, 0, root).data().toString();
-        }
-        if (names.size() >= atLeast)
-            break;
-        QTest::qWait(20);
-    }
-    names.sort();
-    return names;
-}
 
 TEST(ProgramsDialog, ListsExecutablesFirstAndAllFilesBesideThem) {
     QTemporaryDir dir;
@@ -53,10 +29,7 @@ TEST(ProgramsDialog, ListsExecutablesFirstAndAllFilesBesideThem) {
 
     QStringList programs, all, programsAgain, filters;
     QTimer::singleShot(0, [&] {
-        QFileDialog* dlg = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-                dlg = d;
+        QFileDialog* dlg = shownFileDialog();
         if (!dlg)
             return;
         filters = dlg->nameFilters();

@@ -45,6 +45,19 @@ Answer ScriptedPrompts::confirm(const QString& text, bool withCancel) {
     return r;
 }
 
+int ScriptedPrompts::ask(const QString& text, const QStringList& buttons, int cancelIndex) {
+    Asked a{Asked::Question, text, QStringLiteral("Confirm")};
+    a.buttons = buttons;
+    asked.push_back(a);
+    if (choices.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return cancelIndex;
+    }
+    const int r = choices.front();
+    choices.pop_front();
+    return r;
+}
+
 void ScriptedPrompts::error(const QString& text, const QString& caption) {
     asked.push_back({Asked::Error, text, caption});
 }

@@ -10,12 +10,13 @@
 #include <vector>
 
 struct Asked {
-    enum Kind { Message, Confirm, Error, OpenFile, SaveFile, Color, Font, Dialog };
+    enum Kind { Message, Confirm, Question, Error, OpenFile, SaveFile, Color, Font, Dialog };
     Asked(Kind k, QString t, QString c) : kind(k), text(std::move(t)), caption(std::move(c)) {}
     Kind kind;
     QString text;    // message text, dialog class name
     QString caption; // caption of error boxes, window title of dialogs
     bool withCancel = false;
+    QStringList buttons; // of a question
     FileDialogSpec file;
     QColor color;
 };
@@ -26,6 +27,7 @@ public:
     ~ScriptedPrompts() override;
 
     std::deque<Answer> answers;
+    std::deque<int> choices; // button indexes, for questions asked with ask()
     std::deque<std::optional<QString>> files;
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
@@ -43,6 +45,7 @@ public:
 
     void message(const QString& text) override;
     Answer confirm(const QString& text, bool withCancel) override;
+    int ask(const QString& text, const QStringList& buttons, int cancelIndex) override;
     void error(const QString& text, const QString& caption) override;
     std::optional<QString> openFile(const FileDialogSpec& spec) override;
     std::optional<QString> saveFile(const FileDialogSpec& spec) override;

@@ -1,0 +1,200 @@
+#include "SafeFile.h"
+
+#include "Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString followLinks(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    // A dangling link names the file that saving creates.
+    return info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+}
+
+QString writeError() {
+    return QStringLiteral("Stream write error");
+}
+
+#ifdef Q_OS_UNIX
+
+// Past the file-size limit the kernel ends the program with SIGXFSZ, and every open page with
+// it; ignored, the write fails with EFBIG and is reported like any other failed write.
+void ignoreFileSizeSignal() {
+    static const bool ignored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
+bool writeFully(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool readFully(int fd, QByteArray& out) {
+    out.clear();
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        out.append(buf, n);
+    }
+}
+
+#endif
+
+} // namespace
+
+SafeFile::SafeFile(QString path) : m_path(std::move(path)) {}
+
+SafeFile::~SafeFile() {
+    if (m_done)
+        return;
+    m_save.reset(); // the new file is dropped, the old one never touched
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0) {
+        if (m_touched)
+            restoreOldContent();
+        ::close(m_fd);
+    }
+#endif
+}
+
+void SafeFile::open() {
+    const QString cannotCreate = QStringLiteral("Cannot create file %1").arg(m_path);
+    m_target = followLinks(m_path);
+#ifdef Q_OS_UNIX
+    ignoreFileSizeSignal();
+    const QByteArray native = QFile::encodeName(m_target);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            throw EFCreateError(cannotCreate + QStringLiteral(": it is not a regular file"));
+        if (::access(native.constData(), W_OK) != 0)
+            throw EFCreateError(cannotCreate);
+        // A file with other names is written in place so that every name sees the new page.
+        // A new file is ours, in our group: it replaces the old one only where we may give it
+        // the old one's owner and group (root; or our own file in a group of ours).
+        if (st.st_nlink == 1) {
+            auto save = std::make_unique<QSaveFile>(m_target);
+            if (save->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+                const int fd = save->handle();
+                // Owner before mode: a change of owner clears the set-id bits.
+                if (fd >= 0 && ::fchown(fd, st.st_uid, st.st_gid) == 0 &&
+                    ::fchmod(fd, st.st_mode & 07777) == 0) {
+                    m_save = std::move(save);
+                    return;
+                }
+            }
+            // No new file beside it (a folder we may not write), or one that cannot be made
+            // like the old: written in place.
+        }
+        openInPlace(cannotCreate);
+        return;
+    }
+#endif
+    m_save = std::make_unique<QSaveFile>(m_target);
+    if (!m_save->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_save.reset();
+        throw EFCreateError(cannotCreate);
+    }
+}
+
+void SafeFile::openInPlace(const QString& cannotCreate) {
+#ifdef Q_OS_UNIX
+    m_fd = ::open(QFile::encodeName(m_target).constData(), O_RDWR | O_CLOEXEC);
+    if (m_fd < 0)
+        throw EFCreateError(cannotCreate);
+    // The old content is kept before the first byte is written, to be put back on failure.
+    if (!readFully(m_fd, m_old) || ::lseek(m_fd, 0, SEEK_SET) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw EFCreateError(cannotCreate);
+    }
+#else
+    throw EFCreateError(cannotCreate);
+#endif
+}
+
+void SafeFile::write(const char* data, qsizetype size) {
+    if (m_failed || m_done || size == 0)
+        return;
+#ifdef Q_OS_UNIX
+    // Straight to the file: QSaveFile's buffer reports a short write (a full disk, the
+    // file-size limit) as success when it is flushed, and commits the cut file.
+    const int fd = m_save ? m_save->handle() : m_fd;
+    m_touched = true;
+    if (fd >= 0 && writeFully(fd, data, size))
+        m_written += size;
+    else
+        m_failed = true;
+#else
+    m_failed = !m_save || m_save->write(data, size) != size;
+#endif
+}
+
+void SafeFile::commit() {
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_save) {
+        const bool ok = !m_failed && m_save->commit();
+        m_save.reset();
+        if (!ok)
+            throw EWriteError(writeError());
+        return;
+    }
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0) {
+        const bool ok = !m_failed && ::ftruncate(m_fd, off_t(m_written)) == 0 && ::fsync(m_fd) == 0;
+        const bool restored = ok || restoreOldContent();
+        ::close(m_fd);
+        m_fd = -1;
+        if (!ok && !restored)
+            throw EWriteError(
+                writeError() +
+                QStringLiteral(", and the old content of %1 could not be put back").arg(m_path));
+        if (!ok)
+            throw EWriteError(writeError());
+        return;
+    }
+#endif
+    throw EWriteError(writeError());
+}
+
+bool SafeFile::restoreOldContent() {
+#ifdef Q_OS_UNIX
+    // The old bytes go back where they were, over blocks the file already had.
+    return ::lseek(m_fd, 0, SEEK_SET) == 0 && writeFully(m_fd, m_old.constData(), m_old.size()) &&
+           ::ftruncate(m_fd, off_t(m_old.size())) == 0 && ::fsync(m_fd) == 0;
+#else
+    return false;
+#endif
+}
