@@ -6,13 +6,11 @@
 #include <QString>
 #include <QWidget>
 
+class LineField;
 class QCheckBox;
 class QKeyEvent;
-class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QToolButton;
-class TLabelD3;
 
 // The values the tag is built from, as the fields hold them.
 struct RuleFields {
@@ -55,19 +53,8 @@ class THRDlg : public QDialog {
 public:
     explicit THRDlg(QWidget* owner);
 
-    QString TagText; // the complete tag, written by OK
-
-    TLabelD3* LabelD31 = nullptr;
-    QLineEdit* txtSize = nullptr;
-    TSpinButton* sbSize = nullptr;
-    QLineEdit* txtWidth = nullptr;
-    TSpinButton* sbWidth = nullptr;
-    QCheckBox* cbPercent = nullptr;
-    QListWidget* lbAlign = nullptr;
-    QCheckBox* cbShade = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
+    // The complete tag, written by OK.
+    QString tagText() const { return TagText; }
 
     // The fields as they stand now.
     RuleFields fields() const;
@@ -91,4 +78,12 @@ private:
     bool txtSizeKeyPress(const QKeyEvent& key) const;
     // The largest width: per cent or pixels.
     int widthBound() const;
+
+    QString TagText;
+
+    LineField* txtSize = nullptr;
+    LineField* txtWidth = nullptr;
+    QCheckBox* cbPercent = nullptr;
+    QListWidget* lbAlign = nullptr;
+    QCheckBox* cbShade = nullptr;
 };

@@ -1,9 +1,6 @@
 // Loading and saving pages: every byte comes back, line breaks become CR LF, failures leave the
 // file whole and are reported.
-#include "Child.h"
-#include "Main.h"
-#include "Memo.h"
-#include "ScriptedPrompts.h"
+#include "PageFixture.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -50,13 +47,13 @@ TEST_F(ChildFile, LoadAndSaveKeepEveryByteButLineBreaks) {
         writeAll(file, c.in);
         TMDIEdit doc(&frame);
         doc.LoadDocument(file);
-        EXPECT_EQ(doc.memo->text(), c.page);
-        EXPECT_FALSE(doc.memo->modified());
-        EXPECT_EQ(doc.memo->selStart(), 0);
+        EXPECT_EQ(doc.page().text(), c.page);
+        EXPECT_FALSE(doc.page().modified());
+        EXPECT_EQ(doc.page().selStart(), 0);
         EXPECT_EQ(doc.caption(), QStringLiteral("page.htm"));
-        doc.memo->setModified(true);
+        doc.page().setModified(true);
         doc.mFileSaveClick();
-        EXPECT_FALSE(doc.memo->modified());
+        EXPECT_FALSE(doc.page().modified());
         EXPECT_EQ(readAll(file), c.out);
     }
 }
@@ -66,8 +63,8 @@ TEST_F(ChildFile, CharacterOutsideLatin1IsKeptByWritingUtf8) {
     writeAll(file, "x");
     TMDIEdit doc(&frame);
     doc.LoadDocument(file);
-    doc.memo->setCaret(1);
-    doc.memo->replaceSelection(QString::fromUtf8("\xe2\x82\xac"));
+    doc.page().setCaret(1);
+    doc.page().replaceSelection(QString::fromUtf8("\xe2\x82\xac"));
     doc.mFileSaveClick();
     EXPECT_EQ(readAll(file), QByteArray("x\xe2\x82\xac"));
 }
@@ -89,7 +86,7 @@ TEST_F(ChildFile, UnreadableFilesOpenNoWindow) {
         SCOPED_TRACE(c.file.toStdString());
         prompts.files.push_back(c.file);
         prompts.asked.clear();
-        frame.mFileOpen->trigger();
+        child<QAction>(frame, "mFileOpen")->trigger();
         EXPECT_TRUE(frame.documents().isEmpty());
         ASSERT_EQ(prompts.messages().size(), 1);
         EXPECT_TRUE(prompts.messages().first().contains(c.message))
@@ -103,15 +100,15 @@ TEST_F(ChildFile, UnreadableFilesOpenNoWindow) {
 TEST_F(ChildFile, FailedSaveIsReportedAndThePageStaysChanged) {
     writeAll(path(QStringLiteral("plain")), "I am a file, not a folder");
     TMDIEdit doc(&frame);
-    doc.memo->setText(QStringLiteral("text"));
-    doc.memo->setModified(true);
+    doc.page().setText(QStringLiteral("text"));
+    doc.page().setModified(true);
     const QString impossible = path(QStringLiteral("plain/page.htm"));
     prompts.files.push_back(impossible);
-    doc.mSaveAs->trigger();
+    item(doc, "mSaveAs")->trigger();
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.messages().first(), QStringLiteral("Cannot create file %1.").arg(impossible));
-    EXPECT_TRUE(doc.memo->modified());
-    EXPECT_EQ(doc.FilePath, impossible); // Save As keeps the new name
+    EXPECT_TRUE(doc.page().modified());
+    EXPECT_EQ(doc.filePath(), impossible); // Save As keeps the new name
     EXPECT_EQ(doc.caption(), QStringLiteral("page.htm"));
 }
 
@@ -124,8 +121,8 @@ TEST_F(ChildFile, SaveThroughALinkWritesTheFileItNamesAndKeepsItsPermissions) {
     ASSERT_TRUE(QFile::link(target, link));
     TMDIEdit doc(&frame);
     doc.LoadDocument(link);
-    doc.memo->setSelection(0, 3);
-    doc.memo->replaceSelection(QStringLiteral("new"));
+    doc.page().setSelection(0, 3);
+    doc.page().replaceSelection(QStringLiteral("new"));
     doc.mFileSaveClick();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readAll(target), QByteArray("new"));
@@ -143,7 +140,7 @@ TEST_F(ChildFile, SaveAsOffersTheWholePathAndTheDesignsFilter) {
     TMDIEdit doc(&frame);
     doc.LoadDocument(longName);
     prompts.files.push_back(std::nullopt); // cancelled
-    doc.mSaveAs->trigger();
+    item(doc, "mSaveAs")->trigger();
     ASSERT_EQ(prompts.asked.size(), 1u);
     const FileDialogSpec& spec = prompts.asked.front().file;
     EXPECT_EQ(spec.fileName, longName); // never cut to 79 characters
@@ -151,5 +148,5 @@ TEST_F(ChildFile, SaveAsOffersTheWholePathAndTheDesignsFilter) {
     EXPECT_EQ(spec.filter, QStringLiteral("HTML (*.htm)|*.htm|Text (*.txt)|*.txt|All (*.*)|*.*"));
     EXPECT_EQ(spec.defaultExt, QStringLiteral("htm"));
     EXPECT_TRUE(spec.overwritePrompt);
-    EXPECT_EQ(doc.FilePath, longName);
+    EXPECT_EQ(doc.filePath(), longName);
 }

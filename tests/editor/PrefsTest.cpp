@@ -3,6 +3,7 @@
 #include "Dlgpref.h"
 #include "IniFile.h"
 #include "Main.h"
+#include "PageFixture.h"
 #include "ScriptedPrompts.h"
 
 #include "TestFiles.h"
@@ -41,8 +42,9 @@ protected:
 
     // The six values the frame works with, in the order of the keys.
     QStringList frameValues() const {
-        return {frame->TestEngine,         frame->sbTest->toolTip(), frame->GraphicEngine,
-                frame->sbPaint->toolTip(), frame->ViewerEngine,      frame->sbViewer->toolTip()};
+        return {frame->TestEngine,    child<QToolButton>(*frame, "sbTest")->toolTip(),
+                frame->GraphicEngine, child<QToolButton>(*frame, "sbPaint")->toolTip(),
+                frame->ViewerEngine,  child<QToolButton>(*frame, "sbViewer")->toolTip()};
     }
 
     QTemporaryDir dir;
@@ -98,7 +100,7 @@ TEST_F(Prefs, ViewersShowsTheFileAndCancelWritesNothing) {
         dlg.CancelBtn->click();
         return ScriptedPrompts::result(d);
     });
-    frame->mFileView->trigger();
+    child<QAction>(*frame, "mFileView")->trigger();
 
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, QStringLiteral("TPrefDlg"));
@@ -118,7 +120,7 @@ TEST_F(Prefs, OkWithoutChangesCreatesTheFileWithAllSixKeys) {
         dynamic_cast<TPrefDlg&>(d).OKBtn->click();
         return ScriptedPrompts::result(d);
     });
-    doc->mFilePref->trigger(); // the document's Preferences... is the frame's Viewers...
+    item(*doc, "mFilePref")->trigger(); // the document's Preferences... is the frame's Viewers...
 
     EXPECT_EQ(readAll(ini), QByteArray("[PREFERENCES]\nTestEngine=\nTestHint=\nGraphicEngine=\n"
                                        "GraphicHint=\nViewerEngine=\nViewerHint=\n"));
@@ -139,7 +141,7 @@ TEST_F(Prefs, OkWritesAndAppliesTheSixValues) {
         dlg.OKBtn->click();
         return ScriptedPrompts::result(d);
     });
-    frame->mFileView->trigger();
+    child<QAction>(*frame, "mFileView")->trigger();
 
     const QStringList expected = {
         QStringLiteral("/opt/b/browser"),       QString(),
@@ -187,7 +189,7 @@ TEST_F(Prefs, AFailedWriteKeepsTheKeysBeforeItAndStopsThere) {
     small.rlim_cur = 8192;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    frame->mFileView->trigger();
+    child<QAction>(*frame, "mFileView")->trigger();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -213,7 +215,7 @@ TEST_F(Prefs, AFileThatCannotBeWrittenAppliesNothing) {
     makeFrame();
     frame->TestEngine = QStringLiteral("/kept/browser");
     confirmNewValues(prompts, QStringLiteral("/new/graphic"));
-    frame->mFileView->trigger();
+    child<QAction>(*frame, "mFileView")->trigger();
 
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Unable to write to ") + ini + '.'});
     ASSERT_EQ(prompts.asked.back().kind, Asked::Error);
