@@ -8,6 +8,7 @@
 #include "Memo.h"
 #include "Search.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -35,8 +36,8 @@ struct Window {
         frame.addDocument(doc);
         doc->mSearchReplaceClick();
         dialog = doc->findChild<TReplaceDialog*>(QStringLiteral("ReplaceDialog"));
-        dialog->setFindText(kFind);
-        dialog->setReplaceText(kReplace);
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(kFind);
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtReplace"))->setText(kReplace);
     }
     TMDIMain frame;
     TMDIEdit* doc;

@@ -111,9 +111,6 @@ void TFindDialog::press(TFindOptions pressed) {
 QString TFindDialog::findText() const {
     return txtFind->text();
 }
-void TFindDialog::setFindText(const QString& text) {
-    txtFind->setText(text);
-}
 
 TFindOptions TFindDialog::options() const {
     TFindOptions o = m_pressed;
@@ -138,8 +135,4 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : TFindDialog(parent, true) {}
 
 QString TFindDialog::replaceText() const {
     return txtReplace ? txtReplace->text() : QString();
-}
-void TFindDialog::setReplaceText(const QString& text) {
-    if (txtReplace)
-        txtReplace->setText(text);
 }

@@ -19,7 +19,6 @@ public:
     explicit TFindDialog(QWidget* parent);
 
     QString findText() const;
-    void setFindText(const QString& text);
     // The options of the last press: frDown, frMatchCase, frWholeWord, and frReplace or
     // frReplaceAll for the replace dialog's buttons.
     TFindOptions options() const;
@@ -35,7 +34,6 @@ protected:
     // Replace or Replace All was pressed; options() tells which.
     virtual void replacePressed() {}
     QString replaceText() const;
-    void setReplaceText(const QString& text);
 
 private:
     // Records which button was pressed and reports it.
@@ -58,7 +56,6 @@ public:
     explicit TReplaceDialog(QWidget* parent);
 
     using TFindDialog::replaceText;
-    using TFindDialog::setReplaceText;
 
 signals:
     void replace();

@@ -174,7 +174,7 @@ QString HostPath(const QString& typed) {
     return typed;
 }
 
-void ExpandFile(const QString& Source, const QString& Dest, bool executable) {
+void ExpandFile(const QString& Source, const QString& Dest, bool Executable) {
     OFSTRUCT reopen;
     const int source = LZOpenFile(Source, reopen, OF_READ | OF_SHARE_DENY_WRITE);
     if (source == -1)
@@ -191,7 +191,7 @@ void ExpandFile(const QString& Source, const QString& Dest, bool executable) {
     const bool placed = LZClose(dest);
     LZClose(source);
     bool runnable = true;
-    if (placed && executable) {
+    if (placed && Executable) {
         QFileDevice::Permissions p = QFile::permissions(Dest);
         p |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
         if (p & QFileDevice::ReadGroup)

@@ -25,14 +25,13 @@ struct RuleFields {
 // holding "0" or nothing adds no attribute.
 QString BuildRule(const RuleFields& f);
 
-// A spin button: a pair of arrows that report up and down clicks and hold no value of their
-// own. It takes the focus like any control; the Up and Down keys click its arrows.
+// A spin button: a pair of arrows (UpButton, DownButton) that report up and down clicks and
+// hold no value of their own. It takes the focus like any control; the Up and Down keys click
+// its arrows.
 class TSpinButton : public QWidget {
     Q_OBJECT
 public:
     explicit TSpinButton(QWidget* parent);
-    QToolButton* upButton() const { return m_up; }
-    QToolButton* downButton() const { return m_down; }
 
 signals:
     void UpClick();

@@ -62,7 +62,7 @@ protected:
     // Clicks an arrow count times.
     static void spin(TSpinButton* s, bool up, int count) {
         for (int i = 0; i < count; ++i)
-            (up ? s->upButton() : s->downButton())->click();
+            child<QToolButton>(*s, up ? "UpButton" : "DownButton")->click();
     }
     QStringList focusNames(int steps) {
         QStringList names;

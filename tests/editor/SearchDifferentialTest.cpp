@@ -5,6 +5,7 @@
 #include "Search.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <optional>
@@ -286,8 +287,8 @@ TEST_F(ReplaceAllInWindow, MatchesStepByStepOnThePage) {
         refReplaceAll(ref, c.find, c.repl, c.options | frDown);
 
         setPage(c.page, int(c.s), int(c.n));
-        replaceDialog()->setFindText(c.find);
-        replaceDialog()->setReplaceText(c.repl);
+        child<QLineEdit>(*replaceDialog(), "txtFind")->setText(c.find);
+        child<QLineEdit>(*replaceDialog(), "txtReplace")->setText(c.repl);
         replaceDialog()->findChild<QCheckBox*>("cbMatchCase")->setChecked(c.options & frMatchCase);
         replaceDialog()->findChild<QCheckBox*>("cbWholeWord")->setChecked(c.options & frWholeWord);
         replaceAll->click();

@@ -294,7 +294,7 @@ TEST_F(FindCommands, FindAgainWaitsForFindAndReportsAnEmptyFindText) {
 TEST_F(FindCommands, EachWindowKeepsItsOwnDialogsWhileItLives) {
     setPage(kCat, 0, 0);
     item(*doc, "mSearchFind")->trigger();
-    findDialog()->setFindText("cat");
+    child<QLineEdit>(*findDialog(), "txtFind")->setText("cat");
     findDialog()->findChild<QCheckBox*>("cbWholeWord")->setChecked(true);
     findDialog()->findChild<QPushButton*>("bCancel")->click();
     EXPECT_FALSE(findDialog()->isVisible());
@@ -326,8 +326,8 @@ TEST_F(FindCommands, ToolButtonsOpenTheDialogsOfTheActiveWindow) {
 TEST_F(FindCommands, ReplaceAllIsOneUndoStep) {
     setPage("x a a a", 0, 0);
     item(*doc, "mSearchReplace")->trigger();
-    replaceDialog()->setFindText("a");
-    replaceDialog()->setReplaceText("bb");
+    child<QLineEdit>(*replaceDialog(), "txtFind")->setText("a");
+    child<QLineEdit>(*replaceDialog(), "txtReplace")->setText("bb");
     replaceDialog()->findChild<QPushButton*>("bReplaceAll")->click();
     EXPECT_EQ(page(), "x bb bb bb");
     EXPECT_TRUE(memo().modified());
@@ -339,7 +339,7 @@ TEST_F(FindCommands, ReplaceAllIsOneUndoStep) {
 TEST_F(FindCommands, ReplaceWithEmptyFindTextInsertsNothing) {
     setPage("abc", 1, 0);
     item(*doc, "mSearchReplace")->trigger();
-    replaceDialog()->setReplaceText("X");
+    child<QLineEdit>(*replaceDialog(), "txtReplace")->setText("X");
     doc->Replace(); // as the Replace button would, were it not disabled
     EXPECT_EQ(page(), "abc");
     EXPECT_FALSE(memo().modified());
