@@ -15,33 +15,26 @@ bool isLineBreak(QChar c) {
     return c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
-// What stands between the text's common start and common end is what was put in; only its
-// line breaks go, those the field held before stay.
+// What was put in ends at the caret (Qt leaves it after the insertion) and begins where the
+// text stops being the same as before; only its line breaks go, those the field held before
+// stay, also where they are the same character as one put in beside them.
 void dropInsertedLineBreaks(const QString& before, QString& input, int& pos) {
-    const qsizetype shorter = qMin(before.size(), input.size());
+    const qsizetype end = qBound(qsizetype(0), qsizetype(pos), input.size());
+    const qsizetype tail = input.size() - end;
+    if (tail > before.size() || QStringView(input).right(tail) != QStringView(before).right(tail))
+        return; // no insertion before the caret: nothing came in
+    const qsizetype limit = qMin(end, before.size() - tail);
     qsizetype head = 0;
-    while (head < shorter && before.at(head) == input.at(head))
+    while (head < limit && before.at(head) == input.at(head))
         ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head &&
-           before.at(before.size() - 1 - tail) == input.at(input.size() - 1 - tail))
-        ++tail;
-    const qsizetype insertedEnd = input.size() - tail;
     QString kept = input.left(head);
     kept.reserve(input.size());
-    int newPos = pos < head ? pos : int(head);
-    for (qsizetype i = head; i < insertedEnd; ++i) {
-        if (isLineBreak(input.at(i)))
-            continue;
-        kept += input.at(i);
-        if (i < pos)
-            ++newPos;
-    }
-    if (pos > insertedEnd)
-        newPos += int(pos - insertedEnd);
-    kept += QStringView(input).mid(insertedEnd);
+    for (qsizetype i = head; i < end; ++i)
+        if (!isLineBreak(input.at(i)))
+            kept += input.at(i);
+    pos = int(kept.size());
+    kept += QStringView(input).right(tail);
     input = kept;
-    pos = newPos;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Label3d.h"
 #include "PageFixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -129,6 +130,44 @@ TEST_F(EntityDialogForm, ClicksAddReferencesAtTheCaretOrAfterTheSelection) {
             clickCode(code);
         EXPECT_EQ(txtPicked->text(), c.expected) << c.what;
     }
+}
+
+TEST_F(EntityDialogForm, TheGridIsReachedAndUsedFromTheKeyboard) {
+    // Tab goes to the grid and from it to the field.
+    OKBtn->setFocus();
+    for (const char* next :
+         {"CancelBtn", "HelpBtn", "listEntity", "txtPicked", "ClearBtn", "OKBtn"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(next));
+    }
+    // The field keeps its selection while the grid has the keyboard; the references go after it.
+    txtPicked->setText(QStringLiteral("Hello"));
+    txtPicked->setFocus();
+    txtPicked->setSelection(1, 3);
+    QTest::keyClick(txtPicked, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), listEntity);
+    EXPECT_EQ(txtPicked->selectedText(), "ell");
+    EXPECT_EQ(listEntity->currentRow(), 0); // the space, the first character
+    QTest::keyClick(listEntity, Qt::Key_Down);
+    QTest::keyClick(listEntity, Qt::Key_Space);
+    EXPECT_EQ(txtPicked->text(), "Hell&#33;o");
+    // Enter adds the reference too, rather than pressing OK.
+    QTest::keyClick(listEntity, Qt::Key_Down);
+    QTest::keyClick(listEntity, Qt::Key_Return);
+    EXPECT_EQ(txtPicked->text(), "Hell&#33;&#34;o");
+    QTest::keyClick(listEntity, Qt::Key_Right); // the next column
+    const int row = listEntity->currentRow();
+    ASSERT_GT(row, 2);
+    QTest::keyClick(listEntity, Qt::Key_Enter);
+    EXPECT_EQ(txtPicked->text(), QStringLiteral("Hell&#33;&#34;&#%1;o").arg(offeredCodes()[row]));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    // From the field itself, Enter is still OK.
+    QTest::keyClick(listEntity, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), txtPicked);
+    QTest::keyClick(txtPicked, Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.tagText(), txtPicked->text());
 }
 
 TEST_F(EntityDialogForm, ClearEmptiesTheFieldAndOkTakesItsText) {

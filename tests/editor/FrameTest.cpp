@@ -292,3 +292,61 @@ TEST_F(Frame, FontBelongsToTheWindowAlone) {
     item(*b, "mEditFont")->trigger();
     EXPECT_EQ(child<QPlainTextEdit>(*b, "EditMemo")->font().pixelSize(), 13);
 }
+
+TEST(DocumentMenus, ItemsCaptionsKeysAndSeparatorsInTheirOrder) {
+    ScriptedPrompts prompts;
+    TMDIMain frame;
+    auto* doc = new TMDIEdit(&frame);
+    frame.addDocument(doc);
+    // One line per menu: its title, then each item as name=caption[key]; "-" a separator.
+    QStringList seen;
+    for (QMenu* menu : doc->menus()) {
+        QString line = menu->title() + QLatin1Char(':');
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) {
+                line += QStringLiteral(" -");
+                continue;
+            }
+            line += QLatin1Char(' ') + a->objectName() + QLatin1Char('=') + a->text();
+            if (!a->shortcut().isEmpty())
+                line += QLatin1Char('[') + a->shortcut().toString(QKeySequence::PortableText) +
+                        QLatin1Char(']');
+        }
+        seen << line;
+    }
+    const QStringList expected = {
+        "&File: mFileNew=&New mFileOpen=&Open mFileSave=&Save mSaveAs=&Save As... "
+        "mClose=&Close - mFilePref=&Preferences... mFileTest=&Test[Ctrl+T] "
+        "mGraphics=&Graphic Editor mViewer=&Viewer - mFileExit=E&xit[Ctrl+Q]",
+        "&Edit: mEditUndo=&Undo[Ctrl+Z] mEditCut=C&ut[Ctrl+X] mEditCopy=&Copy\tCtrl+X "
+        "mEditPaste=&Paste[Ctrl+V] mEditDelete=&Delete[Ctrl+Del] - mEditSelectAll=&Select All - "
+        "mEditFont=&Font mEditWordWrap=&Word Warp",
+        "&Search: mSearchFind=&Find... mSearchAgain=Find &Again[F3] mSearchReplace=&Replace...",
+        "&HTML: mComments=&Comments mEntities=&Entities... mCFormat=F&ormating... "
+        "mHeadings=&Headings... mImage=&Images... mLinks=&Links... mLists=Li&sts... "
+        "mOther=&Other Tags... mRules=Horizontal &Rules...",
+    };
+    EXPECT_EQ(seen, expected);
+    for (QMenu* menu : doc->menus())
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) {
+                // The keys work while the window has the focus, and only there.
+                EXPECT_TRUE(doc->actions().contains(a)) << a->objectName().toStdString();
+                EXPECT_EQ(a->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+            }
+    EXPECT_TRUE(item(*doc, "mEditWordWrap")->isCheckable());
+    EXPECT_FALSE(item(*doc, "mSearchAgain")->isEnabled());
+}
+
+TEST_F(Frame, TheDocumentsOpenAndExitAreTheFrames) {
+    TMDIEdit* doc = changedUntitled();
+    prompts.files.push_back(std::nullopt);
+    item(*doc, "mFileOpen")->trigger();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, Asked::OpenFile);
+    prompts.answers.push_back(Answer::Cancel);
+    item(*doc, "mFileExit")->trigger(); // the frame's Exit asks about the changed page
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].text, QStringLiteral("Save Changes to \"Untitled\""));
+    EXPECT_EQ(frame.documents().size(), 1);
+}
