@@ -1,5 +1,6 @@
 // Every one-line field of the editor is the one-line field of the platform: nothing cut, no
-// pasted line break, whichever dialog it sits in.
+// pasted line break, whichever dialog it sits in. What a pasted break did to the Viewers
+// dialog is told in the preferences' tests.
 #include "Dlgent.h"
 #include "Dlgform.h"
 #include "Dlgh.h"
@@ -10,18 +11,10 @@
 #include "Dlgnew.h"
 #include "Dlgother.h"
 #include "Dlgpref.h"
-#include "IniFile.h"
 #include "LineField.h"
 #include "PageFixture.h"
-#include "TestFiles.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QToolButton>
 #include <limits>
 #include <memory>
 
@@ -60,43 +53,6 @@ TEST(OneLineFields, EveryFieldIsALineFieldAndOnlyTheRuleNumbersHaveALimit) {
             EXPECT_EQ(f->maxLength(), limit) << name.toStdString();
         }
     }
-}
-
-// A path copied from a terminal with its final newline.
-class PastedPath : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ini = dir.filePath(QStringLiteral("kedo.INI"));
-        setIniFilePathForTesting(ini);
-    }
-    void TearDown() override {
-        frame.reset();
-        setIniFilePathForTesting(QString());
-    }
-    QTemporaryDir dir;
-    QString ini;
-    ScriptedPrompts prompts;
-    std::unique_ptr<TMDIMain> frame;
-};
-
-TEST_F(PastedPath, IntoPathToViewerLosesNoSetting) {
-    frame = std::make_unique<TMDIMain>();
-    prompts.dialogs.push_back([](QDialog& d) {
-        QApplication::clipboard()->setText(QStringLiteral("/usr/bin/viewer\n"));
-        QLineEdit* path = child<QLineEdit>(d, "txtViewer");
-        QTest::keyClick(path, Qt::Key_V, Qt::ControlModifier);
-        child<QLineEdit>(d, "txtViewerHint")->setText(QStringLiteral("View it"));
-        child<QPushButton>(d, "OKBtn")->click();
-        return ScriptedPrompts::result(d);
-    });
-    child<QAction>(*frame, "mFileView")->trigger();
-    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
-    EXPECT_EQ(frame->ViewerEngine, QStringLiteral("/usr/bin/viewer"));
-    EXPECT_EQ(child<QToolButton>(*frame, "sbViewer")->toolTip(), QStringLiteral("View it"));
-    const QByteArray written = readAll(ini);
-    EXPECT_TRUE(written.contains("ViewerEngine=/usr/bin/viewer\n")) << written.constData();
-    EXPECT_TRUE(written.contains("ViewerHint=View it\n")) << written.constData();
 }
 
 } // namespace

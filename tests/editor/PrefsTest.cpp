@@ -9,6 +9,7 @@
 #include "TestFiles.h"
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -387,6 +388,25 @@ TEST(PrefDlg, OkCopiesTheEditsIntoTheFields) {
     EXPECT_EQ((QStringList{dlg.TestEngine(), dlg.TestHint(), dlg.GraphicEngine(), dlg.GraphicHint(),
                            dlg.ViewerEngine(), dlg.ViewerHint()}),
               (QStringList{"A", "b", "c", "d", "e", "F"}));
+}
+
+// A path copied from a terminal with its final newline.
+TEST_F(Prefs, ALineBreakPastedIntoAPathLosesNoSetting) {
+    makeFrame();
+    prompts.dialogs.push_back([](QDialog& d) {
+        QApplication::clipboard()->setText(QStringLiteral("/usr/bin/viewer\n"));
+        QTest::keyClick(child<QLineEdit>(d, "txtViewer"), Qt::Key_V, Qt::ControlModifier);
+        child<QLineEdit>(d, "txtViewerHint")->setText(QStringLiteral("View it"));
+        child<QPushButton>(d, "OKBtn")->click();
+        return ScriptedPrompts::result(d);
+    });
+    child<QAction>(*frame, "mFileView")->trigger();
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
+    EXPECT_EQ(frame->ViewerEngine, QStringLiteral("/usr/bin/viewer"));
+    EXPECT_EQ(child<QToolButton>(*frame, "sbViewer")->toolTip(), QStringLiteral("View it"));
+    const QByteArray written = readAll(ini);
+    EXPECT_TRUE(written.contains("ViewerEngine=/usr/bin/viewer\n")) << written.constData();
+    EXPECT_TRUE(written.contains("ViewerHint=View it\n")) << written.constData();
 }
 
 } // namespace
