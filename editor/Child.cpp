@@ -86,7 +86,8 @@ TMDIEdit::~TMDIEdit() {
 
 namespace {
 
-enum MenuIndex { File, Edit, Search, HTML };
+// The four menus, in the order of the bar.
+enum class In { File, Edit, Search, HTML };
 
 struct MenuSpec {
     const char* name;
@@ -98,7 +99,7 @@ const MenuSpec kMenus[] = {
 
 // One row per item in the order of the menus; a row without a name is a separator.
 struct ItemSpec {
-    MenuIndex menu;
+    In menu;
     const char* name;
     const char* caption;
     const char* shortcut; // portable text, or none
@@ -106,41 +107,41 @@ struct ItemSpec {
 };
 
 const ItemSpec kItems[] = {
-    {File, "mFileNew", "&New", nullptr, &TMDIEdit::mFileNewClick},
-    {File, "mFileOpen", "&Open", nullptr, &TMDIEdit::mFileOpenClick},
-    {File, "mFileSave", "&Save", nullptr, &TMDIEdit::mFileSaveClick},
-    {File, "mSaveAs", "&Save As...", nullptr, &TMDIEdit::mSaveAsClick},
-    {File, "mClose", "&Close", nullptr, &TMDIEdit::mCloseClick},
-    {File, nullptr, nullptr, nullptr, nullptr},
-    {File, "mFilePref", "&Preferences...", nullptr, &TMDIEdit::mFilePrefClick},
-    {File, "mFileTest", "&Test", "Ctrl+T", &TMDIEdit::mFileTestClick},
-    {File, "mGraphics", "&Graphic Editor", nullptr, &TMDIEdit::mGraphicsClick},
-    {File, "mViewer", "&Viewer", nullptr, &TMDIEdit::mViewerClick},
-    {File, nullptr, nullptr, nullptr, nullptr},
-    {File, "mFileExit", "E&xit", "Ctrl+Q", &TMDIEdit::mFileExitClick},
-    {Edit, "mEditUndo", "&Undo", "Ctrl+Z", &TMDIEdit::mEditUndoClick},
-    {Edit, "mEditCut", "C&ut", "Ctrl+X", &TMDIEdit::mEditCutClick},
+    {In::File, "mFileNew", "&New", nullptr, &TMDIEdit::mFileNewClick},
+    {In::File, "mFileOpen", "&Open", nullptr, &TMDIEdit::mFileOpenClick},
+    {In::File, "mFileSave", "&Save", nullptr, &TMDIEdit::mFileSaveClick},
+    {In::File, "mSaveAs", "&Save As...", nullptr, &TMDIEdit::mSaveAsClick},
+    {In::File, "mClose", "&Close", nullptr, &TMDIEdit::mCloseClick},
+    {In::File, nullptr, nullptr, nullptr, nullptr},
+    {In::File, "mFilePref", "&Preferences...", nullptr, &TMDIEdit::mFilePrefClick},
+    {In::File, "mFileTest", "&Test", "Ctrl+T", &TMDIEdit::mFileTestClick},
+    {In::File, "mGraphics", "&Graphic Editor", nullptr, &TMDIEdit::mGraphicsClick},
+    {In::File, "mViewer", "&Viewer", nullptr, &TMDIEdit::mViewerClick},
+    {In::File, nullptr, nullptr, nullptr, nullptr},
+    {In::File, "mFileExit", "E&xit", "Ctrl+Q", &TMDIEdit::mFileExitClick},
+    {In::Edit, "mEditUndo", "&Undo", "Ctrl+Z", &TMDIEdit::mEditUndoClick},
+    {In::Edit, "mEditCut", "C&ut", "Ctrl+X", &TMDIEdit::mEditCutClick},
     // Copy shows Ctrl+X as well; the key goes to Cut, the first item that carries it.
-    {Edit, "mEditCopy", "&Copy\tCtrl+X", nullptr, &TMDIEdit::mEditCopyClick},
-    {Edit, "mEditPaste", "&Paste", "Ctrl+V", &TMDIEdit::mEditPasteClick},
-    {Edit, "mEditDelete", "&Delete", "Ctrl+Del", &TMDIEdit::mEditDeleteClick},
-    {Edit, nullptr, nullptr, nullptr, nullptr},
-    {Edit, "mEditSelectAll", "&Select All", nullptr, &TMDIEdit::mEditSelectAllClick},
-    {Edit, nullptr, nullptr, nullptr, nullptr},
-    {Edit, "mEditFont", "&Font", nullptr, &TMDIEdit::mEditFontClick},
-    {Edit, "mEditWordWrap", "&Word Warp", nullptr, &TMDIEdit::mEditWordWrapClick},
-    {Search, "mSearchFind", "&Find...", nullptr, &TMDIEdit::mSearchFindClick},
-    {Search, "mSearchAgain", "Find &Again", "F3", &TMDIEdit::mSearchAgainClick},
-    {Search, "mSearchReplace", "&Replace...", nullptr, &TMDIEdit::mSearchReplaceClick},
-    {HTML, "mComments", "&Comments", nullptr, &TMDIEdit::mCommentsClick},
-    {HTML, "mEntities", "&Entities...", nullptr, &TMDIEdit::mEntitiesClick},
-    {HTML, "mCFormat", "F&ormating...", nullptr, &TMDIEdit::mCFormatClick},
-    {HTML, "mHeadings", "&Headings...", nullptr, &TMDIEdit::mHeadingsClick},
-    {HTML, "mImage", "&Images...", nullptr, &TMDIEdit::mImageClick},
-    {HTML, "mLinks", "&Links...", nullptr, &TMDIEdit::mLinksClick},
-    {HTML, "mLists", "Li&sts...", nullptr, &TMDIEdit::mListsClick},
-    {HTML, "mOther", "&Other Tags...", nullptr, &TMDIEdit::mOtherClick},
-    {HTML, "mRules", "Horizontal &Rules...", nullptr, &TMDIEdit::mRulesClick},
+    {In::Edit, "mEditCopy", "&Copy\tCtrl+X", nullptr, &TMDIEdit::mEditCopyClick},
+    {In::Edit, "mEditPaste", "&Paste", "Ctrl+V", &TMDIEdit::mEditPasteClick},
+    {In::Edit, "mEditDelete", "&Delete", "Ctrl+Del", &TMDIEdit::mEditDeleteClick},
+    {In::Edit, nullptr, nullptr, nullptr, nullptr},
+    {In::Edit, "mEditSelectAll", "&Select All", nullptr, &TMDIEdit::mEditSelectAllClick},
+    {In::Edit, nullptr, nullptr, nullptr, nullptr},
+    {In::Edit, "mEditFont", "&Font", nullptr, &TMDIEdit::mEditFontClick},
+    {In::Edit, "mEditWordWrap", "&Word Warp", nullptr, &TMDIEdit::mEditWordWrapClick},
+    {In::Search, "mSearchFind", "&Find...", nullptr, &TMDIEdit::mSearchFindClick},
+    {In::Search, "mSearchAgain", "Find &Again", "F3", &TMDIEdit::mSearchAgainClick},
+    {In::Search, "mSearchReplace", "&Replace...", nullptr, &TMDIEdit::mSearchReplaceClick},
+    {In::HTML, "mComments", "&Comments", nullptr, &TMDIEdit::mCommentsClick},
+    {In::HTML, "mEntities", "&Entities...", nullptr, &TMDIEdit::mEntitiesClick},
+    {In::HTML, "mCFormat", "F&ormating...", nullptr, &TMDIEdit::mCFormatClick},
+    {In::HTML, "mHeadings", "&Headings...", nullptr, &TMDIEdit::mHeadingsClick},
+    {In::HTML, "mImage", "&Images...", nullptr, &TMDIEdit::mImageClick},
+    {In::HTML, "mLinks", "&Links...", nullptr, &TMDIEdit::mLinksClick},
+    {In::HTML, "mLists", "Li&sts...", nullptr, &TMDIEdit::mListsClick},
+    {In::HTML, "mOther", "&Other Tags...", nullptr, &TMDIEdit::mOtherClick},
+    {In::HTML, "mRules", "Horizontal &Rules...", nullptr, &TMDIEdit::mRulesClick},
 };
 
 } // namespace
@@ -152,7 +153,7 @@ void TMDIEdit::buildMenus() {
         MainMenu << menu;
     }
     for (const ItemSpec& i : kItems) {
-        QMenu* menu = MainMenu.at(i.menu);
+        QMenu* menu = MainMenu.at(int(i.menu));
         if (!i.name) {
             menu->addSeparator();
             continue;
@@ -166,10 +167,12 @@ void TMDIEdit::buildMenus() {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(a, &QAction::triggered, this, Errors::guarded(this, i.handler));
     }
-    mEditWordWrap = MainMenu.at(Edit)->findChild<QAction*>(QStringLiteral("mEditWordWrap"));
+    mEditWordWrap =
+        MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditWordWrap"));
     mEditWordWrap->setCheckable(true);
     // Find Again works once Find... has been used in this window.
-    mSearchAgain = MainMenu.at(Search)->findChild<QAction*>(QStringLiteral("mSearchAgain"));
+    mSearchAgain =
+        MainMenu.at(int(In::Search))->findChild<QAction*>(QStringLiteral("mSearchAgain"));
     mSearchAgain->setEnabled(false);
 }
 
