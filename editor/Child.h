@@ -20,7 +20,8 @@ enum class PageEncoding { Latin1, Utf8 };
 class TMDIEdit : public QWidget {
     Q_OBJECT
 public:
-    // The window reaches the frame's commands through MDIMain.
+    // The window reaches the frame's commands through MDIMain. Giving the window the keyboard
+    // focus (setFocus) gives it to the page.
     explicit TMDIEdit(QWidget* parent = nullptr);
     ~TMDIEdit() override;
 
