@@ -68,13 +68,13 @@ void BM_ScanWholeWordIgnoreCase(benchmark::State& state) {
 // after the first search no copy is made.
 void BM_FindAgainInWindow(benchmark::State& state) {
     TMDIMain frame;
-    auto* doc = new TMDIEdit(&frame);
+    auto* doc = new TMDIEdit;
     frame.addDocument(doc);
-    doc->memo->setText(bigPage());
-    LocateText(*doc->memo, kNeedle, frDown | frMatchCase); // the one copy of the page
+    doc->page().setText(bigPage());
+    LocateText(doc->page(), kNeedle, frDown | frMatchCase); // the one copy of the page
     for (auto _ : state) {
-        doc->memo->setCaret(0);
-        if (!LocateText(*doc->memo, kNeedle, frDown | frMatchCase))
+        doc->page().setCaret(0);
+        if (!LocateText(doc->page(), kNeedle, frDown | frMatchCase))
             state.SkipWithError("not found");
     }
     state.SetBytesProcessed(state.iterations() * bigPage().size());

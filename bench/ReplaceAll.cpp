@@ -8,6 +8,7 @@
 #include "Memo.h"
 #include "Search.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -31,30 +32,32 @@ QString makePage(int occurrences) {
 struct Window {
     // Neither the frame nor the bare edit below is shown: both pay the same for layout.
     Window() {
-        doc = new TMDIEdit(&frame);
+        doc = new TMDIEdit;
         frame.addDocument(doc);
-        doc->mSearchReplace->trigger();
-        doc->ReplaceDialog->setFindText(kFind);
-        doc->ReplaceDialog->setReplaceText(kReplace);
+        doc->mSearchReplaceClick();
+        dialog = doc->findChild<TReplaceDialog*>(QStringLiteral("ReplaceDialog"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(kFind);
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtReplace"))->setText(kReplace);
     }
     TMDIMain frame;
     TMDIEdit* doc;
+    TReplaceDialog* dialog;
 };
 
 void BM_ReplaceAllInWindow(benchmark::State& state) {
     const QString page = makePage(200000);
     Window w;
-    auto* replaceAll = w.doc->ReplaceDialog->findChild<QPushButton*>("bReplaceAll");
+    auto* replaceAll = w.dialog->findChild<QPushButton*>("bReplaceAll");
     for (auto _ : state) {
         state.PauseTiming();
-        w.doc->memo->setText(page);
-        w.doc->memo->setCaret(0);
+        w.doc->page().setText(page);
+        w.doc->page().setCaret(0);
         QApplication::processEvents();
         state.ResumeTiming();
         replaceAll->click();
         QApplication::processEvents();
     }
-    if (w.doc->memo->text().count(kReplace) != 200000)
+    if (w.doc->page().text().count(kReplace) != 200000)
         state.SkipWithError("not every occurrence was replaced");
     state.SetBytesProcessed(state.iterations() * page.size());
 }
@@ -82,11 +85,11 @@ void BM_StepByStep1MB(benchmark::State& state) {
     Window w;
     for (auto _ : state) {
         state.PauseTiming();
-        w.doc->memo->setText(page);
-        w.doc->memo->setCaret(0);
+        w.doc->page().setText(page);
+        w.doc->page().setCaret(0);
         state.ResumeTiming();
         int replaced = 0;
-        while (LocateText(*w.doc->memo, kFind, frDown)) {
+        while (LocateText(w.doc->page(), kFind, frDown)) {
             w.doc->ReplaceSelection(kReplace);
             ++replaced;
         }
@@ -99,11 +102,11 @@ void BM_StepByStep1MB(benchmark::State& state) {
 void BM_ReplaceAllInWindow1MB(benchmark::State& state) {
     const QString page = makePage(10000);
     Window w;
-    auto* replaceAll = w.doc->ReplaceDialog->findChild<QPushButton*>("bReplaceAll");
+    auto* replaceAll = w.dialog->findChild<QPushButton*>("bReplaceAll");
     for (auto _ : state) {
         state.PauseTiming();
-        w.doc->memo->setText(page);
-        w.doc->memo->setCaret(0);
+        w.doc->page().setText(page);
+        w.doc->page().setCaret(0);
         state.ResumeTiming();
         replaceAll->click();
     }

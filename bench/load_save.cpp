@@ -48,9 +48,9 @@ void BM_LoadDocument(benchmark::State& state) {
     TMDIMain frame;
     const QString path = pagePath();
     for (auto _ : state) {
-        TMDIEdit doc(&frame);
+        TMDIEdit doc;
         doc.LoadDocument(path);
-        benchmark::DoNotOptimize(doc.memo->lineCount());
+        benchmark::DoNotOptimize(doc.page().lineCount());
     }
 }
 
@@ -66,15 +66,18 @@ void BM_BareSaveFile(benchmark::State& state) {
 
 void BM_SaveDocument(benchmark::State& state) {
     TMDIMain frame;
-    TMDIEdit doc(&frame);
-    doc.LoadDocument(pagePath());
-    doc.FilePath = tmp().filePath(QStringLiteral("saved.htm"));
+    // A copy of the page is saved, so that the page itself stays as it was made.
+    const QString saved = tmp().filePath(QStringLiteral("saved.htm"));
+    QFile::remove(saved);
+    QFile::copy(pagePath(), saved);
+    TMDIEdit doc;
+    doc.LoadDocument(saved);
     for (auto _ : state) {
         state.PauseTiming();
-        doc.memo->setCaret(0); // an edit, so the page is not the cached text of the last run
-        doc.memo->replaceSelection(QStringLiteral("x"));
-        doc.memo->setSelection(0, 1);
-        doc.memo->replaceSelection(QString());
+        doc.page().setCaret(0); // an edit, so the page is not the cached text of the last run
+        doc.page().replaceSelection(QStringLiteral("x"));
+        doc.page().setSelection(0, 1);
+        doc.page().replaceSelection(QString());
         state.ResumeTiming();
         doc.mFileSaveClick();
     }

@@ -10,7 +10,6 @@
 #include "Prompts.h"
 #include "Search.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -19,7 +18,6 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,7 +40,7 @@ bool isMenuKey(const QKeyEvent* k) {
 
 } // namespace
 
-TMDIEdit::TMDIEdit(TMDIMain* frame) : QWidget(nullptr), m_frame(frame) {
+TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     EditMemo = new QPlainTextEdit(this);
     EditMemo->setObjectName(QStringLiteral("EditMemo"));
@@ -68,11 +66,11 @@ TMDIEdit::TMDIEdit(TMDIMain* frame) : QWidget(nullptr), m_frame(frame) {
     FindDialog = new TFindDialog(this);
     ReplaceDialog = new TReplaceDialog(this);
     connect(FindDialog, &TFindDialog::findNext, this,
-            [this] { Errors::guard([this] { Find(FindDialog); }); });
+            Errors::guarded([this] { Find(FindDialog); }));
     connect(ReplaceDialog, &TFindDialog::findNext, this,
-            [this] { Errors::guard([this] { Find(ReplaceDialog); }); });
+            Errors::guarded([this] { Find(ReplaceDialog); }));
     connect(ReplaceDialog, &TReplaceDialog::replace, this,
-            [this] { Errors::guard([this] { Replace(); }); });
+            Errors::guarded(this, &TMDIEdit::Replace));
 
     buildMenus();
     // FormCreate: the check mark follows the control's word wrap.
@@ -80,116 +78,98 @@ TMDIEdit::TMDIEdit(TMDIMain* frame) : QWidget(nullptr), m_frame(frame) {
 }
 
 TMDIEdit::~TMDIEdit() {
-    for (QMenu* m : menus())
-        delete m;
+    qDeleteAll(MainMenu);
 }
 
+namespace {
+
+// The four menus, in the order of the bar.
+enum class In { File, Edit, Search, HTML };
+
+struct MenuSpec {
+    const char* name;
+    const char* title;
+};
+
+const MenuSpec kMenus[] = {
+    {"mFile", "&File"}, {"mEdit", "&Edit"}, {"mSearch", "&Search"}, {"mHTML", "&HTML"}};
+
+// One row per item in the order of the menus; a row without a name is a separator.
+struct ItemSpec {
+    In menu;
+    const char* name;
+    const char* caption;
+    const char* shortcut; // portable text, or none
+    void (TMDIEdit::*handler)();
+};
+
+const ItemSpec kItems[] = {
+    {In::File, "mFileNew", "&New", nullptr, &TMDIEdit::mFileNewClick},
+    {In::File, "mFileOpen", "&Open", nullptr, &TMDIEdit::mFileOpenClick},
+    {In::File, "mFileSave", "&Save", nullptr, &TMDIEdit::mFileSaveClick},
+    {In::File, "mSaveAs", "&Save As...", nullptr, &TMDIEdit::mSaveAsClick},
+    {In::File, "mClose", "&Close", nullptr, &TMDIEdit::mCloseClick},
+    {In::File, nullptr, nullptr, nullptr, nullptr},
+    {In::File, "mFilePref", "&Preferences...", nullptr, &TMDIEdit::mFilePrefClick},
+    {In::File, "mFileTest", "&Test", "Ctrl+T", &TMDIEdit::mFileTestClick},
+    {In::File, "mGraphics", "&Graphic Editor", nullptr, &TMDIEdit::mGraphicsClick},
+    {In::File, "mViewer", "&Viewer", nullptr, &TMDIEdit::mViewerClick},
+    {In::File, nullptr, nullptr, nullptr, nullptr},
+    {In::File, "mFileExit", "E&xit", "Ctrl+Q", &TMDIEdit::mFileExitClick},
+    {In::Edit, "mEditUndo", "&Undo", "Ctrl+Z", &TMDIEdit::mEditUndoClick},
+    {In::Edit, "mEditCut", "C&ut", "Ctrl+X", &TMDIEdit::mEditCutClick},
+    // Copy shows Ctrl+X as well; the key goes to Cut, the first item that carries it.
+    {In::Edit, "mEditCopy", "&Copy\tCtrl+X", nullptr, &TMDIEdit::mEditCopyClick},
+    {In::Edit, "mEditPaste", "&Paste", "Ctrl+V", &TMDIEdit::mEditPasteClick},
+    {In::Edit, "mEditDelete", "&Delete", "Ctrl+Del", &TMDIEdit::mEditDeleteClick},
+    {In::Edit, nullptr, nullptr, nullptr, nullptr},
+    {In::Edit, "mEditSelectAll", "&Select All", nullptr, &TMDIEdit::mEditSelectAllClick},
+    {In::Edit, nullptr, nullptr, nullptr, nullptr},
+    {In::Edit, "mEditFont", "&Font", nullptr, &TMDIEdit::mEditFontClick},
+    {In::Edit, "mEditWordWrap", "&Word Warp", nullptr, &TMDIEdit::mEditWordWrapClick},
+    {In::Search, "mSearchFind", "&Find...", nullptr, &TMDIEdit::mSearchFindClick},
+    {In::Search, "mSearchAgain", "Find &Again", "F3", &TMDIEdit::mSearchAgainClick},
+    {In::Search, "mSearchReplace", "&Replace...", nullptr, &TMDIEdit::mSearchReplaceClick},
+    {In::HTML, "mComments", "&Comments", nullptr, &TMDIEdit::mCommentsClick},
+    {In::HTML, "mEntities", "&Entities...", nullptr, &TMDIEdit::mEntitiesClick},
+    {In::HTML, "mCFormat", "F&ormating...", nullptr, &TMDIEdit::mCFormatClick},
+    {In::HTML, "mHeadings", "&Headings...", nullptr, &TMDIEdit::mHeadingsClick},
+    {In::HTML, "mImage", "&Images...", nullptr, &TMDIEdit::mImageClick},
+    {In::HTML, "mLinks", "&Links...", nullptr, &TMDIEdit::mLinksClick},
+    {In::HTML, "mLists", "Li&sts...", nullptr, &TMDIEdit::mListsClick},
+    {In::HTML, "mOther", "&Other Tags...", nullptr, &TMDIEdit::mOtherClick},
+    {In::HTML, "mRules", "Horizontal &Rules...", nullptr, &TMDIEdit::mRulesClick},
+};
+
+} // namespace
+
 void TMDIEdit::buildMenus() {
-    auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                       const QKeySequence& key = QKeySequence()) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
+    for (const MenuSpec& m : kMenus) {
+        auto* menu = new QMenu(QString::fromLatin1(m.title));
+        menu->setObjectName(QString::fromLatin1(m.name));
+        MainMenu << menu;
+    }
+    for (const ItemSpec& i : kItems) {
+        QMenu* menu = MainMenu.at(int(i.menu));
+        if (!i.name) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(QString::fromLatin1(i.caption));
+        a->setObjectName(QString::fromLatin1(i.name));
+        if (i.shortcut)
+            a->setShortcut(
+                QKeySequence(QString::fromLatin1(i.shortcut), QKeySequence::PortableText));
         addAction(a); // the shortcut works while this window has the focus
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        return a;
-    };
-    auto route = [](QAction* from, QAction* to) {
-        QObject::connect(from, &QAction::triggered, to, [to] { to->trigger(); });
-    };
-    auto routeButton = [](QAction* from, QAbstractButton* to) {
-        QObject::connect(from, &QAction::triggered, to, [to] { to->click(); });
-    };
-
-    mFile = new QMenu(QStringLiteral("&File"));
-    mFileNew = item(mFile, "mFileNew", QStringLiteral("&New"));
-    mFileOpen = item(mFile, "mFileOpen", QStringLiteral("&Open"));
-    mFileSave = item(mFile, "mFileSave", QStringLiteral("&Save"));
-    mSaveAs = item(mFile, "mSaveAs", QStringLiteral("&Save As..."));
-    mClose = item(mFile, "mClose", QStringLiteral("&Close"));
-    mFile->addSeparator();
-    mFilePref = item(mFile, "mFilePref", QStringLiteral("&Preferences..."));
-    mFileTest =
-        item(mFile, "mFileTest", QStringLiteral("&Test"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    mGraphics = item(mFile, "mGraphics", QStringLiteral("&Graphic Editor"));
-    mViewer = item(mFile, "mViewer", QStringLiteral("&Viewer"));
-    mFile->addSeparator();
-    mFileExit =
-        item(mFile, "mFileExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    mEdit = new QMenu(QStringLiteral("&Edit"));
-    mEditUndo =
-        item(mEdit, "mEditUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mEditCut = item(mEdit, "mEditCut", QStringLiteral("C&ut"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    // Copy shows Ctrl+X as well; the key goes to Cut, the first item that carries it.
-    mEditCopy = item(mEdit, "mEditCopy", QStringLiteral("&Copy\tCtrl+X"));
-    mEditPaste =
-        item(mEdit, "mEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    mEditDelete = item(mEdit, "mEditDelete", QStringLiteral("&Delete"),
-                       QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    mEdit->addSeparator();
-    mEditSelectAll = item(mEdit, "mEditSelectAll", QStringLiteral("&Select All"));
-    mEdit->addSeparator();
-    mEditFont = item(mEdit, "mEditFont", QStringLiteral("&Font"));
-    mEditWordWrap = item(mEdit, "mEditWordWrap", QStringLiteral("&Word Warp"));
+        connect(a, &QAction::triggered, this, Errors::guarded(this, i.handler));
+    }
+    mEditWordWrap =
+        MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditWordWrap"));
     mEditWordWrap->setCheckable(true);
-
-    mSearch = new QMenu(QStringLiteral("&Search"));
-    mSearchFind = item(mSearch, "mSearchFind", QStringLiteral("&Find..."));
-    mSearchAgain =
-        item(mSearch, "mSearchAgain", QStringLiteral("Find &Again"), QKeySequence(Qt::Key_F3));
-    mSearchReplace = item(mSearch, "mSearchReplace", QStringLiteral("&Replace..."));
-
-    mHTML = new QMenu(QStringLiteral("&HTML"));
-    mComments = item(mHTML, "mComments", QStringLiteral("&Comments"));
-    mEntities = item(mHTML, "mEntities", QStringLiteral("&Entities..."));
-    mCFormat = item(mHTML, "mCFormat", QStringLiteral("F&ormating..."));
-    mHeadings = item(mHTML, "mHeadings", QStringLiteral("&Headings..."));
-    mImage = item(mHTML, "mImage", QStringLiteral("&Images..."));
-    mLinks = item(mHTML, "mLinks", QStringLiteral("&Links..."));
-    mLists = item(mHTML, "mLists", QStringLiteral("Li&sts..."));
-    mOther = item(mHTML, "mOther", QStringLiteral("&Other Tags..."));
-    mRules = item(mHTML, "mRules", QStringLiteral("Horizontal &Rules..."));
-
-    // Routing to the frame: one implementation per command.
-    route(mFileNew, m_frame->mFileNew);
-    route(mFileOpen, m_frame->mFileOpen);
-    route(mFilePref, m_frame->mFileView);
-    route(mFileExit, m_frame->mFileExit);
-    routeButton(mEntities, m_frame->sbEntity);
-    routeButton(mCFormat, m_frame->sbFormat);
-    routeButton(mHeadings, m_frame->sbHeading);
-    routeButton(mImage, m_frame->sbImage);
-    routeButton(mLinks, m_frame->sbLink);
-    routeButton(mLists, m_frame->sbLists);
-    routeButton(mOther, m_frame->sbOther);
-
-    auto on = [this](QAction* a, void (TMDIEdit::*slot)()) {
-        connect(a, &QAction::triggered, this,
-                [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
-    };
-    on(mFileSave, &TMDIEdit::mFileSaveClick);
-    on(mSaveAs, &TMDIEdit::mSaveAsClick);
-    on(mClose, &TMDIEdit::mCloseClick);
-    on(mEditUndo, &TMDIEdit::mEditUndoClick);
-    on(mEditCut, &TMDIEdit::mEditCutClick);
-    on(mEditCopy, &TMDIEdit::mEditCopyClick);
-    on(mEditPaste, &TMDIEdit::mEditPasteClick);
-    on(mEditDelete, &TMDIEdit::mEditDeleteClick);
-    on(mEditSelectAll, &TMDIEdit::mEditSelectAllClick);
-    on(mEditFont, &TMDIEdit::mEditFontClick);
-    on(mEditWordWrap, &TMDIEdit::mEditWordWrapClick);
-    on(mComments, &TMDIEdit::mCommentsClick);
-    on(mRules, &TMDIEdit::mRulesClick);
-    on(mFileTest, &TMDIEdit::mFileTestClick);
-    on(mGraphics, &TMDIEdit::mGraphicsClick);
-    on(mViewer, &TMDIEdit::mViewerClick);
-    on(mSearchFind, &TMDIEdit::mSearchFindClick);
-    on(mSearchAgain, &TMDIEdit::mSearchAgainClick);
-    on(mSearchReplace, &TMDIEdit::mSearchReplaceClick);
-
     // Find Again works once Find... has been used in this window.
+    mSearchAgain =
+        MainMenu.at(int(In::Search))->findChild<QAction*>(QStringLiteral("mSearchAgain"));
     mSearchAgain->setEnabled(false);
 }
 
@@ -361,10 +341,14 @@ void TMDIEdit::mCloseClick() {
     parentWidget() ? parentWidget()->close() : close();
 }
 
+Answer TMDIEdit::askToSave() const {
+    return Prompts::get().confirm(QStringLiteral("Save Changes to \"%1\"").arg(caption()), true);
+}
+
 bool TMDIEdit::FormCloseQuery() {
     if (!memo->modified())
         return true;
-    switch (Prompts::get().confirm(QStringLiteral("Save Changes to \"%1\"").arg(caption()), true)) {
+    switch (askToSave()) {
     case Answer::Yes: {
         // A failed or cancelled save keeps the window open; a page whose Save As dialog was
         // cancelled closes unsaved.
@@ -443,12 +427,37 @@ void TMDIEdit::mEditWordWrapClick() {
     EditMemo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
+void TMDIEdit::startPage(const QStringList& lines, int caret) {
+    // Setting the text leaves no undo step: the skeleton is where the page starts.
+    memo->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    memo->setCaret(caret);
+    memo->setModified(true);
+    memo->scrollToCaret();
+}
+
 QString TMDIEdit::SelectedText() const {
     return memo->selectedText();
 }
 
 void TMDIEdit::ReplaceSelection(const QString& text) {
     memo->replaceSelection(text);
+    memo->scrollToCaret();
+}
+
+void TMDIEdit::insertBeforeSelection(const QString& text) {
+    memo->setCaret(memo->selStart());
+    ReplaceSelection(text);
+}
+
+void TMDIEdit::wrapSelection(const QString& before, const QString& after) {
+    Memo::EditGroup group(*memo);
+    const int s = memo->selStart();
+    const int end = s + int(before.size()) + memo->selLength();
+    memo->setCaret(s);
+    memo->replaceSelection(before);
+    memo->setCaret(end);
+    memo->replaceSelection(after);
+    memo->setCaret(end);
     memo->scrollToCaret();
 }
 
@@ -482,7 +491,7 @@ void TMDIEdit::mRulesClick() {
     // The rule goes in after the whole selection, which stays as it is: nothing of the
     // selected text is read back and written again, so no length of selection can lose any.
     memo->setCaret(memo->selStart() + memo->selLength());
-    ReplaceSelection(dlg.TagText);
+    ReplaceSelection(dlg.tagText());
 }
 
 void TMDIEdit::mCommentsClick() {
@@ -540,8 +549,7 @@ void TMDIEdit::Replace() {
 
 void TMDIEdit::mFileTestClick() {
     if (memo->modified()) {
-        switch (
-            Prompts::get().confirm(QStringLiteral("Save Changes to \"%1\"").arg(caption()), true)) {
+        switch (askToSave()) {
         case Answer::Yes:
             // A failed or cancelled save stops the command here: the browser would show the
             // old file.
@@ -554,14 +562,59 @@ void TMDIEdit::mFileTestClick() {
             return;
         }
     }
-    if (!FilePath.isEmpty()) // a page never saved has nothing to show
-        m_frame->RunTestEngine(FilePath);
+    if (!FilePath.isEmpty() && MDIMain) // a page never saved has nothing to show
+        MDIMain->RunTestEngine(FilePath);
 }
 
 void TMDIEdit::mGraphicsClick() {
-    m_frame->RunGraphicEngine(SelectedText());
+    if (MDIMain)
+        MDIMain->RunGraphicEngine(SelectedText());
 }
 
 void TMDIEdit::mViewerClick() {
-    m_frame->RunViewerEngine(SelectedText());
+    if (MDIMain)
+        MDIMain->RunViewerEngine(SelectedText());
+}
+
+namespace {
+// Runs a command of the frame as its menu item or tool button would; a window without a frame
+// (only tests make one) has nowhere to send it.
+void fireFrame(void (TMDIMain::*command)()) {
+    if (MDIMain)
+        (MDIMain->*command)();
+}
+} // namespace
+
+void TMDIEdit::mFileNewClick() {
+    fireFrame(&TMDIMain::mFileNewClick);
+}
+void TMDIEdit::mFileOpenClick() {
+    fireFrame(&TMDIMain::mFileOpenClick);
+}
+void TMDIEdit::mFilePrefClick() {
+    fireFrame(&TMDIMain::mFileViewClick);
+}
+void TMDIEdit::mFileExitClick() {
+    fireFrame(&TMDIMain::mFileExitClick);
+}
+void TMDIEdit::mEntitiesClick() {
+    fireFrame(&TMDIMain::sbEntityClick);
+}
+void TMDIEdit::mCFormatClick() {
+    fireFrame(&TMDIMain::sbFormatClick);
+}
+void TMDIEdit::mHeadingsClick() {
+    fireFrame(&TMDIMain::sbHeadingClick);
+}
+void TMDIEdit::mImageClick() {
+    fireFrame(&TMDIMain::sbImageClick);
+}
+void TMDIEdit::mLinksClick() {
+    fireFrame(&TMDIMain::sbLinkClick);
+}
+void TMDIEdit::mListsClick() {
+    fireFrame(&TMDIMain::sbListsClick);
+}
+void TMDIEdit::mOtherClick() {
+    fireFrame(&TMDIMain::sbOtherClick);
 }

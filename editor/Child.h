@@ -12,63 +12,29 @@ class QAction;
 class QMenu;
 class QPlainTextEdit;
 class Memo;
-class TMDIMain;
 class TFindDialog;
 class TReplaceDialog;
+enum class Answer;
 
 class TMDIEdit : public QWidget {
     Q_OBJECT
 public:
-    explicit TMDIEdit(TMDIMain* frame);
+    // The window reaches the frame's commands through MDIMain. Giving the window the keyboard
+    // focus (setFocus) gives it to the page.
+    explicit TMDIEdit(QWidget* parent = nullptr);
     ~TMDIEdit() override;
 
-    QPlainTextEdit* EditMemo = nullptr;
-    Memo* memo = nullptr;
-    QString FilePath;
-
-    QMenu* mFile = nullptr;
-    QMenu* mEdit = nullptr;
-    QMenu* mSearch = nullptr;
-    QMenu* mHTML = nullptr;
-
-    QAction* mFileNew = nullptr;
-    QAction* mFileOpen = nullptr;
-    QAction* mFileSave = nullptr;
-    QAction* mSaveAs = nullptr;
-    QAction* mClose = nullptr;
-    QAction* mFilePref = nullptr;
-    QAction* mFileTest = nullptr;
-    QAction* mGraphics = nullptr;
-    QAction* mViewer = nullptr;
-    QAction* mFileExit = nullptr;
-    QAction* mEditUndo = nullptr;
-    QAction* mEditCut = nullptr;
-    QAction* mEditCopy = nullptr;
-    QAction* mEditPaste = nullptr;
-    QAction* mEditDelete = nullptr;
-    QAction* mEditSelectAll = nullptr;
-    QAction* mEditFont = nullptr;
-    QAction* mEditWordWrap = nullptr;
-    QAction* mSearchFind = nullptr;
-    QAction* mSearchAgain = nullptr;
-    QAction* mSearchReplace = nullptr;
-    QAction* mComments = nullptr;
-    QAction* mEntities = nullptr;
-    QAction* mCFormat = nullptr;
-    QAction* mHeadings = nullptr;
-    QAction* mImage = nullptr;
-    QAction* mLinks = nullptr;
-    QAction* mLists = nullptr;
-    QAction* mOther = nullptr;
-    QAction* mRules = nullptr;
-
-    // This window's own find and replace dialogs: they keep their texts and options while the
-    // window lives.
-    TFindDialog* FindDialog = nullptr;
-    TReplaceDialog* ReplaceDialog = nullptr;
-
-    QList<QMenu*> menus() const { return {mFile, mEdit, mSearch, mHTML}; }
+    // The full path of the page's file; empty for a page never saved.
+    QString filePath() const { return FilePath; }
     QString caption() const { return windowTitle(); }
+    // The menus that take the place of the frame's File menu while this window is active.
+    QList<QMenu*> menus() const { return MainMenu; }
+    // The page's text control as the editing routines see it.
+    Memo& page() const { return *memo; }
+
+    // Starts the page of File > New: lines, each followed by CR LF, with the caret at caret.
+    // The page counts as changed, never saved, but the skeleton is no edit to take back.
+    void startPage(const QStringList& lines, int caret);
 
     // Reads the file into the page. Raises EFOpenError when it cannot be read or is no text;
     // the page and FilePath are then left as they were.
@@ -78,6 +44,12 @@ public:
     QString SelectedText() const;
     void ReplaceSelection(const QString& text);
     void InsertLinesAfterCaret(const QStringList& lines);
+    // Writes text in front of the selection; the selected text follows it, no longer
+    // selected, and the caret stands between the two.
+    void insertBeforeSelection(const QString& text);
+    // Writes before in front of the selection and after behind it; the caret stands after
+    // the formerly selected text, nothing selected.
+    void wrapSelection(const QString& before, const QString& after);
 
     // The close query: true when the window may close (after saving, when asked to).
     bool FormCloseQuery();
@@ -108,6 +80,18 @@ public slots:
     void mSearchFindClick();
     void mSearchAgainClick();
     void mSearchReplaceClick();
+    // Routing: the frame's menu items and tool buttons carry these commands.
+    void mFileNewClick();
+    void mFileOpenClick();
+    void mFilePrefClick();
+    void mFileExitClick();
+    void mEntitiesClick();
+    void mCFormatClick();
+    void mHeadingsClick();
+    void mImageClick();
+    void mLinksClick();
+    void mListsClick();
+    void mOtherClick();
     // Find Next of either dialog: searches with the sender's find text and options.
     void Find(TFindDialog* sender);
     // Replace and Replace All of this window's replace dialog.
@@ -130,8 +114,22 @@ private:
 
     void buildMenus();
     void setCaptionFromPath();
+    // "Save Changes to "caption"" with Yes, No and Cancel: the close query's and Test's.
+    Answer askToSave() const;
+    QPlainTextEdit* EditMemo = nullptr;
+    Memo* memo = nullptr;
+    QString FilePath;
 
-    TMDIMain* m_frame;
+    // File, Edit, Search and HTML.
+    QList<QMenu*> MainMenu;
+    QAction* mEditWordWrap = nullptr;
+    QAction* mSearchAgain = nullptr;
+
+    // This window's own find and replace dialogs: they keep their texts and options while the
+    // window lives.
+    TFindDialog* FindDialog = nullptr;
+    TReplaceDialog* ReplaceDialog = nullptr;
+
     bool m_skipQuery = false;
     // The encoding the page was read or last written in; a new page is windows-1252 until it
     // declares another.

@@ -1,11 +1,12 @@
 #include "FindDialogs.h"
 
+#include "LineField.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -21,8 +22,7 @@ TFindDialog::TFindDialog(QWidget* parent, bool withReplace) : QDialog(parent) {
 
     auto* fields = new QGridLayout;
     auto field = [this, fields](int row, const QString& caption, const char* name) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(name));
+        LineField* edit = LineField::create(this, name, QRect());
         edit->setMinimumWidth(220);
         auto* label = new QLabel(caption, this);
         label->setBuddy(edit);
@@ -68,13 +68,17 @@ TFindDialog::TFindDialog(QWidget* parent, bool withReplace) : QDialog(parent) {
         buttons->addWidget(b);
         return b;
     };
-    bFindNext = button(QStringLiteral("&Find Next"), "bFindNext");
+    QPushButton* bFindNext = button(QStringLiteral("&Find Next"), "bFindNext");
     bFindNext->setDefault(true);
+    QPushButton* bReplace = nullptr;
+    QPushButton* bReplaceAll = nullptr;
     if (withReplace) {
         bReplace = button(QStringLiteral("&Replace"), "bReplace");
         bReplaceAll = button(QStringLiteral("Replace &All"), "bReplaceAll");
+        connect(bReplace, &QPushButton::clicked, this, [this] { press(frReplace); });
+        connect(bReplaceAll, &QPushButton::clicked, this, [this] { press(frReplaceAll); });
     }
-    bCancel = button(QStringLiteral("Cancel"), "bCancel");
+    QPushButton* bCancel = button(QStringLiteral("Cancel"), "bCancel");
     buttons->addStretch();
 
     auto* top = new QHBoxLayout(this);
@@ -83,7 +87,7 @@ TFindDialog::TFindDialog(QWidget* parent, bool withReplace) : QDialog(parent) {
     top->setSizeConstraint(QLayout::SetFixedSize);
 
     // As in the platform's dialogs, there is nothing to look for until a find text is typed.
-    auto enableButtons = [this] {
+    auto enableButtons = [this, bFindNext, bReplace, bReplaceAll] {
         const bool any = !txtFind->text().isEmpty();
         for (QPushButton* b : {bFindNext, bReplace, bReplaceAll})
             if (b)
@@ -98,15 +102,14 @@ TFindDialog::TFindDialog(QWidget* parent, bool withReplace) : QDialog(parent) {
 
 void TFindDialog::press(TFindOptions pressed) {
     m_pressed = pressed;
-    if (!(pressed & (frReplace | frReplaceAll)))
+    if (pressed & (frReplace | frReplaceAll))
+        replacePressed();
+    else
         emit findNext();
 }
 
 QString TFindDialog::findText() const {
     return txtFind->text();
-}
-void TFindDialog::setFindText(const QString& text) {
-    txtFind->setText(text);
 }
 
 TFindOptions TFindDialog::options() const {
@@ -128,20 +131,8 @@ void TFindDialog::showAndRaise() {
     txtFind->selectAll();
 }
 
-TReplaceDialog::TReplaceDialog(QWidget* parent) : TFindDialog(parent, true) {
-    connect(bReplace, &QPushButton::clicked, this, [this] {
-        press(frReplace);
-        emit replace();
-    });
-    connect(bReplaceAll, &QPushButton::clicked, this, [this] {
-        press(frReplaceAll);
-        emit replace();
-    });
-}
+TReplaceDialog::TReplaceDialog(QWidget* parent) : TFindDialog(parent, true) {}
 
-QString TReplaceDialog::replaceText() const {
-    return txtReplace->text();
-}
-void TReplaceDialog::setReplaceText(const QString& text) {
-    txtReplace->setText(text);
+QString TFindDialog::replaceText() const {
+    return txtReplace ? txtReplace->text() : QString();
 }

@@ -7,9 +7,8 @@
 
 #include <QDialog>
 
+class LineField;
 class QCheckBox;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 // Find what, Match whole word only, Match case and, in the find dialog, the direction; the
@@ -20,7 +19,6 @@ public:
     explicit TFindDialog(QWidget* parent);
 
     QString findText() const;
-    void setFindText(const QString& text);
     // The options of the last press: frDown, frMatchCase, frWholeWord, and frReplace or
     // frReplaceAll for the replace dialog's buttons.
     TFindOptions options() const;
@@ -33,21 +31,20 @@ signals:
 
 protected:
     TFindDialog(QWidget* parent, bool withReplace);
-    // Records which button was pressed; Find Next is reported here, the others by the caller.
+    // Replace or Replace All was pressed; options() tells which.
+    virtual void replacePressed() {}
+    QString replaceText() const;
+
+private:
+    // Records which button was pressed and reports it.
     void press(TFindOptions pressed);
 
-    QLineEdit* txtFind = nullptr;
-    QLineEdit* txtReplace = nullptr;
+    LineField* txtFind = nullptr;
+    LineField* txtReplace = nullptr;
     QCheckBox* cbWholeWord = nullptr;
     QCheckBox* cbMatchCase = nullptr;
     QRadioButton* rbUp = nullptr;
     QRadioButton* rbDown = nullptr;
-    QPushButton* bFindNext = nullptr;
-    QPushButton* bReplace = nullptr;
-    QPushButton* bReplaceAll = nullptr;
-    QPushButton* bCancel = nullptr;
-
-private:
     TFindOptions m_pressed = 0;
 };
 
@@ -58,9 +55,11 @@ class TReplaceDialog : public TFindDialog {
 public:
     explicit TReplaceDialog(QWidget* parent);
 
-    QString replaceText() const;
-    void setReplaceText(const QString& text);
+    using TFindDialog::replaceText;
 
 signals:
     void replace();
+
+protected:
+    void replacePressed() override { emit replace(); }
 };

@@ -14,7 +14,6 @@
 #include "Errors.h"
 #include "Help.h"
 #include "IniFile.h"
-#include "Memo.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "ToolIcons.h"
@@ -33,9 +32,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScopeGuard>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -108,8 +105,7 @@ void TMDIMain::buildMenus() {
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty())
             a->setShortcut(key);
-        connect(a, &QAction::triggered, this,
-                [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
+        connect(a, &QAction::triggered, this, Errors::guarded(this, slot));
         return a;
     };
     mFile = new QMenu(QStringLiteral("&File"), this);
@@ -182,11 +178,11 @@ QToolButton* TMDIMain::speedButton(QWidget* parent, const char* name, const QStr
     return b;
 }
 
-void TMDIMain::fireDocumentItem(QToolButton* button, QAction* TMDIEdit::*item) {
-    connect(button, &QToolButton::clicked, this, [this, item] {
-        if (TMDIEdit* doc = activeDocument())
-            (doc->*item)->trigger();
-    });
+void TMDIMain::fireDocumentItem(QToolButton* button, void (TMDIEdit::*item)()) {
+    connect(button, &QToolButton::clicked, this, Errors::guarded([this, item] {
+                if (TMDIEdit* doc = activeDocument())
+                    (doc->*item)();
+            }));
 }
 
 void TMDIMain::buildToolBar() {
@@ -226,17 +222,17 @@ void TMDIMain::buildToolBar() {
     connect(sbNew, &QToolButton::clicked, mFileNew, &QAction::trigger);
     connect(sbOpen, &QToolButton::clicked, mFileOpen, &QAction::trigger);
     connect(sbExit, &QToolButton::clicked, mFileExit, &QAction::trigger);
-    fireDocumentItem(sbSave, &TMDIEdit::mFileSave);
-    fireDocumentItem(sbClose, &TMDIEdit::mClose);
-    fireDocumentItem(sbTest, &TMDIEdit::mFileTest);
-    fireDocumentItem(sbPaint, &TMDIEdit::mGraphics);
-    fireDocumentItem(sbViewer, &TMDIEdit::mViewer);
-    fireDocumentItem(sbUndo, &TMDIEdit::mEditUndo);
-    fireDocumentItem(sbCut, &TMDIEdit::mEditCut);
-    fireDocumentItem(sbCopy, &TMDIEdit::mEditCopy);
-    fireDocumentItem(sbPaste, &TMDIEdit::mEditPaste);
-    fireDocumentItem(sbFind, &TMDIEdit::mSearchFind);
-    fireDocumentItem(sbReplace, &TMDIEdit::mSearchReplace);
+    fireDocumentItem(sbSave, &TMDIEdit::mFileSaveClick);
+    fireDocumentItem(sbClose, &TMDIEdit::mCloseClick);
+    fireDocumentItem(sbTest, &TMDIEdit::mFileTestClick);
+    fireDocumentItem(sbPaint, &TMDIEdit::mGraphicsClick);
+    fireDocumentItem(sbViewer, &TMDIEdit::mViewerClick);
+    fireDocumentItem(sbUndo, &TMDIEdit::mEditUndoClick);
+    fireDocumentItem(sbCut, &TMDIEdit::mEditCutClick);
+    fireDocumentItem(sbCopy, &TMDIEdit::mEditCopyClick);
+    fireDocumentItem(sbPaste, &TMDIEdit::mEditPasteClick);
+    fireDocumentItem(sbFind, &TMDIEdit::mSearchFindClick);
+    fireDocumentItem(sbReplace, &TMDIEdit::mSearchReplaceClick);
     connect(sbBold, &QToolButton::clicked, this, &TMDIMain::InsertCaption);
     connect(sbItalic, &QToolButton::clicked, this, &TMDIMain::InsertCaption);
     connect(sbTime, &QToolButton::clicked, this, &TMDIMain::sbTimeClick);
@@ -276,11 +272,10 @@ void TMDIMain::buildToolColumn() {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         *s.field = b;
     }
-    fireDocumentItem(sbComment, &TMDIEdit::mComments);
-    fireDocumentItem(sbBar, &TMDIEdit::mRules);
+    fireDocumentItem(sbComment, &TMDIEdit::mCommentsClick);
+    fireDocumentItem(sbBar, &TMDIEdit::mRulesClick);
     auto launch = [this](QToolButton* b, void (TMDIMain::*slot)()) {
-        connect(b, &QToolButton::clicked, this,
-                [this, slot] { Errors::guard([&] { (this->*slot)(); }); });
+        connect(b, &QToolButton::clicked, this, Errors::guarded(this, slot));
     };
     launch(sbEntity, &TMDIMain::sbEntityClick);
     launch(sbFormat, &TMDIMain::sbFormatClick);
@@ -313,18 +308,18 @@ void TMDIMain::addDocument(TMDIEdit* doc) {
         w, &QObject::destroyed, this, [this] { mergeMenus(); }, Qt::QueuedConnection);
     w->show();
     mdiArea->setActiveSubWindow(w);
-    doc->EditMemo->setFocus();
+    doc->setFocus(); // the page takes the keyboard
     mergeMenus();
 }
 
 TMDIEdit* TMDIMain::openPath(const QString& path) {
     for (TMDIEdit* doc : documents()) {
-        if (doc->FilePath == path) { // the same string, letter case counting
+        if (doc->filePath() == path) { // the same string, letter case counting
             mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
             return doc;
         }
     }
-    auto* doc = new TMDIEdit(this);
+    auto* doc = new TMDIEdit;
     try {
         doc->LoadDocument(path);
     } catch (...) {
@@ -339,18 +334,10 @@ void TMDIMain::mFileNewClick() {
     TNewDlg dlg(this);
     if (Prompts::get().runModal(dlg) != QDialog::Accepted)
         return;
-    auto* doc = new TMDIEdit(this);
+    auto* doc = new TMDIEdit;
     doc->setWindowTitle(QStringLiteral("Untitled"));
-    // An ordinary edit of the empty page: the new page counts as changed until it is saved.
-    Memo& m = *doc->memo;
-    m.setCaret(m.length());
-    m.replaceSelection(dlg.PageLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    m.setCaret(dlg.CaretPos);
-    // The skeleton is where the page starts, not an edit of the user's to take back.
-    doc->EditMemo->document()->clearUndoRedoStacks();
-    m.setModified(true);
+    doc->startPage(dlg.pageLines(), dlg.caretPos());
     addDocument(doc);
-    m.scrollToCaret();
 }
 
 void TMDIMain::mFileOpenClick() {
@@ -495,19 +482,11 @@ void TMDIMain::InsertTag(const QString& tag, bool openOnly) {
     TMDIEdit* doc = activeDocument();
     if (!doc)
         return;
-    Memo& m = *doc->memo;
-    Memo::EditGroup group(m);
-    const int s = m.selStart();
-    const int n = m.selLength();
     const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
-    m.setCaret(s);
-    m.replaceSelection(open);
-    if (!openOnly) {
-        m.setCaret(s + int(open.size()) + n);
-        m.replaceSelection(QStringLiteral("</") + tag + QLatin1Char('>'));
-        m.setCaret(s + int(open.size()) + n);
-    }
-    m.scrollToCaret();
+    if (openOnly)
+        doc->insertBeforeSelection(open);
+    else
+        doc->wrapSelection(open, QStringLiteral("</") + tag + QLatin1Char('>'));
 }
 
 namespace {
@@ -520,7 +499,7 @@ template <typename Dialog> void runSelectionDialog(TMDIMain* frame) {
     Dialog dlg(frame);
     dlg.SetInitialText(doc->SelectedText());
     if (Prompts::get().runModal(dlg) == QDialog::Accepted)
-        doc->ReplaceSelection(dlg.TagText);
+        doc->ReplaceSelection(dlg.tagText());
 }
 
 // A dialog that chooses a tag name, written around the selection or in front of it.
@@ -529,8 +508,8 @@ template <typename Dialog> void runTagDialog(TMDIMain* frame, bool openOnly) {
         return;
     Dialog dlg(frame);
     // Confirmed without a choice there is no tag to write.
-    if (Prompts::get().runModal(dlg) == QDialog::Accepted && !dlg.TagName.isEmpty())
-        frame->InsertTag(dlg.TagName, openOnly);
+    if (Prompts::get().runModal(dlg) == QDialog::Accepted && !dlg.tagName().isEmpty())
+        frame->InsertTag(dlg.tagName(), openOnly);
 }
 
 } // namespace
@@ -540,7 +519,7 @@ void TMDIMain::sbImageClick() {
         return;
     TImgDlg dlg(this);
     if (Prompts::get().runModal(dlg) == QDialog::Accepted)
-        InsertTag(dlg.TagText, true);
+        InsertTag(dlg.tagText(), true);
 }
 
 void TMDIMain::sbEntityClick() {
@@ -569,7 +548,7 @@ void TMDIMain::sbListsClick() {
         return;
     TListDlg dlg(this);
     if (Prompts::get().runModal(dlg) == QDialog::Accepted)
-        doc->InsertLinesAfterCaret(dlg.ListLines);
+        doc->InsertLinesAfterCaret(dlg.listLines());
 }
 
 void TMDIMain::InsertCaption() {

@@ -33,53 +33,6 @@ public:
     const Viewers& viewers() const { return m_viewers; }
     // Puts values in force; an empty hint leaves its button without a tooltip.
     void setViewers(const Viewers& values);
-    // Starts those three programs.
-    TWinRun* WinRun = nullptr;
-
-    QMdiArea* mdiArea = nullptr;
-    QFrame* Panel1 = nullptr;
-    QFrame* pTools = nullptr;
-
-    QMenu* mFile = nullptr;
-    QMenu* mWindows = nullptr;
-    QMenu* mHelp = nullptr;
-    QAction* mFileNew = nullptr;
-    QAction* mFileOpen = nullptr;
-    QAction* mFileView = nullptr;
-    QAction* mFileExit = nullptr;
-    QAction* mWindowsTileV = nullptr;
-    QAction* mWindowsTileH = nullptr;
-    QAction* mWindowsCascade = nullptr;
-    QAction* mContents = nullptr;
-    QAction* mHelpAbout = nullptr;
-
-    QToolButton* sbNew = nullptr;
-    QToolButton* sbOpen = nullptr;
-    QToolButton* sbSave = nullptr;
-    QToolButton* sbClose = nullptr;
-    QToolButton* sbTest = nullptr;
-    QToolButton* sbPaint = nullptr;
-    QToolButton* sbViewer = nullptr;
-    QToolButton* sbUndo = nullptr;
-    QToolButton* sbCut = nullptr;
-    QToolButton* sbCopy = nullptr;
-    QToolButton* sbPaste = nullptr;
-    QToolButton* sbFind = nullptr;
-    QToolButton* sbReplace = nullptr;
-    QToolButton* sbBold = nullptr;
-    QToolButton* sbItalic = nullptr;
-    QToolButton* sbTime = nullptr;
-    QToolButton* sbExit = nullptr;
-
-    QToolButton* sbComment = nullptr;
-    QToolButton* sbEntity = nullptr;
-    QToolButton* sbFormat = nullptr;
-    QToolButton* sbHeading = nullptr;
-    QToolButton* sbImage = nullptr;
-    QToolButton* sbLink = nullptr;
-    QToolButton* sbLists = nullptr;
-    QToolButton* sbOther = nullptr;
-    QToolButton* sbBar = nullptr;
 
     // The active document window, or nullptr when none is open.
     TMDIEdit* activeDocument() const;
@@ -138,17 +91,65 @@ private:
     void mergeMenus();
     QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, int left,
                              int top, int width, int height);
-    // A tool button that fires the named menu item of the active document.
-    void fireDocumentItem(QToolButton* button, QAction* TMDIEdit::*item);
+    // A tool button that runs the handler of the active document's menu item.
+    void fireDocumentItem(QToolButton* button, void (TMDIEdit::*item)());
 
     Viewers m_viewers;
-    bool m_exiting = false;
     QString m_openDialogFile; // the file chosen the last time, so each Open starts there
+
+    // Starts those three programs.
+    TWinRun* WinRun = nullptr;
+
+    QMdiArea* mdiArea = nullptr;
+    QFrame* Panel1 = nullptr;
+    QFrame* pTools = nullptr;
+
+    QMenu* mFile = nullptr;
+    QMenu* mWindows = nullptr;
+    QMenu* mHelp = nullptr;
+    QAction* mFileNew = nullptr;
+    QAction* mFileOpen = nullptr;
+    QAction* mFileView = nullptr;
+    QAction* mFileExit = nullptr;
+    QAction* mWindowsTileV = nullptr;
+    QAction* mWindowsTileH = nullptr;
+    QAction* mWindowsCascade = nullptr;
+    QAction* mContents = nullptr;
+    QAction* mHelpAbout = nullptr;
+
+    QToolButton* sbNew = nullptr;
+    QToolButton* sbOpen = nullptr;
+    QToolButton* sbSave = nullptr;
+    QToolButton* sbClose = nullptr;
+    QToolButton* sbTest = nullptr;
+    QToolButton* sbPaint = nullptr;
+    QToolButton* sbViewer = nullptr;
+    QToolButton* sbUndo = nullptr;
+    QToolButton* sbCut = nullptr;
+    QToolButton* sbCopy = nullptr;
+    QToolButton* sbPaste = nullptr;
+    QToolButton* sbFind = nullptr;
+    QToolButton* sbReplace = nullptr;
+    QToolButton* sbBold = nullptr;
+    QToolButton* sbItalic = nullptr;
+    QToolButton* sbTime = nullptr;
+    QToolButton* sbExit = nullptr;
+
+    QToolButton* sbComment = nullptr;
+    QToolButton* sbEntity = nullptr;
+    QToolButton* sbFormat = nullptr;
+    QToolButton* sbHeading = nullptr;
+    QToolButton* sbImage = nullptr;
+    QToolButton* sbLink = nullptr;
+    QToolButton* sbLists = nullptr;
+    QToolButton* sbOther = nullptr;
+    QToolButton* sbBar = nullptr;
 };
 
 // The text of Date Time: the date in the locale's short format and, unless the time of day is
 // less than half a second past midnight, a blank and the time in its long format.
 QString DateTimeText(const QDateTime& when, const QLocale& locale);
 
-// The program-wide reference to the one frame.
+// The program-wide reference to the one frame, set while it lives: the document windows reach
+// the frame's commands through it.
 extern TMDIMain* MDIMain;

@@ -343,8 +343,8 @@ bool SameTextIgnoringCase(QStringView a, QStringView b) {
     return true;
 }
 
-void MoveToWordStart(QStringView Buf, qsizetype& P, qsizetype& Count, int step) {
-    if (step > 0) {
+void MoveToWordStart(QStringView Buf, qsizetype& P, qsizetype& Count, int Step) {
+    if (Step > 0) {
         while (Count > 0 && !IsWordBreak(Buf.at(P))) {
             ++P;
             --Count;
@@ -384,17 +384,17 @@ qsizetype ScanForText(QStringView Buf, qsizetype SelStart, qsizetype SelLength, 
     return scanUp(Buf, SelStart - Text.size(), pat, wholeWord);
 }
 
-bool LocateText(Memo& memo, const QString& Text, TFindOptions Options) {
-    if (Text.isEmpty())
+bool LocateText(Memo& memo, const QString& findText, TFindOptions options) {
+    if (findText.isEmpty())
         return false;
     // The memo keeps its page until it changes: searching again costs no copy.
     const QString page = memo.text();
     if (page.isEmpty())
         return false;
-    const qsizetype p = ScanForText(page, memo.selStart(), memo.selLength(), Text, Options);
+    const qsizetype p = ScanForText(page, memo.selStart(), memo.selLength(), findText, options);
     if (p < 0)
         return false;
-    memo.setSelection(int(p), int(Text.size()));
+    memo.setSelection(int(p), int(findText.size()));
     memo.scrollToCaret();
     return true;
 }

@@ -34,8 +34,8 @@ char16_t FoldCase(char16_t c);
 bool SameTextIgnoringCase(QStringView a, QStringView b);
 
 // One step of a whole-word scan: moves P to the start of a word, changing Count (the
-// candidate positions left after P) with it. step is +1 (downward) or -1 (upward).
-void MoveToWordStart(QStringView Buf, qsizetype& P, qsizetype& Count, int step);
+// candidate positions left after P) with it. Step is +1 (downward) or -1 (upward).
+void MoveToWordStart(QStringView Buf, qsizetype& P, qsizetype& Count, int Step);
 
 // The position in Buf of the first match of Text from the selection in the direction of the
 // options, or -1. Downward a match starts after the selection, upward it ends at or before the
@@ -45,8 +45,9 @@ qsizetype ScanForText(QStringView Buf, qsizetype SelStart, qsizetype SelLength, 
                       TFindOptions Options);
 
 // Searches the memo's page from its selection and selects the match, scrolling it into view.
-// False (the selection untouched) when Text is empty, the page is empty or nothing matches.
-bool LocateText(Memo& memo, const QString& Text, TFindOptions Options);
+// False (the selection untouched) when findText is empty, the page is empty or nothing
+// matches.
+bool LocateText(Memo& memo, const QString& findText, TFindOptions options);
 
 // What Replace All does to a page: replace the selection when it is the find text (letter
 // case aside), then every later match, each search starting just after the text put in before

@@ -5,6 +5,7 @@
 #include <QString>
 #include <exception>
 #include <string>
+#include <utility>
 
 class Exception : public std::exception {
 public:
@@ -54,6 +55,17 @@ template <typename F> bool guard(F&& command) {
         showError(QStringLiteral("Out of memory"));
     }
     return false;
+}
+
+// A slot for connect() that runs command through guard; whatever the signal carries is not
+// passed on.
+template <typename F> auto guarded(F command) {
+    return [command = std::move(command)] { guard(command); };
+}
+
+// The slot that runs object's handler through guard.
+template <typename T> auto guarded(T* object, void (T::*handler)()) {
+    return guarded([object, handler] { (object->*handler)(); });
 }
 
 } // namespace Errors

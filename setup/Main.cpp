@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Label3d.h"
+#include "LineField.h"
 #include "LzExpand.h"
 #include "Paths.h"
 #include "Pm.h"
@@ -173,7 +174,7 @@ QString HostPath(const QString& typed) {
     return typed;
 }
 
-void ExpandFile(const QString& Source, const QString& Dest, bool executable) {
+void ExpandFile(const QString& Source, const QString& Dest, bool Executable) {
     OFSTRUCT reopen;
     const int source = LZOpenFile(Source, reopen, OF_READ | OF_SHARE_DENY_WRITE);
     if (source == -1)
@@ -190,7 +191,7 @@ void ExpandFile(const QString& Source, const QString& Dest, bool executable) {
     const bool placed = LZClose(dest);
     LZClose(source);
     bool runnable = true;
-    if (placed && executable) {
+    if (placed && Executable) {
         QFileDevice::Permissions p = QFile::permissions(Dest);
         p |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
         if (p & QFileDevice::ReadGroup)
@@ -252,9 +253,7 @@ TFormMain::TFormMain(QWidget* parent) : QDialog(parent) {
     Image1->setScaledContents(true);
     Image1->setPixmap(QPixmap::fromImage(SetupBanner()));
 
-    EditPath = new QLineEdit(this);
-    EditPath->setObjectName(QStringLiteral("EditPath"));
-    EditPath->setGeometry(27, 183, 260, 24);
+    EditPath = LineField::create(this, "EditPath", QRect(27, 183, 260, 24));
     EditPath->setFont(systemFont(true));
     EditPath->setText(DefaultInstallPath());
     QPalette black = EditPath->palette();
@@ -265,6 +264,7 @@ TFormMain::TFormMain(QWidget* parent) : QDialog(parent) {
     ComboGroups->setObjectName(QStringLiteral("ComboGroups"));
     ComboGroups->setGeometry(27, 234, 260, 24);
     ComboGroups->setEditable(true);
+    ComboGroups->setLineEdit(new LineField(ComboGroups));
     ComboGroups->setInsertPolicy(QComboBox::NoInsert);
     ComboGroups->setFont(systemFont(true));
     ComboGroups->setPalette(black);
@@ -276,14 +276,14 @@ TFormMain::TFormMain(QWidget* parent) : QDialog(parent) {
     ButtonInstall->setDefault(true);
     ButtonInstall->setAutoDefault(true);
     connect(ButtonInstall, &QPushButton::clicked, this,
-            [this] { Errors::guard([this] { ButtonInstallClick(); }); });
+            Errors::guarded(this, &TFormMain::ButtonInstallClick));
 
     ButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     ButtonCancel->setGeometry(173, 289, 73, 33);
     ButtonCancel->setAutoDefault(true);
     connect(ButtonCancel, &QPushButton::clicked, this,
-            [this] { Errors::guard([this] { ButtonCancelClick(); }); });
+            Errors::guarded(this, &TFormMain::ButtonCancelClick));
 
     setTabOrder(EditPath, ComboGroups);
     setTabOrder(ComboGroups, ButtonInstall);

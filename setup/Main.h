@@ -52,8 +52,8 @@ QString DefaultInstallPath();
 QString HostPath(const QString& typed);
 
 // Expands (or copies) Source into Dest; raises EInOutError. Dest is replaced only when the
-// whole file came through. An executable destination is made runnable.
-void ExpandFile(const QString& Source, const QString& Dest, bool executable = false);
+// whole file came through. With Executable it is made runnable.
+void ExpandFile(const QString& Source, const QString& Dest, bool Executable = false);
 // True when the install may go on into Path: it exists, or the user agreed and it was made.
 bool CheckDirectory(const QString& Path);
 // True when Path names an existing folder (a trailing separator is ignored).

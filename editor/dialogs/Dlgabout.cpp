@@ -19,18 +19,18 @@ TAboutDLG::TAboutDLG(QWidget* owner) : QDialog(owner) {
     DialogParts::makeFixedDialog(this, QStringLiteral("About"), 298, 213);
 
     // Lowered outer bevel; the picture carries the raised inner one and fills what is left.
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setLineWidth(1);
-    Panel1->setGeometry(8, 8, 281, 161);
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setGeometry(8, 8, 281, 161);
 
-    ProgramIcon = new QLabel(Panel1);
-    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
-    ProgramIcon->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    ProgramIcon->setLineWidth(1);
-    ProgramIcon->setGeometry(1, 1, 279, 159);
-    ProgramIcon->setPixmap(programPicture(ProgramIcon->contentsRect().size()));
+    auto* icon = new QLabel(panel);
+    icon->setObjectName(QStringLiteral("ProgramIcon"));
+    icon->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    icon->setLineWidth(1);
+    icon->setGeometry(1, 1, 279, 159);
+    icon->setPixmap(programPicture(icon->contentsRect().size()));
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

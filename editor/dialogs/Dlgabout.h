@@ -3,8 +3,6 @@
 
 #include <QDialog>
 
-class QFrame;
-class QLabel;
 class QPushButton;
 
 class TAboutDLG : public QDialog {
@@ -12,13 +10,12 @@ class TAboutDLG : public QDialog {
 public:
     explicit TAboutDLG(QWidget* owner = nullptr);
 
-    QFrame* Panel1 = nullptr;
-    QLabel* ProgramIcon = nullptr;
-    QPushButton* OKButton = nullptr;
-
     // The program's picture at the given size: the name, the version and a page of mark-up.
     static QPixmap programPicture(const QSize& size);
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QPushButton* OKButton = nullptr;
 };

@@ -2,12 +2,12 @@
 
 #include "DialogParts.h"
 #include "Label3d.h"
+#include "LineField.h"
 
 #include <QFrame>
-#include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <limits>
 
 namespace {
 
@@ -22,7 +22,7 @@ TEntDlg::TEntDlg(QWidget* owner) : QDialog(owner) {
     const QFont arial = DialogParts::arial(13);
 
     DialogParts::picture(this, QRect(8, 4, 48, 40));
-    LabelD31 = DialogParts::title(this, QStringLiteral("Entities"), 27, QRect(64, 8, 399, 34));
+    DialogParts::title(this, QStringLiteral("Entities"), 27, QRect(64, 8, 399, 34));
 
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
@@ -46,14 +46,14 @@ TEntDlg::TEntDlg(QWidget* owner) : QDialog(owner) {
     const int inner = 441 - 2 * listEntity->frameWidth();
     listEntity->setGridSize(QSize(inner / kColumns, kItemHeight));
     listEntity->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Clicking a character leaves the focus, the caret and any selection in the field.
-    listEntity->setFocusPolicy(Qt::NoFocus);
+    listEntity->setFocusPolicy(Qt::StrongFocus);
+    listEntity->installEventFilter(this);
 
-    txtPicked = new QLineEdit(this);
-    txtPicked->setObjectName(QStringLiteral("txtPicked"));
+    txtPicked = LineField::create(this, "txtPicked", QRect(15, 258, 353, 22));
     txtPicked->setFont(arial);
-    txtPicked->setGeometry(15, 258, 353, 22);
-    txtPicked->setMaxLength(std::numeric_limits<int>::max()); // a long selection is never cut
+    // While the grid has the focus the field keeps its caret and selection: the references go
+    // there.
+    txtPicked->setKeepsSelection(true);
     ClearBtn = new QPushButton(QStringLiteral("&Clear"), this);
     ClearBtn->setObjectName(QStringLiteral("ClearBtn"));
     ClearBtn->setGeometry(376, 256, 80, 25);
@@ -67,6 +67,7 @@ TEntDlg::TEntDlg(QWidget* owner) : QDialog(owner) {
     connect(ClearBtn, &QPushButton::clicked, this, &TEntDlg::ClearBtnClick);
     connect(OKBtn, &QPushButton::clicked, this, &TEntDlg::OKBtnClick);
 
+    setTabOrder(listEntity, txtPicked);
     setTabOrder(txtPicked, ClearBtn);
     setTabOrder(ClearBtn, OKBtn);
     setTabOrder(OKBtn, CancelBtn);
@@ -99,6 +100,18 @@ void TEntDlg::listEntityClick() {
         return;
     // The reference goes after the field's selection, which stays in the text.
     txtPicked->insert(txtPicked->selectedText() + Entities.at(row));
+}
+
+bool TEntDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Space and Enter add the current character, as a click does; Enter does not press OK.
+    if (watched == listEntity && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            listEntityClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TEntDlg::ClearBtnClick() {

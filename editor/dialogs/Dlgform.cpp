@@ -14,36 +14,34 @@ TFormDlg::TFormDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormDlg"));
     DialogParts::makeFixedDialog(this, QStringLiteral("Dialog"), 521, 315);
 
-    Bevel1 = DialogParts::bevel(this, QRect(2, 4, 517, 268));
+    DialogParts::bevel(this, QRect(2, 4, 517, 268));
     DialogParts::picture(this, QRect(12, 10, 40, 40));
     DialogParts::title(this, QStringLiteral("Formating"), 27, QRect(56, 14, 409, 34));
 
     struct Choice {
-        QRadioButton** field;
         const char* name;
         const char* caption;
         void (TFormDlg::*handler)();
     };
     // Two columns: the first nine on the left, the other eight on the right.
     const Choice choices[] = {
-        {&rbAddress, "rbAddress", "<Address>...</Address>", &TFormDlg::rbAddressClick},
-        {&rbBold, "rbBold", "<B>...</B> Bold Text", &TFormDlg::rbBoldClick},
-        {&rbBlink, "rbBlink", "<Blink>...</Blink> Blink Text", &TFormDlg::rbBlinkClick},
-        {&rbBQ, "rbBQ", "<BlockQuote...</BlockQuote> Quote", &TFormDlg::rbBQClick},
-        {&rbCenter, "rbCenter", "<Center>...</Center> Center Text", &TFormDlg::rbCenterClick},
-        {&rbCite, "rbCite", "<Cite>...</Cite> Citation", &TFormDlg::rbCiteClick},
-        {&rbCode, "rbCode", "<Code>...</Code> Code Sample", &TFormDlg::rbCodeClick},
-        {&rbDFN, "rbDFN", "<DFN>...</DFN> Definition", &TFormDlg::rbDFNClick},
-        {&rbEM, "rbEM", "<EM>...</EM> Emphasis", &TFormDlg::rbEMClick},
-        {&rbI, "rbI", "<I>...</I> Italics", &TFormDlg::rbIClick},
-        {&rbKBD, "rbKBD", "<KBD>...</KBD> Keyboarded Text", &TFormDlg::rbKBDClick},
-        {&rbP, "rbP", "<P>...</P> Paragraphs", &TFormDlg::rbPClick},
-        {&rbPre, "rbPre", "<PRE>...</PRE> Preformated Text", &TFormDlg::rbPreClick},
-        {&rbSample, "rbSample", "<SAMP>..></SAMP> Sample Text", &TFormDlg::rbSampleClick},
-        {&rbStrong, "rbStrong", "<Strong>...</Strong> Strong Text", &TFormDlg::rbStrongClick},
-        {&rbTT, "rbTT", "<TT>...</TT> Teletype Mode", &TFormDlg::rbTTClick},
-        {&RadioButton8, "RadioButton8", "<Var>...</Var>  Variable Place Holder",
-         &TFormDlg::RadioButton8Click},
+        {"rbAddress", "<Address>...</Address>", &TFormDlg::rbAddressClick},
+        {"rbBold", "<B>...</B> Bold Text", &TFormDlg::rbBoldClick},
+        {"rbBlink", "<Blink>...</Blink> Blink Text", &TFormDlg::rbBlinkClick},
+        {"rbBQ", "<BlockQuote...</BlockQuote> Quote", &TFormDlg::rbBQClick},
+        {"rbCenter", "<Center>...</Center> Center Text", &TFormDlg::rbCenterClick},
+        {"rbCite", "<Cite>...</Cite> Citation", &TFormDlg::rbCiteClick},
+        {"rbCode", "<Code>...</Code> Code Sample", &TFormDlg::rbCodeClick},
+        {"rbDFN", "<DFN>...</DFN> Definition", &TFormDlg::rbDFNClick},
+        {"rbEM", "<EM>...</EM> Emphasis", &TFormDlg::rbEMClick},
+        {"rbI", "<I>...</I> Italics", &TFormDlg::rbIClick},
+        {"rbKBD", "<KBD>...</KBD> Keyboarded Text", &TFormDlg::rbKBDClick},
+        {"rbP", "<P>...</P> Paragraphs", &TFormDlg::rbPClick},
+        {"rbPre", "<PRE>...</PRE> Preformated Text", &TFormDlg::rbPreClick},
+        {"rbSample", "<SAMP>..></SAMP> Sample Text", &TFormDlg::rbSampleClick},
+        {"rbStrong", "<Strong>...</Strong> Strong Text", &TFormDlg::rbStrongClick},
+        {"rbTT", "<TT>...</TT> Teletype Mode", &TFormDlg::rbTTClick},
+        {"RadioButton8", "<Var>...</Var>  Variable Place Holder", &TFormDlg::RadioButton8Click},
     };
     int i = 0;
     for (const Choice& c : choices) {
@@ -53,14 +51,13 @@ TFormDlg::TFormDlg(QWidget* parent) : QDialog(parent) {
         // The longest captions need nearly half the width each: the columns use it all.
         rb->setGeometry(column == 0 ? 6 : 260, 60 + row * 23, column == 0 ? 254 : 258, 20);
         connect(rb, &QRadioButton::clicked, this, c.handler);
-        *c.field = rb;
         ++i;
     }
 
-    OKBtn = DialogParts::okButton(this, QRect(104, 281, 89, 27));
-    CancelBtn = DialogParts::cancelButton(this, QRect(216, 281, 89, 27));
-    HelpBtn = DialogParts::helpButton(this, kHelpContext, QRect(328, 281, 89, 27));
-    OKBtn->setFocus();
+    QPushButton* ok = DialogParts::okButton(this, QRect(104, 281, 89, 27));
+    DialogParts::cancelButton(this, QRect(216, 281, 89, 27));
+    DialogParts::helpButton(this, kHelpContext, QRect(328, 281, 89, 27));
+    ok->setFocus();
 }
 
 void TFormDlg::rbAddressClick() {

@@ -5,39 +5,13 @@
 #include <QDialog>
 #include <QString>
 
-class QFrame;
-class QPushButton;
-class QRadioButton;
-
 class TFormDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TFormDlg(QWidget* parent = nullptr);
 
-    QFrame* Bevel1 = nullptr;
-    QRadioButton* rbAddress = nullptr;
-    QRadioButton* rbBold = nullptr;
-    QRadioButton* rbBlink = nullptr;
-    QRadioButton* rbBQ = nullptr;
-    QRadioButton* rbCenter = nullptr;
-    QRadioButton* rbCite = nullptr;
-    QRadioButton* rbCode = nullptr;
-    QRadioButton* rbDFN = nullptr;
-    QRadioButton* rbEM = nullptr;
-    QRadioButton* rbI = nullptr;
-    QRadioButton* rbKBD = nullptr;
-    QRadioButton* rbP = nullptr;
-    QRadioButton* rbPre = nullptr;
-    QRadioButton* rbSample = nullptr;
-    QRadioButton* rbStrong = nullptr;
-    QRadioButton* rbTT = nullptr;
-    QRadioButton* RadioButton8 = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-
     // The chosen tag's name, in the case it is written; empty until a choice is made.
-    QString TagName;
+    QString tagName() const { return TagName; }
 
 public slots:
     void rbAddressClick();
@@ -57,4 +31,7 @@ public slots:
     void rbStrongClick();
     void rbTTClick();
     void RadioButton8Click();
+
+private:
+    QString TagName;
 };

@@ -5,13 +5,9 @@
 #include <QDialog>
 #include <QString>
 
+class LineField;
 class QAbstractButton;
 class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 struct HeadingFields {
     QString tagName; // "H1" … "H6"
@@ -27,22 +23,9 @@ class THDlg : public QDialog {
 public:
     explicit THDlg(QWidget* parent = nullptr);
 
-    QFrame* Bevel1 = nullptr;
-    QLineEdit* txtHead = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QCheckBox* cbAlign = nullptr;
-    QRadioButton* rbH1 = nullptr;
-    QRadioButton* rbH2 = nullptr;
-    QRadioButton* rbH3 = nullptr;
-    QRadioButton* rgH4 = nullptr;
-    QRadioButton* rbH5 = nullptr;
-    QRadioButton* rbH6 = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-
-    QString TagName;
-    QString TagText;
+    // The chosen level ("H1" … "H6") and the element OK built.
+    QString tagName() const { return TagName; }
+    QString tagText() const { return TagText; }
 
     void SetInitialText(const QString& text);
 
@@ -52,4 +35,10 @@ public slots:
 
 private:
     void FormCreate();
+
+    QString TagName;
+    QString TagText;
+
+    LineField* txtHead = nullptr;
+    QCheckBox* cbAlign = nullptr;
 };

@@ -4,13 +4,13 @@
 #include "DigitFilter.h"
 #include "Errors.h"
 #include "Label3d.h"
+#include "LineField.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -31,7 +31,7 @@ bool hasValue(const QString& field) {
 
 // The field as a whole number; a field that holds none (only an empty one can, given the
 // digit filter) is reported as the conversion error it is.
-int fieldValue(const QLineEdit* field) {
+int fieldValue(const LineField* field) {
     bool ok = false;
     const int v = field->text().toInt(&ok, 10);
     if (!ok)
@@ -105,9 +105,8 @@ THRDlg::THRDlg(QWidget* owner) : QDialog(owner) {
     DialogParts::makeFixedDialog(this, QStringLiteral("Horizontal Rule"), 290, 230);
 
     DialogParts::picture(this, QRect(8, 8, 48, 44));
-    LabelD31 = DialogParts::title(this, QStringLiteral("Create Horizontal Rule"), 19,
-                                  QRect(62, 8, 220, 48));
-    LabelD31->setWordWrap(true);
+    DialogParts::title(this, QStringLiteral("Create Horizontal Rule"), 19, QRect(62, 8, 220, 48))
+        ->setWordWrap(true);
 
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
@@ -120,11 +119,10 @@ THRDlg::THRDlg(QWidget* owner) : QDialog(owner) {
         return l;
     };
     auto number = [this](const char* name, int maxLength, const QRect& r) {
-        auto* e = new QLineEdit(QStringLiteral("0"), this);
-        e->setObjectName(QString::fromLatin1(name));
+        LineField* e = LineField::create(this, name, r);
+        e->setText(QStringLiteral("0"));
         e->setFont(DialogParts::arial(12));
         e->setMaxLength(maxLength);
-        e->setGeometry(r);
         DigitFilter::attach(e);
         e->installEventFilter(this);
         return e;
@@ -138,10 +136,10 @@ THRDlg::THRDlg(QWidget* owner) : QDialog(owner) {
 
     label(QStringLiteral("Rule Height:"), QRect(16, 71, 82, 16));
     txtSize = number("txtSize", 3, QRect(100, 68, 44, 22));
-    sbSize = spin("sbSize", QRect(145, 68, 16, 22));
+    TSpinButton* sbSize = spin("sbSize", QRect(145, 68, 16, 22));
     label(QStringLiteral("Rule Width:"), QRect(16, 99, 82, 16));
     txtWidth = number("txtWidth", 4, QRect(100, 96, 44, 22));
-    sbWidth = spin("sbWidth", QRect(145, 96, 16, 22));
+    TSpinButton* sbWidth = spin("sbWidth", QRect(145, 96, 16, 22));
     cbPercent = new QCheckBox(QStringLiteral("PerCent"), this);
     cbPercent->setObjectName(QStringLiteral("cbPercent"));
     cbPercent->setGeometry(176, 97, 90, 20);
@@ -161,26 +159,25 @@ THRDlg::THRDlg(QWidget* owner) : QDialog(owner) {
     cbShade->setObjectName(QStringLiteral("cbShade"));
     cbShade->setGeometry(250, 124, 20, 20);
 
-    OKBtn = DialogParts::okButton(this, QRect(8, 196, 85, 27), false);
-    CancelBtn = DialogParts::cancelButton(this, QRect(102, 196, 85, 27));
-    HelpBtn = DialogParts::helpButton(this, 6, QRect(196, 196, 85, 27), QStringLiteral("HelpBtn"));
+    QPushButton* ok = DialogParts::okButton(this, QRect(8, 196, 85, 27), false);
+    QPushButton* cancel = DialogParts::cancelButton(this, QRect(102, 196, 85, 27));
+    QPushButton* help =
+        DialogParts::helpButton(this, 6, QRect(196, 196, 85, 27), QStringLiteral("HelpBtn"));
 
-    auto guarded = [this](void (THRDlg::*handler)()) {
-        return [this, handler] { Errors::guard([&] { (this->*handler)(); }); };
-    };
-    connect(sbSize, &TSpinButton::UpClick, this, guarded(&THRDlg::sbSizeUpClick));
-    connect(sbSize, &TSpinButton::DownClick, this, guarded(&THRDlg::sbSizeDownClick));
-    connect(sbWidth, &TSpinButton::UpClick, this, guarded(&THRDlg::sbWidthUpClick));
-    connect(sbWidth, &TSpinButton::DownClick, this, guarded(&THRDlg::sbWidthDownClick));
+    connect(sbSize, &TSpinButton::UpClick, this, Errors::guarded(this, &THRDlg::sbSizeUpClick));
+    connect(sbSize, &TSpinButton::DownClick, this, Errors::guarded(this, &THRDlg::sbSizeDownClick));
+    connect(sbWidth, &TSpinButton::UpClick, this, Errors::guarded(this, &THRDlg::sbWidthUpClick));
+    connect(sbWidth, &TSpinButton::DownClick, this,
+            Errors::guarded(this, &THRDlg::sbWidthDownClick));
     connect(txtWidth, &QLineEdit::textChanged, this, &THRDlg::txtWidthChange);
-    connect(OKBtn, &QPushButton::clicked, this, &THRDlg::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &THRDlg::CancelBtnClick);
+    connect(ok, &QPushButton::clicked, this, &THRDlg::OKBtnClick);
+    connect(cancel, &QPushButton::clicked, this, &THRDlg::CancelBtnClick);
 
-    QWidget* order[] = {OKBtn,   CancelBtn, sbSize,  txtSize, txtWidth,
-                        sbWidth, cbPercent, lbAlign, cbShade, HelpBtn};
+    QWidget* order[] = {ok,      cancel,    sbSize,  txtSize, txtWidth,
+                        sbWidth, cbPercent, lbAlign, cbShade, help};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
-    OKBtn->setFocus();
+    ok->setFocus();
 }
 
 RuleFields THRDlg::fields() const {

@@ -6,13 +6,11 @@
 #include <QString>
 #include <QWidget>
 
+class LineField;
 class QCheckBox;
 class QKeyEvent;
-class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QToolButton;
-class TLabelD3;
 
 // The values the tag is built from, as the fields hold them.
 struct RuleFields {
@@ -27,14 +25,13 @@ struct RuleFields {
 // holding "0" or nothing adds no attribute.
 QString BuildRule(const RuleFields& f);
 
-// A spin button: a pair of arrows that report up and down clicks and hold no value of their
-// own. It takes the focus like any control; the Up and Down keys click its arrows.
+// A spin button: a pair of arrows (UpButton, DownButton) that report up and down clicks and
+// hold no value of their own. It takes the focus like any control; the Up and Down keys click
+// its arrows.
 class TSpinButton : public QWidget {
     Q_OBJECT
 public:
     explicit TSpinButton(QWidget* parent);
-    QToolButton* upButton() const { return m_up; }
-    QToolButton* downButton() const { return m_down; }
 
 signals:
     void UpClick();
@@ -55,19 +52,8 @@ class THRDlg : public QDialog {
 public:
     explicit THRDlg(QWidget* owner);
 
-    QString TagText; // the complete tag, written by OK
-
-    TLabelD3* LabelD31 = nullptr;
-    QLineEdit* txtSize = nullptr;
-    TSpinButton* sbSize = nullptr;
-    QLineEdit* txtWidth = nullptr;
-    TSpinButton* sbWidth = nullptr;
-    QCheckBox* cbPercent = nullptr;
-    QListWidget* lbAlign = nullptr;
-    QCheckBox* cbShade = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
+    // The complete tag, written by OK.
+    QString tagText() const { return TagText; }
 
     // The fields as they stand now.
     RuleFields fields() const;
@@ -91,4 +77,12 @@ private:
     bool txtSizeKeyPress(const QKeyEvent& key) const;
     // The largest width: per cent or pixels.
     int widthBound() const;
+
+    QString TagText;
+
+    LineField* txtSize = nullptr;
+    LineField* txtWidth = nullptr;
+    QCheckBox* cbPercent = nullptr;
+    QListWidget* lbAlign = nullptr;
+    QCheckBox* cbShade = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "DialogParts.h"
 #include "DigitFilter.h"
 #include "Label3d.h"
+#include "LineField.h"
 #include "Paths.h"
 #include "Prompts.h"
 
@@ -10,11 +11,9 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <iterator>
-#include <limits>
 
 namespace {
 
@@ -58,7 +57,7 @@ TImgDlg::TImgDlg(QWidget* owner) : QDialog(owner) {
     const QFont arial = DialogParts::arial(11);
 
     DialogParts::picture(this, QRect(8, 6, 48, 44));
-    LabelD31 = DialogParts::title(this, QStringLiteral("Insert Image"), 29, QRect(64, 10, 413, 36));
+    DialogParts::title(this, QStringLiteral("Insert Image"), 29, QRect(64, 10, 413, 36));
 
     auto label = [&](QWidget* parent, const QString& text, const QRect& r) {
         auto* l = new QLabel(text, parent);
@@ -67,11 +66,8 @@ TImgDlg::TImgDlg(QWidget* owner) : QDialog(owner) {
         return l;
     };
     auto edit = [&](QWidget* parent, const char* name, const QRect& r) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
+        LineField* e = LineField::create(parent, name, r);
         e->setFont(arial);
-        e->setGeometry(r);
-        e->setMaxLength(std::numeric_limits<int>::max()); // a path is never cut
         return e;
     };
     auto button = [&](const char* name, const QString& text, const QRect& r) {
@@ -108,30 +104,35 @@ TImgDlg::TImgDlg(QWidget* owner) : QDialog(owner) {
 
     label(this, QStringLiteral("Image Path:"), QRect(8, 59, 70, 16));
     txtImage = edit(this, "txtImage", QRect(80, 56, 310, 21));
-    bBrowse = button("bBrowse", QStringLiteral("&Browse"), QRect(398, 54, 79, 25));
+    QPushButton* bBrowse = button("bBrowse", QStringLiteral("&Browse"), QRect(398, 54, 79, 25));
     label(this, QStringLiteral("Low Res.:"), QRect(8, 88, 70, 16));
     txtLowRes = edit(this, "txtLowRes", QRect(80, 85, 310, 21));
-    Button1 = button("Button1", QStringLiteral("&Browse"), QRect(398, 83, 79, 25));
+    QPushButton* Button1 = button("Button1", QStringLiteral("&Browse"), QRect(398, 83, 79, 25));
 
-    pHorizontal = panel("pHorizontal", QRect(8, 116, 256, 70));
-    rbHNoAlign = radio(pHorizontal, "rbHNoAlign", kNoAlignment, QRect(8, 5, 112, 20));
-    rbLeft = radio(pHorizontal, "rbLeft", QStringLiteral("ALIGN=LEFT"), QRect(8, 25, 112, 20));
-    rbRight = radio(pHorizontal, "rbRight", QStringLiteral("ALIGN=RIGHT"), QRect(8, 45, 112, 20));
+    QFrame* pHorizontal = panel("pHorizontal", QRect(8, 116, 256, 70));
+    QRadioButton* rbHNoAlign = radio(pHorizontal, "rbHNoAlign", kNoAlignment, QRect(8, 5, 112, 20));
+    QRadioButton* rbLeft =
+        radio(pHorizontal, "rbLeft", QStringLiteral("ALIGN=LEFT"), QRect(8, 25, 112, 20));
+    QRadioButton* rbRight =
+        radio(pHorizontal, "rbRight", QStringLiteral("ALIGN=RIGHT"), QRect(8, 45, 112, 20));
     cbIsMap =
         check(pHorizontal, "cbIsMap", QStringLiteral("ISMAP"), QRect(130, 25, 100, 20), false);
 
-    pVertical = panel("pVertical", QRect(8, 192, 256, 90));
-    rbIgnore = radio(pVertical, "rbIgnore", kNoAlignment, QRect(8, 4, 112, 20));
-    rbTop = radio(pVertical, "rbTop", QStringLiteral("ALIGN=TOP"), QRect(8, 24, 112, 20));
-    rbMiddle = radio(pVertical, "rbMiddle", QStringLiteral("ALIGN=MIDDLE"), QRect(8, 44, 112, 20));
-    rbBottom = radio(pVertical, "rbBottom", QStringLiteral("ALIGN=BOTTOM"), QRect(8, 64, 112, 20));
-    rbTextTop =
+    QFrame* pVertical = panel("pVertical", QRect(8, 192, 256, 90));
+    QRadioButton* rbIgnore = radio(pVertical, "rbIgnore", kNoAlignment, QRect(8, 4, 112, 20));
+    QRadioButton* rbTop =
+        radio(pVertical, "rbTop", QStringLiteral("ALIGN=TOP"), QRect(8, 24, 112, 20));
+    QRadioButton* rbMiddle =
+        radio(pVertical, "rbMiddle", QStringLiteral("ALIGN=MIDDLE"), QRect(8, 44, 112, 20));
+    QRadioButton* rbBottom =
+        radio(pVertical, "rbBottom", QStringLiteral("ALIGN=BOTTOM"), QRect(8, 64, 112, 20));
+    QRadioButton* rbTextTop =
         radio(pVertical, "rbTextTop", QStringLiteral("ALIGN=TEXTTOP"), QRect(122, 4, 132, 20));
-    rbAbsMiddle =
+    QRadioButton* rbAbsMiddle =
         radio(pVertical, "rbAbsMiddle", QStringLiteral("ALIGN=ABSMIDDLE"), QRect(122, 24, 132, 20));
-    rbBaseline =
+    QRadioButton* rbBaseline =
         radio(pVertical, "rbBaseline", QStringLiteral("ALIGN=BASELINE"), QRect(122, 44, 132, 20));
-    rbAbsbottom =
+    QRadioButton* rbAbsbottom =
         radio(pVertical, "rbAbsbottom", QStringLiteral("ALIGN=ABSBOTTOM"), QRect(122, 64, 132, 20));
     rbHNoAlign->setChecked(true);
     rbIgnore->setChecked(true);
@@ -158,8 +159,8 @@ TImgDlg::TImgDlg(QWidget* owner) : QDialog(owner) {
     txtALT = edit(this, "txtALT", QRect(80, 290, 397, 21));
 
     OKBtn = DialogParts::okButton(this, QRect(214, 318, 85, 27), false);
-    CancelBtn = DialogParts::cancelButton(this, QRect(303, 318, 85, 27));
-    HelpBtn = DialogParts::helpButton(this, 6, QRect(392, 318, 85, 27));
+    QPushButton* CancelBtn = DialogParts::cancelButton(this, QRect(303, 318, 85, 27));
+    QPushButton* HelpBtn = DialogParts::helpButton(this, 6, QRect(392, 318, 85, 27));
     OKBtn->setEnabled(false);
 
     for (QRadioButton* b : {rbHNoAlign, rbLeft, rbRight})
@@ -173,7 +174,7 @@ TImgDlg::TImgDlg(QWidget* owner) : QDialog(owner) {
             if (on)
                 VerticalAlign(b);
         });
-    for (QLineEdit* e : {txtWidth, txtHeight, txtBorder, txtVertical, txtHorizontal}) {
+    for (LineField* e : {txtWidth, txtHeight, txtBorder, txtVertical, txtHorizontal}) {
         DigitFilter::attach(e);
         e->installEventFilter(this);
     }

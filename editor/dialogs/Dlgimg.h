@@ -7,13 +7,11 @@
 #include <QString>
 #include <optional>
 
+class LineField;
 class QCheckBox;
-class QFrame;
 class QKeyEvent;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TLabelD3;
 
 // The values the tag is built from, as the fields hold them.
 struct ImageFields {
@@ -41,41 +39,8 @@ class TImgDlg : public QDialog {
 public:
     explicit TImgDlg(QWidget* owner);
 
-    QString TagText;   // the output, written by OK, emptied by Cancel
-    QString HorzAlign; // the chosen horizontal alignment's caption, empty for none
-    QString VertAlign;
-
-    TLabelD3* LabelD31 = nullptr;
-    QLineEdit* txtImage = nullptr;
-    QPushButton* bBrowse = nullptr;
-    QLineEdit* txtLowRes = nullptr;
-    QPushButton* Button1 = nullptr;
-    QFrame* pHorizontal = nullptr;
-    QRadioButton* rbHNoAlign = nullptr;
-    QRadioButton* rbLeft = nullptr;
-    QRadioButton* rbRight = nullptr;
-    QCheckBox* cbIsMap = nullptr;
-    QFrame* pVertical = nullptr;
-    QRadioButton* rbIgnore = nullptr;
-    QRadioButton* rbTop = nullptr;
-    QRadioButton* rbMiddle = nullptr;
-    QRadioButton* rbBottom = nullptr;
-    QRadioButton* rbTextTop = nullptr;
-    QRadioButton* rbAbsMiddle = nullptr;
-    QRadioButton* rbBaseline = nullptr;
-    QRadioButton* rbAbsbottom = nullptr;
-    QCheckBox* cbSize = nullptr;
-    QLineEdit* txtWidth = nullptr;
-    QLineEdit* txtHeight = nullptr;
-    QCheckBox* cbBorder = nullptr;
-    QLineEdit* txtBorder = nullptr;
-    QCheckBox* cbSpace = nullptr;
-    QLineEdit* txtVertical = nullptr;
-    QLineEdit* txtHorizontal = nullptr;
-    QLineEdit* txtALT = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
+    // The output, written by OK, emptied by Cancel.
+    QString tagText() const { return TagText; }
 
     // The fields as they stand now.
     ImageFields fields() const;
@@ -97,4 +62,22 @@ private:
     bool txtWidthKeyPress(const QKeyEvent& key) const;
     // The file the user chose, as its file-name part; nothing when the choice was cancelled.
     std::optional<QString> chooseGraphicFile() const;
+
+    QString TagText;
+    QString HorzAlign; // the chosen horizontal alignment's caption, empty for none
+    QString VertAlign;
+
+    LineField* txtImage = nullptr;
+    LineField* txtLowRes = nullptr;
+    QCheckBox* cbIsMap = nullptr;
+    QCheckBox* cbSize = nullptr;
+    LineField* txtWidth = nullptr;
+    LineField* txtHeight = nullptr;
+    QCheckBox* cbBorder = nullptr;
+    LineField* txtBorder = nullptr;
+    QCheckBox* cbSpace = nullptr;
+    LineField* txtVertical = nullptr;
+    LineField* txtHorizontal = nullptr;
+    LineField* txtALT = nullptr;
+    QPushButton* OKBtn = nullptr;
 };

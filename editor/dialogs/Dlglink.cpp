@@ -2,14 +2,13 @@
 
 #include "DialogParts.h"
 #include "Label3d.h"
+#include "LineField.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <limits>
 
 namespace {
 
@@ -24,13 +23,9 @@ QLabel* rowLabel(QWidget* parent, const QString& caption, int top) {
     return l;
 }
 
-// A field with no length limit of its own: a long selection must come back whole.
-QLineEdit* rowEdit(QWidget* parent, const char* name, int top) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
+LineField* rowEdit(QWidget* parent, const char* name, int top) {
+    LineField* e = LineField::create(parent, name, QRect(80, top, 329, 21));
     e->setFont(DialogParts::arial(11));
-    e->setMaxLength(std::numeric_limits<int>::max());
-    e->setGeometry(80, top, 329, 21);
     return e;
 }
 
@@ -50,14 +45,14 @@ TLinkDLG::TLinkDLG(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("LinkDLG"));
     DialogParts::makeFixedDialog(this, QStringLiteral("Links & Anchors"), 433, 263);
 
-    Bevel1 = DialogParts::bevel(this, QRect(4, 4, 425, 218));
+    DialogParts::bevel(this, QRect(4, 4, 425, 218));
     DialogParts::picture(this, QRect(12, 10, 40, 40));
     TLabelD3* title =
         DialogParts::title(this, QStringLiteral("Links & Anchors"), 27, QRect(56, 14, 365, 34));
     title->setShowAccelChar(false);
 
-    Panel1 = DialogParts::loweredPanel(this, "Panel1", QRect(8, 56, 417, 25));
-    rbHref = new QRadioButton(QStringLiteral("HREF"), Panel1);
+    QFrame* Panel1 = DialogParts::loweredPanel(this, "Panel1", QRect(8, 56, 417, 25));
+    auto* rbHref = new QRadioButton(QStringLiteral("HREF"), Panel1);
     rbHref->setObjectName(QStringLiteral("rbHref"));
     rbHref->setFont(DialogParts::arial(12));
     rbHref->setGeometry(16, 3, 90, 19);
@@ -95,10 +90,10 @@ TLinkDLG::TLinkDLG(QWidget* parent) : QDialog(parent) {
     txtNameText = rowEdit(pName, "txtNameText", 68);
     pName->hide();
 
-    OKBtn = DialogParts::okButton(this, QRect(56, 229, 89, 27), false);
+    QPushButton* OKBtn = DialogParts::okButton(this, QRect(56, 229, 89, 27), false);
     connect(OKBtn, &QPushButton::clicked, this, &TLinkDLG::OKBtnClick);
-    CancelBtn = DialogParts::cancelButton(this, QRect(172, 229, 89, 27));
-    HelpBtn = DialogParts::helpButton(this, kHelpContext, QRect(288, 229, 89, 27));
+    QPushButton* CancelBtn = DialogParts::cancelButton(this, QRect(172, 229, 89, 27));
+    QPushButton* HelpBtn = DialogParts::helpButton(this, kHelpContext, QRect(288, 229, 89, 27));
 
     setTabOrder(rbHref, rbName);
     setTabOrder(rbName, cbHREF);

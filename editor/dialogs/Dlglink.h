@@ -5,10 +5,9 @@
 #include <QDialog>
 #include <QString>
 
+class LineField;
 class QComboBox;
 class QFrame;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 struct LinkFields {
@@ -32,23 +31,8 @@ class TLinkDLG : public QDialog {
 public:
     explicit TLinkDLG(QWidget* parent = nullptr);
 
-    QFrame* Bevel1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QRadioButton* rbHref = nullptr;
-    QRadioButton* rbName = nullptr;
-    QFrame* pHREF = nullptr;
-    QComboBox* cbHREF = nullptr;
-    QLineEdit* txtPath = nullptr;
-    QLineEdit* txtHREFName = nullptr;
-    QLineEdit* txtHRefText = nullptr;
-    QFrame* pName = nullptr;
-    QLineEdit* txtName = nullptr;
-    QLineEdit* txtNameText = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-
-    QString TagText;
+    // The element, written by OK.
+    QString tagText() const { return TagText; }
 
     // The page's selection, offered as the text of either kind of element.
     void SetInitialText(const QString& text);
@@ -61,4 +45,16 @@ public slots:
 
 private:
     void FormCreate();
+
+    QString TagText;
+
+    QRadioButton* rbName = nullptr;
+    QFrame* pHREF = nullptr;
+    QComboBox* cbHREF = nullptr;
+    LineField* txtPath = nullptr;
+    LineField* txtHREFName = nullptr;
+    LineField* txtHRefText = nullptr;
+    QFrame* pName = nullptr;
+    LineField* txtName = nullptr;
+    LineField* txtNameText = nullptr;
 };

@@ -1,18 +1,17 @@
 #include "Dlglist.h"
 
 #include "DialogParts.h"
+#include "LineField.h"
 #include "Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <limits>
 
 namespace {
 
@@ -37,14 +36,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, const Q
     l->setAlignment(align);
     l->setGeometry(geometry);
     return l;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(std::numeric_limits<int>::max());
-    e->setGeometry(geometry);
-    return e;
 }
 
 QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption,
@@ -151,15 +142,15 @@ TListDlg::TListDlg(QWidget* parent) : QDialog(parent) {
     cbType->setEditable(false);
     cbType->setGeometry(72, 10, 105, 21);
     lblStart = label(pLists, "lblStart", QStringLiteral("Start:"), QRect(188, 10, 60, 21), right);
-    txtStart = edit(pLists, "txtStart", QRect(252, 10, 73, 21));
+    txtStart = LineField::create(pLists, "txtStart", QRect(252, 10, 73, 21));
     Label2 = label(pLists, "Label2", QStringLiteral("Heading:"), QRect(8, 40, 60, 21), right);
-    txtHeading = edit(pLists, "txtHeading", QRect(72, 40, 335, 21));
+    txtHeading = LineField::create(pLists, "txtHeading", QRect(72, 40, 335, 21));
     Label3 = label(pLists, "Label3", QStringLiteral("List:"), QRect(8, 70, 60, 21), right);
     editList = editor(pLists, "editList", QRect(72, 70, 335, 145), false);
 
     pTerms = DialogParts::loweredPanel(this, "pTerms", kPanelPlace);
     Label5 = label(pTerms, "Label5", QStringLiteral("Enter Terms: "), QRect(8, 10, 80, 21));
-    txtAdd = edit(pTerms, "txtAdd", QRect(90, 10, 160, 21));
+    txtAdd = LineField::create(pTerms, "txtAdd", QRect(90, 10, 160, 21));
     cmdAdd = pushButton(pTerms, "cmdAdd", QStringLiteral("&Add"), QRect(258, 8, 65, 25));
     cbSorted = new QCheckBox(QStringLiteral("Sort List"), pTerms);
     cbSorted->setObjectName(QStringLiteral("cbSorted"));

@@ -8,11 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+class LineField;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
@@ -49,46 +49,8 @@ class TListDlg : public QDialog {
 public:
     explicit TListDlg(QWidget* parent = nullptr);
 
-    QFrame* Bevel1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QRadioButton* rbUL = nullptr;
-    QRadioButton* rbOL = nullptr;
-    QRadioButton* rbDIR = nullptr;
-    QRadioButton* rbMenu = nullptr;
-    QRadioButton* rbDL = nullptr;
-
-    QFrame* pLists = nullptr;
-    QLabel* lblType = nullptr;
-    QComboBox* cbType = nullptr;
-    QLabel* lblStart = nullptr;
-    QLineEdit* txtStart = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* txtHeading = nullptr;
-    QLabel* Label3 = nullptr;
-    QPlainTextEdit* editList = nullptr;
-
-    QFrame* pTerms = nullptr;
-    QLabel* Label5 = nullptr;
-    QLineEdit* txtAdd = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QCheckBox* cbSorted = nullptr;
-    QFrame* Bevel2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* cmdRemove = nullptr;
-    QListWidget* listTerms = nullptr;
-    QLabel* Label4 = nullptr;
-    QPushButton* cmdUpdate = nullptr;
-    QPlainTextEdit* editDef = nullptr;
-
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-
-    QString ListType;
-    QStringList ListLines;
-    // The term whose definition editDef shows, or nullptr. Held as the item itself so that it
-    // follows the term through sorting and removal of others, and is cleared when the term goes.
-    QListWidgetItem* CurrentTerm = nullptr;
+    // The list's lines, built by OK.
+    QStringList listLines() const { return ListLines; }
 
     // The stored definition of a term of listTerms.
     static QStringList Definition(const QListWidgetItem* item);
@@ -116,4 +78,45 @@ private:
 
     // Set while the program itself changes the terms' selection, which is no user's click.
     bool m_selecting = false;
+
+    QString ListType;
+    QStringList ListLines;
+    // The term whose definition editDef shows, or nullptr. Held as the item itself so that it
+    // follows the term through sorting and removal of others, and is cleared when the term goes.
+    QListWidgetItem* CurrentTerm = nullptr;
+
+    QFrame* Bevel1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QRadioButton* rbUL = nullptr;
+    QRadioButton* rbOL = nullptr;
+    QRadioButton* rbDIR = nullptr;
+    QRadioButton* rbMenu = nullptr;
+    QRadioButton* rbDL = nullptr;
+
+    QFrame* pLists = nullptr;
+    QLabel* lblType = nullptr;
+    QComboBox* cbType = nullptr;
+    QLabel* lblStart = nullptr;
+    LineField* txtStart = nullptr;
+    QLabel* Label2 = nullptr;
+    LineField* txtHeading = nullptr;
+    QLabel* Label3 = nullptr;
+    QPlainTextEdit* editList = nullptr;
+
+    QFrame* pTerms = nullptr;
+    QLabel* Label5 = nullptr;
+    LineField* txtAdd = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QCheckBox* cbSorted = nullptr;
+    QFrame* Bevel2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QListWidget* listTerms = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPlainTextEdit* editDef = nullptr;
+
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "Dlgnew.h"
 
 #include "DialogParts.h"
+#include "LineField.h"
 #include "Paths.h"
 #include "Prompts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -99,9 +99,8 @@ TNewDlg::TNewDlg(QWidget* owner) : QDialog(owner) {
     const QFont arialBold = DialogParts::arial(11, true);
 
     DialogParts::picture(this, QRect(8, 6, 48, 48));
-    LabelD31 =
-        DialogParts::title(this, QStringLiteral("Create New Page"), 32, QRect(60, 12, 339, 42));
-    LabelD31->setFont(DialogParts::font(QStringLiteral("MS Sans Serif"), 32, true));
+    DialogParts::title(this, QStringLiteral("Create New Page"), 32, QRect(60, 12, 339, 42))
+        ->setFont(DialogParts::font(QStringLiteral("MS Sans Serif"), 32, true));
 
     auto group = [&](const char* name, const QString& caption, const QRect& r) {
         auto* g = new QGroupBox(caption, this);
@@ -110,24 +109,19 @@ TNewDlg::TNewDlg(QWidget* owner) : QDialog(owner) {
         g->setGeometry(r);
         return g;
     };
-    auto edit = [](QWidget* parent, const char* name, const QRect& r) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setGeometry(r);
-        return e;
-    };
 
-    GroupBox3 = group("GroupBox3", QStringLiteral("Title"), QRect(8, 60, 391, 50));
-    txtTitle = edit(GroupBox3, "txtTitle", QRect(10, 20, 371, 22));
+    QGroupBox* GroupBox3 = group("GroupBox3", QStringLiteral("Title"), QRect(8, 60, 391, 50));
+    txtTitle = LineField::create(GroupBox3, "txtTitle", QRect(10, 20, 371, 22));
 
-    GroupBox2 = group("GroupBox2", QStringLiteral("Background Graphic"), QRect(8, 114, 391, 50));
-    txtBackground = edit(GroupBox2, "txtBackground", QRect(10, 20, 286, 22));
+    QGroupBox* GroupBox2 =
+        group("GroupBox2", QStringLiteral("Background Graphic"), QRect(8, 114, 391, 50));
+    txtBackground = LineField::create(GroupBox2, "txtBackground", QRect(10, 20, 286, 22));
     bBrowse = new QPushButton(QStringLiteral("&Browse"), GroupBox2);
     bBrowse->setObjectName(QStringLiteral("bBrowse"));
     bBrowse->setGeometry(304, 18, 77, 26);
     bBrowse->setAutoDefault(false);
 
-    GroupBox1 = group("GroupBox1", QStringLiteral("Colors"), QRect(8, 168, 391, 144));
+    QGroupBox* GroupBox1 = group("GroupBox1", QStringLiteral("Colors"), QRect(8, 168, 391, 144));
     struct Row {
         QCheckBox** box;
         const char* boxName;
@@ -162,9 +156,9 @@ TNewDlg::TNewDlg(QWidget* owner) : QDialog(owner) {
         top += 24;
     }
 
-    OKBtn = DialogParts::okButton(this, QRect(80, 320, 77, 27), false);
-    CancelBtn = DialogParts::cancelButton(this, QRect(165, 320, 77, 27));
-    HelpBtn = DialogParts::helpButton(this, kHelpContext, QRect(250, 320, 77, 27));
+    QPushButton* OKBtn = DialogParts::okButton(this, QRect(80, 320, 77, 27), false);
+    QPushButton* CancelBtn = DialogParts::cancelButton(this, QRect(165, 320, 77, 27));
+    QPushButton* HelpBtn = DialogParts::helpButton(this, kHelpContext, QRect(250, 320, 77, 27));
 
     connect(pBackground, &TColorPanel::clicked, this, &TNewDlg::pBackgroundClick);
     for (TColorPanel* p : {pText, pLink, pALink, pVLink})

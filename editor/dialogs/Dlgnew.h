@@ -10,9 +10,8 @@
 #include <QLabel>
 #include <QStringList>
 
+class LineField;
 class QCheckBox;
-class QGroupBox;
-class QLineEdit;
 class QPushButton;
 
 // What the skeleton is built from: the dialog's fields as plain values.
@@ -66,30 +65,9 @@ class TNewDlg : public QDialog {
 public:
     explicit TNewDlg(QWidget* owner = nullptr);
 
-    // Set by OK.
-    QStringList PageLines;
-    int CaretPos = 0;
-
-    TLabelD3* LabelD31 = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QLineEdit* txtTitle = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QLineEdit* txtBackground = nullptr;
-    QPushButton* bBrowse = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QCheckBox* cbBackground = nullptr;
-    QCheckBox* cbText = nullptr;
-    QCheckBox* cbLink = nullptr;
-    QCheckBox* cbALink = nullptr;
-    QCheckBox* cbVLink = nullptr;
-    TColorPanel* pBackground = nullptr;
-    TColorPanel* pText = nullptr;
-    TColorPanel* pLink = nullptr;
-    TColorPanel* pALink = nullptr;
-    TColorPanel* pVLink = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
+    // The skeleton's lines and the caret offset inside it, set by OK.
+    QStringList pageLines() const { return PageLines; }
+    int caretPos() const { return CaretPos; }
 
     // The fields as they stand now.
     NewPageFields fields() const;
@@ -104,4 +82,22 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QStringList PageLines;
+    int CaretPos = 0;
+
+    LineField* txtTitle = nullptr;
+    LineField* txtBackground = nullptr;
+    QPushButton* bBrowse = nullptr;
+    QCheckBox* cbBackground = nullptr;
+    QCheckBox* cbText = nullptr;
+    QCheckBox* cbLink = nullptr;
+    QCheckBox* cbALink = nullptr;
+    QCheckBox* cbVLink = nullptr;
+    TColorPanel* pBackground = nullptr;
+    TColorPanel* pText = nullptr;
+    TColorPanel* pLink = nullptr;
+    TColorPanel* pALink = nullptr;
+    TColorPanel* pVLink = nullptr;
 };

@@ -14,23 +14,22 @@ TOtherDLG::TOtherDLG(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OtherDLG"));
     DialogParts::makeFixedDialog(this, QStringLiteral("Other Stuff"), 317, 244);
 
-    Bevel1 = DialogParts::bevel(this, QRect(4, 4, 309, 198));
+    DialogParts::bevel(this, QRect(4, 4, 309, 198));
     DialogParts::picture(this, QRect(12, 10, 40, 40));
     DialogParts::title(this, QStringLiteral("Other Stuff"), 27, QRect(56, 14, 249, 34));
 
     struct Choice {
-        QRadioButton** field;
         const char* name;
         const char* caption;
         void (TOtherDLG::*handler)();
     };
     const Choice choices[] = {
-        {&rbBR, "rbBR", "<BR> Line Break", &TOtherDLG::rbBRClick},
-        {&rbDT, "rbDT", "<DT> Definition Term", &TOtherDLG::rbDTClick},
-        {&rbDD, "rbDD", "<DD> Definition Text", &TOtherDLG::rbDDClick},
-        {&rbIsIndex, "rbIsIndex", "<ISINDEX> Insert Index Search", &TOtherDLG::rbIsIndexClick},
-        {&rbLI, "rbLI", "<LI> List Item", &TOtherDLG::rbLIClick},
-        {&rbP, "rbP", "<P> End of Paragraph", &TOtherDLG::rbPClick},
+        {"rbBR", "<BR> Line Break", &TOtherDLG::rbBRClick},
+        {"rbDT", "<DT> Definition Term", &TOtherDLG::rbDTClick},
+        {"rbDD", "<DD> Definition Text", &TOtherDLG::rbDDClick},
+        {"rbIsIndex", "<ISINDEX> Insert Index Search", &TOtherDLG::rbIsIndexClick},
+        {"rbLI", "<LI> List Item", &TOtherDLG::rbLIClick},
+        {"rbP", "<P> End of Paragraph", &TOtherDLG::rbPClick},
     };
     int top = 60;
     for (const Choice& c : choices) {
@@ -38,14 +37,13 @@ TOtherDLG::TOtherDLG(QWidget* parent) : QDialog(parent) {
         rb->setObjectName(QString::fromLatin1(c.name));
         rb->setGeometry(40, top, 260, 20);
         connect(rb, &QRadioButton::clicked, this, c.handler);
-        *c.field = rb;
         top += 23;
     }
 
     OKBtn = DialogParts::okButton(this, QRect(8, 210, 89, 27));
     OKBtn->setEnabled(false);
-    CancelBtn = DialogParts::cancelButton(this, QRect(114, 210, 89, 27));
-    HelpBtn = DialogParts::helpButton(this, kHelpContext, QRect(220, 210, 89, 27));
+    DialogParts::cancelButton(this, QRect(114, 210, 89, 27));
+    DialogParts::helpButton(this, kHelpContext, QRect(220, 210, 89, 27));
 }
 
 void TOtherDLG::choose(const QString& tagName) {

@@ -5,27 +5,15 @@
 #include <QDialog>
 #include <QString>
 
-class QFrame;
 class QPushButton;
-class QRadioButton;
 
 class TOtherDLG : public QDialog {
     Q_OBJECT
 public:
     explicit TOtherDLG(QWidget* parent = nullptr);
 
-    QFrame* Bevel1 = nullptr;
-    QRadioButton* rbBR = nullptr;
-    QRadioButton* rbDT = nullptr;
-    QRadioButton* rbDD = nullptr;
-    QRadioButton* rbIsIndex = nullptr;
-    QRadioButton* rbLI = nullptr;
-    QRadioButton* rbP = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* HelpBtn = nullptr;
-
-    QString TagName; // empty until a choice is made
+    // The chosen tag's name; empty until a choice is made.
+    QString tagName() const { return TagName; }
 
 public slots:
     void rbBRClick();
@@ -37,4 +25,7 @@ public slots:
 
 private:
     void choose(const QString& tagName);
+
+    QString TagName;
+    QPushButton* OKBtn = nullptr;
 };

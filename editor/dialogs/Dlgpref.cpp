@@ -1,6 +1,7 @@
 #include "Dlgpref.h"
 
 #include "DialogParts.h"
+#include "LineField.h"
 #include "Paths.h"
 #include "Prompts.h"
 
@@ -29,15 +30,11 @@ Page makePage(QTabWidget* book, const QString& caption, const QString& pathLabel
     page->setFont(DialogParts::arial(11));
     auto* label = new QLabel(pathLabel, page);
     label->setGeometry(8, 6, 250, 14);
-    auto* path = new QLineEdit(page);
-    path->setObjectName(QString::fromLatin1(pathName));
-    path->setGeometry(8, 22, 405, 21);
+    QLineEdit* path = LineField::create(page, pathName, QRect(8, 22, 405, 21));
     label->setBuddy(path);
     auto* hintLabel = new QLabel(QStringLiteral("Hint:"), page);
     hintLabel->setGeometry(8, 54, 30, 14);
-    auto* hint = new QLineEdit(page);
-    hint->setObjectName(QString::fromLatin1(hintName));
-    hint->setGeometry(40, 51, 177, 21);
+    QLineEdit* hint = LineField::create(page, hintName, QRect(40, 51, 177, 21));
     hintLabel->setBuddy(hint);
     auto* browse = new QPushButton(QStringLiteral("&Browse"), page);
     browse->setObjectName(QString::fromLatin1(browseName));

@@ -1,9 +1,6 @@
 // Loading and saving pages: every byte comes back, line breaks become CR LF, failures leave the
 // file whole and are reported.
-#include "Child.h"
-#include "Main.h"
-#include "Memo.h"
-#include "ScriptedPrompts.h"
+#include "PageFixture.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -52,13 +49,13 @@ TEST_F(ChildFile, LoadAndSaveKeepEveryByteButLineBreaks) {
         writeAll(file, c.in);
         TMDIEdit doc(&frame);
         doc.LoadDocument(file);
-        EXPECT_EQ(doc.memo->text(), c.page);
-        EXPECT_FALSE(doc.memo->modified());
-        EXPECT_EQ(doc.memo->selStart(), 0);
+        EXPECT_EQ(doc.page().text(), c.page);
+        EXPECT_FALSE(doc.page().modified());
+        EXPECT_EQ(doc.page().selStart(), 0);
         EXPECT_EQ(doc.caption(), QStringLiteral("page.htm"));
-        doc.memo->setModified(true);
+        doc.page().setModified(true);
         doc.mFileSaveClick();
-        EXPECT_FALSE(doc.memo->modified());
+        EXPECT_FALSE(doc.page().modified());
         EXPECT_EQ(readAll(file), c.out);
     }
 }
@@ -105,13 +102,13 @@ TEST_F(ChildFile, APageKeepsItsEncodingAndAsksBeforeACharacterItCannotWrite) {
         } else {
             prompts.files.push_back(file);
         }
-        doc.memo->setCaret(doc.memo->length());
-        doc.memo->replaceSelection(c.typed);
+        doc.page().setCaret(doc.page().length());
+        doc.page().replaceSelection(c.typed);
         if (c.choice)
             prompts.choices.push_back(*c.choice);
-        doc.mFileSave->trigger();
+        item(doc, "mFileSave")->trigger();
         EXPECT_EQ(readAll(file), c.saved);
-        EXPECT_EQ(doc.memo->modified(), c.changed);
+        EXPECT_EQ(doc.page().modified(), c.changed);
         EXPECT_EQ(doc.encodingName(), QString::fromLatin1(c.encoding));
         QList<Asked> questions;
         for (const Asked& a : prompts.asked)
@@ -124,7 +121,7 @@ TEST_F(ChildFile, APageKeepsItsEncodingAndAsksBeforeACharacterItCannotWrite) {
         }
         // The answer is in the page too: the next save writes the same and asks nothing.
         if (!c.changed) {
-            doc.mFileSave->trigger();
+            item(doc, "mFileSave")->trigger();
             EXPECT_EQ(readAll(file), c.saved);
             EXPECT_TRUE(prompts.choices.empty());
         }
@@ -136,10 +133,10 @@ TEST_F(ChildFile, TheQuestionNamesTheCharacterItsLineAndTheEncoding) {
     writeAll(file, "<meta charset=latin1>\r\nline two\r\nline \xe9");
     TMDIEdit doc(&frame);
     doc.LoadDocument(file);
-    doc.memo->setCaret(doc.memo->lineStart(2) + 5);
-    doc.memo->replaceSelection(QString::fromUtf8("\xe2\x80\x9c\xe2\x80\x9d"));
+    doc.page().setCaret(doc.page().lineStart(2) + 5);
+    doc.page().replaceSelection(QString::fromUtf8("\xe2\x80\x9c\xe2\x80\x9d"));
     prompts.choices.push_back(2);
-    doc.mFileSave->trigger();
+    item(doc, "mFileSave")->trigger();
     ASSERT_EQ(prompts.asked.size(), 1u);
     const QString q = prompts.asked.front().text;
     for (const QString& part :
@@ -154,14 +151,14 @@ TEST_F(ChildFile, EachSaveWritesTheEncodingThePageDeclaresThen) {
     TMDIEdit doc(&frame);
     doc.LoadDocument(file);
     EXPECT_EQ(doc.encodingName(), QStringLiteral("ISO-8859-1"));
-    doc.memo->setSelection(15, 10);
-    doc.memo->replaceSelection(QStringLiteral("utf-8"));
+    doc.page().setSelection(15, 10);
+    doc.page().replaceSelection(QStringLiteral("utf-8"));
     EXPECT_EQ(doc.encodingName(), QStringLiteral("UTF-8"));
-    doc.mFileSave->trigger();
+    item(doc, "mFileSave")->trigger();
     EXPECT_EQ(readAll(file), QByteArray("<meta charset=\"utf-8\">caf\xc3\xa9"));
-    doc.memo->setSelection(15, 5);
-    doc.memo->replaceSelection(QStringLiteral("windows-1252"));
-    doc.mFileSave->trigger();
+    doc.page().setSelection(15, 5);
+    doc.page().replaceSelection(QStringLiteral("windows-1252"));
+    item(doc, "mFileSave")->trigger();
     EXPECT_EQ(readAll(file), QByteArray("<meta charset=\"windows-1252\">caf\xe9"));
     EXPECT_TRUE(prompts.asked.empty());
 }
@@ -173,8 +170,8 @@ TEST_F(ChildFile, ACancelledSaveIsNoSave) {
     auto* doc = new TMDIEdit(&frame);
     doc->LoadDocument(file);
     frame.addDocument(doc);
-    doc->memo->setCaret(doc->memo->length());
-    doc->memo->replaceSelection(QString::fromUtf8("\xe2\x82\xac"));
+    doc->page().setCaret(doc->page().length());
+    doc->page().replaceSelection(QString::fromUtf8("\xe2\x82\xac"));
 
     // Closing: Yes, then Cancel at the encoding question: the window stays.
     prompts.answers.push_back(Answer::Yes);
@@ -183,18 +180,18 @@ TEST_F(ChildFile, ACancelledSaveIsNoSave) {
     // Test: the browser is not started on the old file.
     prompts.answers.push_back(Answer::Yes);
     prompts.choices.push_back(2);
-    doc->mFileTest->trigger();
+    item(*doc, "mFileTest")->trigger();
     // Save As: neither the name nor the caption changes, and nothing is written.
     const QString other = path(QStringLiteral("other.htm"));
     prompts.files.push_back(other);
     prompts.choices.push_back(2);
-    doc->mSaveAs->trigger();
-    EXPECT_EQ(doc->FilePath, file);
+    item(*doc, "mSaveAs")->trigger();
+    EXPECT_EQ(doc->filePath(), file);
     EXPECT_EQ(doc->caption(), QStringLiteral("p.htm"));
     EXPECT_FALSE(QFile::exists(other));
 
     EXPECT_EQ(readAll(file), old);
-    EXPECT_TRUE(doc->memo->modified());
+    EXPECT_TRUE(doc->page().modified());
     EXPECT_EQ(frame.documents().size(), 1);
     EXPECT_TRUE(prompts.messages().isEmpty()); // no "Must declare path to Browser"
     EXPECT_TRUE(prompts.choices.empty());
@@ -227,7 +224,7 @@ TEST_F(ChildFile, UnreadableFilesOpenNoWindow) {
         SCOPED_TRACE(c.file.toStdString());
         prompts.files.push_back(c.file);
         prompts.asked.clear();
-        frame.mFileOpen->trigger();
+        child<QAction>(frame, "mFileOpen")->trigger();
         EXPECT_TRUE(frame.documents().isEmpty());
         ASSERT_EQ(prompts.messages().size(), 1);
         EXPECT_TRUE(prompts.messages().first().contains(c.message))
@@ -241,15 +238,15 @@ TEST_F(ChildFile, UnreadableFilesOpenNoWindow) {
 TEST_F(ChildFile, FailedSaveIsReportedAndThePageStaysChanged) {
     writeAll(path(QStringLiteral("plain")), "I am a file, not a folder");
     TMDIEdit doc(&frame);
-    doc.memo->setText(QStringLiteral("text"));
-    doc.memo->setModified(true);
+    doc.page().setText(QStringLiteral("text"));
+    doc.page().setModified(true);
     const QString impossible = path(QStringLiteral("plain/page.htm"));
     prompts.files.push_back(impossible);
-    doc.mSaveAs->trigger();
+    item(doc, "mSaveAs")->trigger();
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.messages().first(), QStringLiteral("Cannot create file %1.").arg(impossible));
-    EXPECT_TRUE(doc.memo->modified());
-    EXPECT_EQ(doc.FilePath, impossible); // Save As keeps the new name
+    EXPECT_TRUE(doc.page().modified());
+    EXPECT_EQ(doc.filePath(), impossible); // Save As keeps the new name
     EXPECT_EQ(doc.caption(), QStringLiteral("page.htm"));
 }
 
@@ -259,18 +256,18 @@ TEST_F(ChildFile, AWriteThatStopsShortIsReportedAndLeavesTheOldPage) {
     writeAll(file, old);
     TMDIEdit doc(&frame);
     doc.LoadDocument(file);
-    doc.memo->setCaret(0);
-    doc.memo->replaceSelection(QString(300, QLatin1Char('n')));
+    doc.page().setCaret(0);
+    doc.page().replaceSelection(QString(300, QLatin1Char('n')));
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit lowered = saved;
     lowered.rlim_cur = 150; // the file may not grow past 150 bytes
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    doc.mFileSave->trigger();
+    item(doc, "mFileSave")->trigger();
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Stream write error.")});
     EXPECT_EQ(readAll(file), old);
-    EXPECT_TRUE(doc.memo->modified());
+    EXPECT_TRUE(doc.page().modified());
 }
 
 TEST_F(ChildFile, SaveThroughALinkWritesTheFileItNamesAndKeepsItsPermissions) {
@@ -282,8 +279,8 @@ TEST_F(ChildFile, SaveThroughALinkWritesTheFileItNamesAndKeepsItsPermissions) {
     ASSERT_TRUE(QFile::link(target, link));
     TMDIEdit doc(&frame);
     doc.LoadDocument(link);
-    doc.memo->setSelection(0, 3);
-    doc.memo->replaceSelection(QStringLiteral("new"));
+    doc.page().setSelection(0, 3);
+    doc.page().replaceSelection(QStringLiteral("new"));
     doc.mFileSaveClick();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readAll(target), QByteArray("new"));
@@ -301,7 +298,7 @@ TEST_F(ChildFile, SaveAsOffersTheWholePathAndTheDesignsFilter) {
     TMDIEdit doc(&frame);
     doc.LoadDocument(longName);
     prompts.files.push_back(std::nullopt); // cancelled
-    doc.mSaveAs->trigger();
+    item(doc, "mSaveAs")->trigger();
     ASSERT_EQ(prompts.asked.size(), 1u);
     const FileDialogSpec& spec = prompts.asked.front().file;
     EXPECT_EQ(spec.fileName, longName); // never cut to 79 characters
@@ -309,12 +306,12 @@ TEST_F(ChildFile, SaveAsOffersTheWholePathAndTheDesignsFilter) {
     EXPECT_EQ(spec.filter, QStringLiteral("HTML (*.htm)|*.htm|Text (*.txt)|*.txt|All (*.*)|*.*"));
     EXPECT_EQ(spec.defaultExt, QStringLiteral("htm"));
     EXPECT_TRUE(spec.overwritePrompt);
-    EXPECT_EQ(doc.FilePath, longName);
+    EXPECT_EQ(doc.filePath(), longName);
 }
 
 TEST_F(ChildFile, FileOpenListsHtmAndHtmlInAnyLetterCaseUnderTheOneEntry) {
     prompts.files.push_back(std::nullopt);
-    frame.mFileOpen->trigger();
+    child<QAction>(frame, "mFileOpen")->trigger();
     ASSERT_EQ(prompts.asked.size(), 1u);
     const FileDialogSpec& spec = prompts.asked.front().file;
     EXPECT_EQ(spec.filter, QStringLiteral("HTML Files (*.htm)|*.htm;*.html"));

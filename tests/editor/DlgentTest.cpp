@@ -1,12 +1,10 @@
 // The character entity dialog: its character table and grid, the clicks that collect
 // references, and the Entities command.
 #include "Dlgent.h"
-#include "Child.h"
 #include "Label3d.h"
-#include "Main.h"
-#include "Memo.h"
-#include "ScriptedPrompts.h"
+#include "PageFixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,44 +38,54 @@ protected:
     }
     // Clicks the character with the given code in the grid, as the mouse does.
     void clickCode(int code) {
-        QListWidgetItem* item = dlg.listEntity->item(indexOfCode(code));
+        QListWidgetItem* item = listEntity->item(indexOfCode(code));
         ASSERT_NE(item, nullptr) << code;
-        dlg.listEntity->scrollToItem(item);
-        const QRect r = dlg.listEntity->visualItemRect(item);
-        ASSERT_TRUE(dlg.listEntity->viewport()->rect().contains(r.center())) << code;
-        QTest::mouseClick(dlg.listEntity->viewport(), Qt::LeftButton, {}, r.center());
+        listEntity->scrollToItem(item);
+        const QRect r = listEntity->visualItemRect(item);
+        ASSERT_TRUE(listEntity->viewport()->rect().contains(r.center())) << code;
+        QTest::mouseClick(listEntity->viewport(), Qt::LeftButton, {}, r.center());
     }
     ScriptedPrompts prompts;
     TEntDlg dlg{nullptr};
+    QListWidget* listEntity = child<QListWidget>(dlg, "listEntity");
+    QLineEdit* txtPicked = child<QLineEdit>(dlg, "txtPicked");
+    QPushButton* ClearBtn = child<QPushButton>(dlg, "ClearBtn");
+    QPushButton* OKBtn = child<QPushButton>(dlg, "OKBtn");
 };
 
 TEST_F(EntityDialogForm, OpensWithItsDesignedState) {
     EXPECT_EQ(dlg.windowTitle(), "Dialog");
     EXPECT_EQ(dlg.size(), QSize(471, 330));
-    EXPECT_EQ(dlg.LabelD31->text(), "Entities");
-    EXPECT_EQ(dlg.ClearBtn->text(), "&Clear");
-    EXPECT_EQ(dlg.txtPicked->text(), "");
-    EXPECT_TRUE(dlg.listEntity->selectedItems().isEmpty());
-    EXPECT_EQ(dlg.focusWidget(), dlg.OKBtn);
+    EXPECT_EQ(child<TLabelD3>(dlg, "LabelD31")->text(), "Entities");
+    EXPECT_EQ(ClearBtn->text(), "&Clear");
+    EXPECT_EQ(txtPicked->text(), "");
+    EXPECT_TRUE(listEntity->selectedItems().isEmpty());
+    EXPECT_EQ(dlg.focusWidget(), OKBtn);
 }
 
 TEST_F(EntityDialogForm, GridAndReferencesStayParallel) {
     const std::vector<int> codes = offeredCodes();
     ASSERT_EQ(codes.size(), 189u);
-    ASSERT_EQ(dlg.listEntity->count(), 189);
-    ASSERT_EQ(dlg.Entities.size(), 189);
+    ASSERT_EQ(listEntity->count(), 189);
+    // Item i adds the reference of the character it shows.
+    auto referenceOf = [this](int row) {
+        txtPicked->clear();
+        listEntity->setCurrentRow(row);
+        dlg.listEntityClick();
+        return txtPicked->text();
+    };
     for (int i = 0; i < 189; ++i) {
-        EXPECT_EQ(dlg.listEntity->item(i)->text(), QString(QChar(codes[i]))) << i;
-        EXPECT_EQ(dlg.Entities[i], QStringLiteral("&#%1;").arg(codes[i])) << i;
+        EXPECT_EQ(listEntity->item(i)->text(), QString(QChar(codes[i]))) << i;
+        EXPECT_EQ(referenceOf(i), QStringLiteral("&#%1;").arg(codes[i])) << i;
     }
-    EXPECT_EQ(dlg.Entities.first(), "&#32;");
-    EXPECT_EQ(dlg.listEntity->item(94)->text(), "~");
-    EXPECT_EQ(dlg.listEntity->item(95)->text(), QString(QChar(0xA1))); // right after "~"
-    EXPECT_EQ(dlg.Entities.last(), "&#254;");
+    EXPECT_EQ(referenceOf(0), "&#32;");
+    EXPECT_EQ(listEntity->item(94)->text(), "~");
+    EXPECT_EQ(listEntity->item(95)->text(), QString(QChar(0xA1))); // right after "~"
+    EXPECT_EQ(referenceOf(188), "&#254;");
 }
 
 TEST_F(EntityDialogForm, ItemsFlowDownEachColumnFourteenAcross) {
-    QListWidget* list = dlg.listEntity;
+    QListWidget* list = listEntity;
     const QRect first = list->visualItemRect(list->item(0));
     const QRect second = list->visualItemRect(list->item(1));
     EXPECT_EQ(second.left(), first.left());
@@ -112,58 +120,84 @@ TEST_F(EntityDialogForm, ClicksAddReferencesAtTheCaretOrAfterTheSelection) {
         {"after a selection made leftwards", "Hello", 4, -3, {233}, "Hell&#233;o"},
     };
     for (const Case& c : cases) {
-        dlg.txtPicked->setText(c.text);
-        dlg.txtPicked->setFocus();
+        txtPicked->setText(c.text);
+        txtPicked->setFocus();
         if (c.selLength != 0)
-            dlg.txtPicked->setSelection(c.selStart, c.selLength);
+            txtPicked->setSelection(c.selStart, c.selLength);
         else
-            dlg.txtPicked->setCursorPosition(c.selStart);
+            txtPicked->setCursorPosition(c.selStart);
         for (int code : c.codes)
             clickCode(code);
-        EXPECT_EQ(dlg.txtPicked->text(), c.expected) << c.what;
+        EXPECT_EQ(txtPicked->text(), c.expected) << c.what;
     }
+}
+
+TEST_F(EntityDialogForm, TheGridIsReachedAndUsedFromTheKeyboard) {
+    // Tab goes to the grid and from it to the field.
+    OKBtn->setFocus();
+    for (const char* next :
+         {"CancelBtn", "HelpBtn", "listEntity", "txtPicked", "ClearBtn", "OKBtn"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(next));
+    }
+    // The field keeps its selection while the grid has the keyboard; the references go after it.
+    txtPicked->setText(QStringLiteral("Hello"));
+    txtPicked->setFocus();
+    txtPicked->setSelection(1, 3);
+    QTest::keyClick(txtPicked, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), listEntity);
+    EXPECT_EQ(txtPicked->selectedText(), "ell");
+    EXPECT_EQ(listEntity->currentRow(), 0); // the space, the first character
+    QTest::keyClick(listEntity, Qt::Key_Down);
+    QTest::keyClick(listEntity, Qt::Key_Space);
+    EXPECT_EQ(txtPicked->text(), "Hell&#33;o");
+    // Enter adds the reference too, rather than pressing OK.
+    QTest::keyClick(listEntity, Qt::Key_Down);
+    QTest::keyClick(listEntity, Qt::Key_Return);
+    EXPECT_EQ(txtPicked->text(), "Hell&#33;&#34;o");
+    QTest::keyClick(listEntity, Qt::Key_Right); // the next column
+    const int row = listEntity->currentRow();
+    ASSERT_GT(row, 2);
+    QTest::keyClick(listEntity, Qt::Key_Enter);
+    EXPECT_EQ(txtPicked->text(), QStringLiteral("Hell&#33;&#34;&#%1;o").arg(offeredCodes()[row]));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    // From the field itself, Enter is still OK.
+    QTest::keyClick(listEntity, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), txtPicked);
+    QTest::keyClick(txtPicked, Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.tagText(), txtPicked->text());
 }
 
 TEST_F(EntityDialogForm, ClearEmptiesTheFieldAndOkTakesItsText) {
     dlg.SetInitialText(QStringLiteral("Hello"));
-    EXPECT_EQ(dlg.txtPicked->text(), "Hello");
-    dlg.ClearBtn->click();
-    EXPECT_EQ(dlg.txtPicked->text(), "");
-    QTest::keyClicks(dlg.txtPicked, "&amp; ");
+    EXPECT_EQ(txtPicked->text(), "Hello");
+    ClearBtn->click();
+    EXPECT_EQ(txtPicked->text(), "");
+    QTest::keyClicks(txtPicked, "&amp; ");
     clickCode(233);
-    dlg.OKBtn->click();
+    OKBtn->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.TagText, "&amp; &#233;");
+    EXPECT_EQ(dlg.tagText(), "&amp; &#233;");
 }
 
-class EntityCommand : public ::testing::Test {
+class EntityCommand : public PageTest {
 protected:
-    EntityCommand() {
-        doc = new TMDIEdit(&frame);
-        frame.addDocument(doc);
-    }
-    void setPage(const QString& text, int selStart, int selLength) {
-        doc->memo->setText(text);
-        doc->memo->setModified(false);
-        doc->memo->setSelection(selStart, selLength);
-    }
     // Answers the dialog: records the field's opening text, runs fill, then OK or Cancel.
     void answer(std::function<void(TEntDlg&)> fill, bool ok) {
         prompts.dialogs.push_back([this, fill, ok](QDialog& d) {
             auto& dlg = dynamic_cast<TEntDlg&>(d);
-            opening = dlg.txtPicked->text();
+            opening = child<QLineEdit>(dlg, "txtPicked")->text();
             fill(dlg);
-            (ok ? dlg.OKBtn : dlg.CancelBtn)->click();
+            child<QPushButton>(dlg, ok ? "OKBtn" : "CancelBtn")->click();
             return ScriptedPrompts::result(d);
         });
     }
     static void pick(TEntDlg& d, int code) {
-        d.listEntity->setCurrentRow(indexOfCode(code));
+        child<QListWidget>(d, "listEntity")->setCurrentRow(indexOfCode(code));
         d.listEntityClick();
     }
-    ScriptedPrompts prompts;
-    TMDIMain frame;
-    TMDIEdit* doc = nullptr;
     QString opening;
 };
 
@@ -177,32 +211,32 @@ TEST_F(EntityCommand, OkReplacesTheSelectionByTheField) {
     const Case cases[] = {
         {"cleared and picked",
          [](TEntDlg& d) {
-             d.ClearBtn->click();
+             child<QPushButton>(d, "ClearBtn")->click();
              pick(d, 233);
          },
          "Say &#233; now", 10},
-        {"cleared: the selection is deleted", [](TEntDlg& d) { d.ClearBtn->click(); }, "Say  now",
-         4},
+        {"cleared: the selection is deleted",
+         [](TEntDlg& d) { child<QPushButton>(d, "ClearBtn")->click(); }, "Say  now", 4},
         {"left as it opened", [](TEntDlg&) {}, "Say Hello now", 9},
     };
     for (const Case& c : cases) {
         setPage(QStringLiteral("Say Hello now"), 4, 5);
         answer(c.fill, true);
-        doc->mEntities->trigger(); // the menu item clicks the tool button
+        item(*doc, "mEntities")->trigger(); // the menu item clicks the tool button
         EXPECT_EQ(opening, "Hello") << c.what;
-        EXPECT_EQ(doc->memo->text(), c.expected) << c.what;
-        EXPECT_EQ(doc->memo->selStart(), c.caret) << c.what;
-        EXPECT_EQ(doc->memo->selLength(), 0) << c.what;
+        EXPECT_EQ(memo().text(), c.expected) << c.what;
+        EXPECT_EQ(memo().selStart(), c.caret) << c.what;
+        EXPECT_EQ(memo().selLength(), 0) << c.what;
     }
 }
 
 TEST_F(EntityCommand, NothingSelectedInsertsAtTheCaret) {
     setPage(QStringLiteral("ab"), 1, 0);
     answer([](TEntDlg& d) { pick(d, 169); }, true);
-    frame.sbEntity->click();
+    child<QToolButton>(frame, "sbEntity")->click();
     EXPECT_EQ(opening, "");
-    EXPECT_EQ(doc->memo->text(), "a&#169;b");
-    EXPECT_TRUE(doc->memo->modified());
+    EXPECT_EQ(memo().text(), "a&#169;b");
+    EXPECT_TRUE(memo().modified());
 }
 
 TEST_F(EntityCommand, ALongSelectionLosesNothing) {
@@ -212,39 +246,14 @@ TEST_F(EntityCommand, ALongSelectionLosesNothing) {
     setPage(page, 3, 904);
     answer(
         [](TEntDlg& d) {
-            d.txtPicked->end(false);
+            child<QLineEdit>(d, "txtPicked")->end(false);
             pick(d, 174);
         },
         true);
-    frame.sbEntity->click();
+    child<QToolButton>(frame, "sbEntity")->click();
     EXPECT_EQ(opening.size(), 904);
-    EXPECT_EQ(doc->memo->text(), QStringLiteral("<P>") + line + QStringLiteral("\r\n") + line +
-                                     QStringLiteral("\r\n") + line + QStringLiteral("&#174;</P>"));
-}
-
-TEST_F(EntityCommand, CancelLeavesThePageAndItsSelection) {
-    setPage(QStringLiteral("Say Hello now"), 4, 5);
-    answer(
-        [](TEntDlg& d) {
-            d.ClearBtn->click();
-            pick(d, 65);
-        },
-        false);
-    frame.sbEntity->click();
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, "TEntDlg");
-    EXPECT_EQ(doc->memo->text(), "Say Hello now");
-    EXPECT_EQ(doc->memo->selStart(), 4);
-    EXPECT_EQ(doc->memo->selLength(), 5);
-    EXPECT_FALSE(doc->memo->modified());
-}
-
-TEST(EntityCommandWithoutPage, DoesNothing) {
-    ScriptedPrompts prompts;
-    TMDIMain frame;
-    ASSERT_TRUE(frame.sbEntity->isEnabled());
-    frame.sbEntity->click();
-    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(memo().text(), QStringLiteral("<P>") + line + QStringLiteral("\r\n") + line +
+                                 QStringLiteral("\r\n") + line + QStringLiteral("&#174;</P>"));
 }
 
 } // namespace

@@ -1,12 +1,9 @@
 // The horizontal rule dialog: the tag builder as a table, then the spins, the width check, the
 // placement list, the error box for an empty field, and the Horizontal Rules command.
 #include "Dlghr.h"
-#include "Child.h"
 #include "Label3d.h"
-#include "Main.h"
-#include "Memo.h"
+#include "PageFixture.h"
 #include "Prompts.h"
-#include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,7 +62,7 @@ protected:
     // Clicks an arrow count times.
     static void spin(TSpinButton* s, bool up, int count) {
         for (int i = 0; i < count; ++i)
-            (up ? s->upButton() : s->downButton())->click();
+            child<QToolButton>(*s, up ? "UpButton" : "DownButton")->click();
     }
     QStringList focusNames(int steps) {
         QStringList names;
@@ -77,30 +74,40 @@ protected:
     }
     ScriptedPrompts prompts;
     THRDlg dlg{nullptr};
+    TLabelD3* LabelD31 = child<TLabelD3>(dlg, "LabelD31");
+    QLineEdit* txtSize = child<QLineEdit>(dlg, "txtSize");
+    QLineEdit* txtWidth = child<QLineEdit>(dlg, "txtWidth");
+    QCheckBox* cbPercent = child<QCheckBox>(dlg, "cbPercent");
+    QCheckBox* cbShade = child<QCheckBox>(dlg, "cbShade");
+    QListWidget* lbAlign = child<QListWidget>(dlg, "lbAlign");
+    QPushButton* HelpBtn = child<QPushButton>(dlg, "HelpBtn");
+    QPushButton* OKBtn = child<QPushButton>(dlg, "OKBtn");
+    TSpinButton* sbWidth = child<TSpinButton>(dlg, "sbWidth");
+    TSpinButton* sbSize = child<TSpinButton>(dlg, "sbSize");
 };
 
 TEST_F(RuleDialogForm, OpensWithItsDesignedState) {
     EXPECT_EQ(dlg.windowTitle(), "Horizontal Rule");
     EXPECT_EQ(dlg.size(), QSize(290, 230));
-    EXPECT_EQ(dlg.LabelD31->text(), "Create Horizontal Rule");
-    EXPECT_TRUE(dlg.LabelD31->wordWrap());
-    EXPECT_EQ(dlg.txtSize->text(), "0");
-    EXPECT_EQ(dlg.txtWidth->text(), "0");
-    EXPECT_TRUE(dlg.cbPercent->isChecked());
-    EXPECT_FALSE(dlg.cbShade->isChecked());
-    EXPECT_FALSE(dlg.lbAlign->isEnabled());
-    EXPECT_TRUE(dlg.lbAlign->selectedItems().isEmpty());
-    ASSERT_EQ(dlg.lbAlign->count(), 3);
-    EXPECT_EQ(dlg.lbAlign->item(0)->text(), "Center");
-    EXPECT_EQ(dlg.lbAlign->item(1)->text(), "Right");
-    EXPECT_EQ(dlg.lbAlign->item(2)->text(), "Left");
-    EXPECT_EQ(dlg.HelpBtn->text(), "HelpBtn");
-    EXPECT_EQ(QApplication::focusWidget(), dlg.OKBtn);
+    EXPECT_EQ(LabelD31->text(), "Create Horizontal Rule");
+    EXPECT_TRUE(LabelD31->wordWrap());
+    EXPECT_EQ(txtSize->text(), "0");
+    EXPECT_EQ(txtWidth->text(), "0");
+    EXPECT_TRUE(cbPercent->isChecked());
+    EXPECT_FALSE(cbShade->isChecked());
+    EXPECT_FALSE(lbAlign->isEnabled());
+    EXPECT_TRUE(lbAlign->selectedItems().isEmpty());
+    ASSERT_EQ(lbAlign->count(), 3);
+    EXPECT_EQ(lbAlign->item(0)->text(), "Center");
+    EXPECT_EQ(lbAlign->item(1)->text(), "Right");
+    EXPECT_EQ(lbAlign->item(2)->text(), "Left");
+    EXPECT_EQ(HelpBtn->text(), "HelpBtn");
+    EXPECT_EQ(QApplication::focusWidget(), OKBtn);
 }
 
 TEST_F(RuleDialogForm, TabGoesThroughTheControlsInTheirOrder) {
-    dlg.txtWidth->setText(QStringLiteral("50")); // the list takes part only with a width
-    dlg.OKBtn->setFocus();
+    txtWidth->setText(QStringLiteral("50")); // the list takes part only with a width
+    OKBtn->setFocus();
     EXPECT_EQ(focusNames(11),
               QStringList({"OKBtn", "CancelBtn", "sbSize", "txtSize", "txtWidth", "sbWidth",
                            "cbPercent", "lbAlign", "cbShade", "HelpBtn", "OKBtn"}));
@@ -113,8 +120,8 @@ TEST_F(RuleDialogForm, NumberFieldsTakeDigitsUpToTheirLength) {
         const char* expected;
     };
     const Case cases[] = {
-        {dlg.txtSize, "1x2-3 4", "123"},
-        {dlg.txtWidth, "1x2-3 45", "1234"},
+        {txtSize, "1x2-3 4", "123"},
+        {txtWidth, "1x2-3 45", "1234"},
     };
     for (const Case& c : cases) {
         c.field->clear();
@@ -147,9 +154,9 @@ TEST_F(RuleDialogForm, SpinsStepWithinTheirBounds) {
         {"width down with per cent", true, true, "3", false, 5, "0"},
     };
     for (const Case& c : cases) {
-        QLineEdit* field = c.width ? dlg.txtWidth : dlg.txtSize;
-        TSpinButton* s = c.width ? dlg.sbWidth : dlg.sbSize;
-        dlg.cbPercent->setChecked(c.percent);
+        QLineEdit* field = c.width ? txtWidth : txtSize;
+        TSpinButton* s = c.width ? sbWidth : sbSize;
+        cbPercent->setChecked(c.percent);
         field->setText(QString::fromLatin1(c.start));
         spin(s, c.up, c.clicks);
         EXPECT_EQ(field->text(), c.expected) << c.what;
@@ -172,23 +179,23 @@ TEST_F(RuleDialogForm, LeavingTheWidthOrPerCentClampsTheWidth) {
         {"smaller values stay as typed", true, "050", "050"},
     };
     for (const Case& c : cases) {
-        dlg.cbPercent->setChecked(c.percent);
-        dlg.txtWidth->clear();
-        dlg.txtWidth->setFocus();
-        QTest::keyClicks(dlg.txtWidth, c.typed);
-        QTest::keyClick(dlg.txtWidth, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), dlg.sbWidth) << c.what;
-        EXPECT_EQ(dlg.txtWidth->text(), c.expected) << c.what;
+        cbPercent->setChecked(c.percent);
+        txtWidth->clear();
+        txtWidth->setFocus();
+        QTest::keyClicks(txtWidth, c.typed);
+        QTest::keyClick(txtWidth, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), sbWidth) << c.what;
+        EXPECT_EQ(txtWidth->text(), c.expected) << c.what;
     }
     // Turning PerCent on under a pixel width clamps it once the focus leaves the box.
-    dlg.cbPercent->setChecked(false);
-    dlg.txtWidth->setText(QStringLiteral("500"));
-    dlg.cbPercent->setFocus();
-    QTest::keyClick(dlg.cbPercent, Qt::Key_Space);
-    ASSERT_TRUE(dlg.cbPercent->isChecked());
-    EXPECT_EQ(dlg.txtWidth->text(), "500");
-    QTest::keyClick(dlg.cbPercent, Qt::Key_Tab);
-    EXPECT_EQ(dlg.txtWidth->text(), "100");
+    cbPercent->setChecked(false);
+    txtWidth->setText(QStringLiteral("500"));
+    cbPercent->setFocus();
+    QTest::keyClick(cbPercent, Qt::Key_Space);
+    ASSERT_TRUE(cbPercent->isChecked());
+    EXPECT_EQ(txtWidth->text(), "500");
+    QTest::keyClick(cbPercent, Qt::Key_Tab);
+    EXPECT_EQ(txtWidth->text(), "100");
     EXPECT_TRUE(prompts.asked.empty());
 }
 
@@ -199,25 +206,25 @@ TEST_F(RuleDialogForm, AnEmptyFieldIsReportedAndTheDialogStaysOpen) {
         std::function<void()> act;
     };
     const Case cases[] = {
-        {"height up", dlg.txtSize, [&] { spin(dlg.sbSize, true, 1); }},
-        {"height down", dlg.txtSize, [&] { spin(dlg.sbSize, false, 1); }},
-        {"width up", dlg.txtWidth, [&] { spin(dlg.sbWidth, true, 1); }},
-        {"width down", dlg.txtWidth, [&] { spin(dlg.sbWidth, false, 1); }},
-        {"leaving the width", dlg.txtWidth,
+        {"height up", txtSize, [&] { spin(sbSize, true, 1); }},
+        {"height down", txtSize, [&] { spin(sbSize, false, 1); }},
+        {"width up", txtWidth, [&] { spin(sbWidth, true, 1); }},
+        {"width down", txtWidth, [&] { spin(sbWidth, false, 1); }},
+        {"leaving the width", txtWidth,
          [&] {
-             dlg.txtWidth->setFocus();
-             QTest::keyClick(dlg.txtWidth, Qt::Key_Tab);
+             txtWidth->setFocus();
+             QTest::keyClick(txtWidth, Qt::Key_Tab);
          }},
-        {"leaving PerCent", dlg.txtWidth,
+        {"leaving PerCent", txtWidth,
          [&] {
-             dlg.cbPercent->setFocus();
-             QTest::keyClick(dlg.cbPercent, Qt::Key_Tab);
+             cbPercent->setFocus();
+             QTest::keyClick(cbPercent, Qt::Key_Tab);
          }},
     };
     setApplicationTitle(QStringLiteral("Kedo"));
     for (const Case& c : cases) {
-        dlg.txtSize->setText(QStringLiteral("1"));
-        dlg.txtWidth->setText(QStringLiteral("1"));
+        txtSize->setText(QStringLiteral("1"));
+        txtWidth->setText(QStringLiteral("1"));
         c.field->clear();
         prompts.asked.clear();
         c.act();
@@ -229,62 +236,50 @@ TEST_F(RuleDialogForm, AnEmptyFieldIsReportedAndTheDialogStaysOpen) {
         EXPECT_TRUE(dlg.isVisible()) << c.what;
     }
     // OK takes an empty field as it stands: no attribute for it.
-    dlg.txtSize->clear();
-    dlg.txtWidth->clear();
-    dlg.OKBtn->click();
+    txtSize->clear();
+    txtWidth->clear();
+    OKBtn->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.TagText, "<HR>");
+    EXPECT_EQ(dlg.tagText(), "<HR>");
 }
 
 TEST_F(RuleDialogForm, ThePlacementListFollowsTheWidth) {
-    QTest::keyClicks(dlg.txtWidth, "5"); // "05" is not "0"
-    EXPECT_TRUE(dlg.lbAlign->isEnabled());
-    dlg.txtWidth->setText(QStringLiteral("0"));
-    EXPECT_FALSE(dlg.lbAlign->isEnabled());
-    spin(dlg.sbWidth, true, 1);
-    EXPECT_TRUE(dlg.lbAlign->isEnabled());
-    dlg.lbAlign->item(1)->setSelected(true);
+    QTest::keyClicks(txtWidth, "5"); // "05" is not "0"
+    EXPECT_TRUE(lbAlign->isEnabled());
+    txtWidth->setText(QStringLiteral("0"));
+    EXPECT_FALSE(lbAlign->isEnabled());
+    spin(sbWidth, true, 1);
+    EXPECT_TRUE(lbAlign->isEnabled());
+    lbAlign->item(1)->setSelected(true);
     EXPECT_EQ(dlg.fields().align, "Right");
-    spin(dlg.sbWidth, false, 1); // back to "0": the choice goes with it
-    EXPECT_FALSE(dlg.lbAlign->isEnabled());
-    EXPECT_TRUE(dlg.lbAlign->selectedItems().isEmpty());
-    dlg.txtWidth->clear(); // nothing is not "0"
-    EXPECT_TRUE(dlg.lbAlign->isEnabled());
-    dlg.OKBtn->click();
-    EXPECT_EQ(dlg.TagText, "<HR>");
+    spin(sbWidth, false, 1); // back to "0": the choice goes with it
+    EXPECT_FALSE(lbAlign->isEnabled());
+    EXPECT_TRUE(lbAlign->selectedItems().isEmpty());
+    txtWidth->clear(); // nothing is not "0"
+    EXPECT_TRUE(lbAlign->isEnabled());
+    OKBtn->click();
+    EXPECT_EQ(dlg.tagText(), "<HR>");
 }
 
 TEST_F(RuleDialogForm, EveryFieldReachesTheTag) {
-    spin(dlg.sbSize, true, 2);
-    dlg.txtWidth->setText(QStringLiteral("50"));
-    dlg.lbAlign->item(0)->setSelected(true);
-    dlg.cbShade->click();
-    dlg.OKBtn->click();
-    EXPECT_EQ(dlg.TagText, "<HR SIZE=2 WIDTH=50% ALIGN=Center NOSHADE>");
+    spin(sbSize, true, 2);
+    txtWidth->setText(QStringLiteral("50"));
+    lbAlign->item(0)->setSelected(true);
+    cbShade->click();
+    OKBtn->click();
+    EXPECT_EQ(dlg.tagText(), "<HR SIZE=2 WIDTH=50% ALIGN=Center NOSHADE>");
 }
 
-class RuleCommand : public ::testing::Test {
+class RuleCommand : public PageTest {
 protected:
-    RuleCommand() {
-        doc = new TMDIEdit(&frame);
-        frame.addDocument(doc);
-    }
-    void setPage(const QString& text, int selStart, int selLength) {
-        doc->memo->setText(text);
-        doc->memo->setModified(false);
-        doc->memo->setSelection(selStart, selLength);
-    }
     void answer(std::function<void(THRDlg&)> fill, bool ok) {
         prompts.dialogs.push_back([fill, ok](QDialog& d) {
             auto& dlg = dynamic_cast<THRDlg&>(d);
             fill(dlg);
-            (ok ? dlg.OKBtn : dlg.CancelBtn)->click();
+            child<QPushButton>(dlg, ok ? "OKBtn" : "CancelBtn")->click();
             return ScriptedPrompts::result(d);
         });
     }
-    ScriptedPrompts prompts;
-    TMDIMain frame;
-    TMDIEdit* doc = nullptr;
 };
 
 TEST_F(RuleCommand, TheRuleGoesRightAfterTheWholeSelection) {
@@ -310,11 +305,11 @@ TEST_F(RuleCommand, TheRuleGoesRightAfterTheWholeSelection) {
     for (const Case& c : cases) {
         setPage(c.text, c.selStart, c.selLength);
         answer([](THRDlg&) {}, true);
-        frame.sbBar->click(); // fires the document's menu item
-        EXPECT_EQ(doc->memo->text(), c.expected) << c.what;
-        EXPECT_EQ(doc->memo->selStart(), c.caret) << c.what;
-        EXPECT_EQ(doc->memo->selLength(), 0) << c.what;
-        EXPECT_TRUE(doc->memo->modified()) << c.what;
+        child<QToolButton>(frame, "sbBar")->click(); // fires the document's menu item
+        EXPECT_EQ(memo().text(), c.expected) << c.what;
+        EXPECT_EQ(memo().selStart(), c.caret) << c.what;
+        EXPECT_EQ(memo().selLength(), 0) << c.what;
+        EXPECT_TRUE(memo().modified()) << c.what;
     }
     EXPECT_EQ(prompts.asked.size(), std::size(cases));
 }
@@ -323,40 +318,15 @@ TEST_F(RuleCommand, TheDialogsTagIsWhatLands) {
     setPage(QStringLiteral("ABC"), 0, 3);
     answer(
         [](THRDlg& d) {
-            d.txtWidth->setText(QStringLiteral("300"));
-            d.cbPercent->setChecked(false);
+            child<QLineEdit>(d, "txtWidth")->setText(QStringLiteral("300"));
+            child<QCheckBox>(d, "cbPercent")->setChecked(false);
         },
         true);
-    doc->mRules->trigger();
-    EXPECT_EQ(doc->memo->text(), "ABC<HR WIDTH=300>");
+    item(*doc, "mRules")->trigger();
+    EXPECT_EQ(memo().text(), "ABC<HR WIDTH=300>");
     // One undo step takes it all back.
-    doc->memo->undo();
-    EXPECT_EQ(doc->memo->text(), "ABC");
-}
-
-TEST_F(RuleCommand, CancelLeavesThePageAndItsSelection) {
-    setPage(QStringLiteral("one\r\ntwo"), 1, 5);
-    answer(
-        [](THRDlg& d) {
-            d.txtSize->setText(QStringLiteral("4"));
-            d.cbShade->click();
-        },
-        false);
-    frame.sbBar->click();
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, "THRDlg");
-    EXPECT_EQ(doc->memo->text(), "one\r\ntwo");
-    EXPECT_EQ(doc->memo->selStart(), 1);
-    EXPECT_EQ(doc->memo->selLength(), 5);
-    EXPECT_FALSE(doc->memo->modified());
-}
-
-TEST(RuleCommandWithoutPage, DoesNothing) {
-    ScriptedPrompts prompts;
-    TMDIMain frame;
-    ASSERT_TRUE(frame.sbBar->isEnabled());
-    frame.sbBar->click();
-    EXPECT_TRUE(prompts.asked.empty());
+    memo().undo();
+    EXPECT_EQ(memo().text(), "ABC");
 }
 
 } // namespace

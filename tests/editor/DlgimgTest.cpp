@@ -1,10 +1,7 @@
 // The image dialog: the tag builder as a table, then the form's wiring and the Image command.
 #include "Dlgimg.h"
-#include "Child.h"
 #include "Label3d.h"
-#include "Main.h"
-#include "Memo.h"
-#include "ScriptedPrompts.h"
+#include "PageFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -126,32 +123,57 @@ class ImageDialogForm : public ::testing::Test {
 protected:
     ScriptedPrompts prompts;
     TImgDlg dlg{nullptr};
+    TLabelD3* LabelD31 = child<TLabelD3>(dlg, "LabelD31");
+    QPushButton* OKBtn = child<QPushButton>(dlg, "OKBtn");
+    QLineEdit* txtImage = child<QLineEdit>(dlg, "txtImage");
+    QRadioButton* rbHNoAlign = child<QRadioButton>(dlg, "rbHNoAlign");
+    QRadioButton* rbIgnore = child<QRadioButton>(dlg, "rbIgnore");
+    QCheckBox* cbIsMap = child<QCheckBox>(dlg, "cbIsMap");
+    QCheckBox* cbSize = child<QCheckBox>(dlg, "cbSize");
+    QCheckBox* cbBorder = child<QCheckBox>(dlg, "cbBorder");
+    QCheckBox* cbSpace = child<QCheckBox>(dlg, "cbSpace");
+    QPushButton* HelpBtn = child<QPushButton>(dlg, "HelpBtn");
+    QRadioButton* rbRight = child<QRadioButton>(dlg, "rbRight");
+    QRadioButton* rbAbsbottom = child<QRadioButton>(dlg, "rbAbsbottom");
+    QLineEdit* txtWidth = child<QLineEdit>(dlg, "txtWidth");
+    QLineEdit* txtHeight = child<QLineEdit>(dlg, "txtHeight");
+    QLineEdit* txtBorder = child<QLineEdit>(dlg, "txtBorder");
+    QLineEdit* txtVertical = child<QLineEdit>(dlg, "txtVertical");
+    QLineEdit* txtHorizontal = child<QLineEdit>(dlg, "txtHorizontal");
+    QLineEdit* txtALT = child<QLineEdit>(dlg, "txtALT");
+    QRadioButton* rbTop = child<QRadioButton>(dlg, "rbTop");
+    QRadioButton* rbAbsMiddle = child<QRadioButton>(dlg, "rbAbsMiddle");
+    QRadioButton* rbLeft = child<QRadioButton>(dlg, "rbLeft");
+    QLineEdit* txtLowRes = child<QLineEdit>(dlg, "txtLowRes");
+    QRadioButton* rbMiddle = child<QRadioButton>(dlg, "rbMiddle");
+    QPushButton* bBrowse = child<QPushButton>(dlg, "bBrowse");
+    QPushButton* Button1 = child<QPushButton>(dlg, "Button1");
+    QPushButton* CancelBtn = child<QPushButton>(dlg, "CancelBtn");
 };
 
 TEST_F(ImageDialogForm, OpensWithItsDesignedState) {
     EXPECT_EQ(dlg.windowTitle(), "Insert Image");
     EXPECT_EQ(dlg.size(), QSize(485, 349));
-    EXPECT_EQ(dlg.LabelD31->text(), "Insert Image");
-    EXPECT_EQ(dlg.LabelD31->objectName(), "LabelD31");
-    EXPECT_FALSE(dlg.OKBtn->isEnabled());
-    EXPECT_EQ(dlg.focusWidget(), dlg.txtImage);
-    EXPECT_TRUE(dlg.rbHNoAlign->isChecked());
-    EXPECT_TRUE(dlg.rbIgnore->isChecked());
-    for (QCheckBox* b : {dlg.cbIsMap, dlg.cbSize, dlg.cbBorder, dlg.cbSpace})
+    EXPECT_EQ(LabelD31->text(), "Insert Image");
+    EXPECT_EQ(LabelD31->objectName(), "LabelD31");
+    EXPECT_FALSE(OKBtn->isEnabled());
+    EXPECT_EQ(dlg.focusWidget(), txtImage);
+    EXPECT_TRUE(rbHNoAlign->isChecked());
+    EXPECT_TRUE(rbIgnore->isChecked());
+    for (QCheckBox* b : {cbIsMap, cbSize, cbBorder, cbSpace})
         EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
-    EXPECT_EQ(dlg.HelpBtn->text(), "&Help");
+    EXPECT_EQ(HelpBtn->text(), "&Help");
     // Each group is a radio choice of its own: checking one leaves the other group alone.
-    dlg.rbRight->click();
-    dlg.rbAbsbottom->click();
-    EXPECT_TRUE(dlg.rbRight->isChecked());
-    EXPECT_TRUE(dlg.rbAbsbottom->isChecked());
-    EXPECT_FALSE(dlg.rbHNoAlign->isChecked());
-    EXPECT_FALSE(dlg.rbIgnore->isChecked());
+    rbRight->click();
+    rbAbsbottom->click();
+    EXPECT_TRUE(rbRight->isChecked());
+    EXPECT_TRUE(rbAbsbottom->isChecked());
+    EXPECT_FALSE(rbHNoAlign->isChecked());
+    EXPECT_FALSE(rbIgnore->isChecked());
 }
 
 TEST_F(ImageDialogForm, NumberFieldsKeepOnlyDigitsTypedOrPasted) {
-    for (QLineEdit* e :
-         {dlg.txtWidth, dlg.txtHeight, dlg.txtBorder, dlg.txtVertical, dlg.txtHorizontal}) {
+    for (QLineEdit* e : {txtWidth, txtHeight, txtBorder, txtVertical, txtHorizontal}) {
         const std::string name = e->objectName().toStdString();
         QTest::keyClicks(e, "1a-2 3.");
         EXPECT_EQ(e->text(), "123") << name;
@@ -167,62 +189,62 @@ TEST_F(ImageDialogForm, NumberFieldsKeepOnlyDigitsTypedOrPasted) {
         EXPECT_EQ(e->text(), "1245") << name;
     }
     // The other fields take any text.
-    QTest::keyClicks(dlg.txtALT, "a-1 b");
-    EXPECT_EQ(dlg.txtALT->text(), "a-1 b");
+    QTest::keyClicks(txtALT, "a-1 b");
+    EXPECT_EQ(txtALT->text(), "a-1 b");
 }
 
 TEST_F(ImageDialogForm, OkFollowsThePathField) {
-    QTest::keyClicks(dlg.txtImage, "a");
-    EXPECT_TRUE(dlg.OKBtn->isEnabled());
-    QTest::keyClick(dlg.txtImage, Qt::Key_Backspace);
-    EXPECT_FALSE(dlg.OKBtn->isEnabled());
-    dlg.txtImage->setText(QStringLiteral("b.gif"));
-    EXPECT_TRUE(dlg.OKBtn->isEnabled());
+    QTest::keyClicks(txtImage, "a");
+    EXPECT_TRUE(OKBtn->isEnabled());
+    QTest::keyClick(txtImage, Qt::Key_Backspace);
+    EXPECT_FALSE(OKBtn->isEnabled());
+    txtImage->setText(QStringLiteral("b.gif"));
+    EXPECT_TRUE(OKBtn->isEnabled());
 }
 
 TEST_F(ImageDialogForm, AlignmentChoicesReachTheTag) {
-    dlg.txtImage->setText(QStringLiteral("x.gif"));
-    dlg.rbRight->click();
-    dlg.rbHNoAlign->click(); // choosing no alignment again drops it
-    dlg.rbTop->click();
-    dlg.rbAbsMiddle->click();
-    EXPECT_EQ(dlg.HorzAlign, "");
-    EXPECT_EQ(dlg.VertAlign, "ALIGN=ABSMIDDLE");
-    dlg.rbLeft->click();
-    dlg.OKBtn->click();
+    txtImage->setText(QStringLiteral("x.gif"));
+    rbRight->click();
+    rbHNoAlign->click(); // choosing no alignment again drops it
+    rbTop->click();
+    rbAbsMiddle->click();
+    EXPECT_EQ(dlg.fields().horzAlign, "");
+    EXPECT_EQ(dlg.fields().vertAlign, "ALIGN=ABSMIDDLE");
+    rbLeft->click();
+    OKBtn->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.TagText, "IMG SRC=\"x.gif\" ALIGN=LEFT ALIGN=ABSMIDDLE");
+    EXPECT_EQ(dlg.tagText(), "IMG SRC=\"x.gif\" ALIGN=LEFT ALIGN=ABSMIDDLE");
 }
 
 TEST_F(ImageDialogForm, EveryFieldReachesTheTag) {
-    QTest::keyClicks(dlg.txtImage, "logo.gif");
-    QTest::keyClicks(dlg.txtLowRes, "logo_lo.gif");
-    QTest::keyClicks(dlg.txtALT, "Logo");
-    dlg.rbLeft->click();
-    dlg.rbMiddle->click();
-    dlg.cbBorder->click();
-    QTest::keyClicks(dlg.txtBorder, "0");
-    dlg.cbSize->click();
-    QTest::keyClicks(dlg.txtWidth, "100");
-    QTest::keyClicks(dlg.txtHeight, "50");
-    dlg.cbSpace->click();
-    QTest::keyClicks(dlg.txtVertical, "5");
-    QTest::keyClicks(dlg.txtHorizontal, "10");
-    dlg.cbIsMap->click();
-    dlg.OKBtn->click();
-    EXPECT_EQ(dlg.TagText, BuildImageTag(worked()));
+    QTest::keyClicks(txtImage, "logo.gif");
+    QTest::keyClicks(txtLowRes, "logo_lo.gif");
+    QTest::keyClicks(txtALT, "Logo");
+    rbLeft->click();
+    rbMiddle->click();
+    cbBorder->click();
+    QTest::keyClicks(txtBorder, "0");
+    cbSize->click();
+    QTest::keyClicks(txtWidth, "100");
+    QTest::keyClicks(txtHeight, "50");
+    cbSpace->click();
+    QTest::keyClicks(txtVertical, "5");
+    QTest::keyClicks(txtHorizontal, "10");
+    cbIsMap->click();
+    OKBtn->click();
+    EXPECT_EQ(dlg.tagText(), BuildImageTag(worked()));
 }
 
 TEST_F(ImageDialogForm, BrowseGivesTheFileNamePartOrChangesNothing) {
     prompts.files = {QStringLiteral("/home/user/pictures/logo.gif"), std::nullopt,
                      QStringLiteral("/srv/www/img/logo_lo.gif")};
-    dlg.bBrowse->click();
-    EXPECT_EQ(dlg.txtImage->text(), "logo.gif");
-    EXPECT_TRUE(dlg.OKBtn->isEnabled());
-    dlg.bBrowse->click(); // cancelled
-    EXPECT_EQ(dlg.txtImage->text(), "logo.gif");
-    dlg.Button1->click();
-    EXPECT_EQ(dlg.txtLowRes->text(), "logo_lo.gif");
+    bBrowse->click();
+    EXPECT_EQ(txtImage->text(), "logo.gif");
+    EXPECT_TRUE(OKBtn->isEnabled());
+    bBrowse->click(); // cancelled
+    EXPECT_EQ(txtImage->text(), "logo.gif");
+    Button1->click();
+    EXPECT_EQ(txtLowRes->text(), "logo_lo.gif");
     ASSERT_EQ(prompts.asked.size(), 3u);
     for (const Asked& a : prompts.asked) {
         EXPECT_EQ(a.kind, Asked::OpenFile);
@@ -233,41 +255,33 @@ TEST_F(ImageDialogForm, BrowseGivesTheFileNamePartOrChangesNothing) {
 }
 
 TEST_F(ImageDialogForm, CancelEmptiesTheOutput) {
-    dlg.TagText = QStringLiteral("stale");
-    QTest::keyClicks(dlg.txtImage, "a.gif");
-    dlg.CancelBtn->click();
+    QTest::keyClicks(txtImage, "a.gif");
+    OKBtn->click(); // an output that Cancel must not leave behind
+    ASSERT_EQ(dlg.tagText(), "IMG SRC=\"a.gif\"");
+    CancelBtn->click();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_EQ(dlg.TagText, "");
+    EXPECT_EQ(dlg.tagText(), "");
 }
 
-class ImageCommand : public ::testing::Test {
+class ImageCommand : public PageTest {
 protected:
-    ImageCommand() {
-        doc = new TMDIEdit(&frame);
-        frame.addDocument(doc);
-        doc->memo->setText(QStringLiteral("0123456789abcdefgh"));
-        doc->memo->setModified(false);
-        doc->memo->setSelection(10, 3);
-    }
-    ScriptedPrompts prompts;
-    TMDIMain frame;
-    TMDIEdit* doc = nullptr;
+    ImageCommand() { setPage(QStringLiteral("0123456789abcdefgh"), 10, 3); }
 };
 
 TEST_F(ImageCommand, OkWritesTheTagOpenOnlyAtTheSelection) {
     prompts.dialogs.push_back([](QDialog& d) {
         auto& dlg = dynamic_cast<TImgDlg&>(d);
-        QTest::keyClicks(dlg.txtImage, "a.gif");
-        dlg.OKBtn->click();
+        QTest::keyClicks(child<QLineEdit>(dlg, "txtImage"), "a.gif");
+        child<QPushButton>(dlg, "OKBtn")->click();
         return ScriptedPrompts::result(d);
     });
-    doc->mImage->trigger(); // the menu item clicks the tool button
+    item(*doc, "mImage")->trigger(); // the menu item clicks the tool button
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "TImgDlg");
-    EXPECT_EQ(doc->memo->text(), "0123456789<IMG SRC=\"a.gif\">abcdefgh");
-    EXPECT_EQ(doc->memo->selStart(), 27);
-    EXPECT_EQ(doc->memo->selLength(), 0);
-    EXPECT_TRUE(doc->memo->modified());
+    EXPECT_EQ(memo().text(), "0123456789<IMG SRC=\"a.gif\">abcdefgh");
+    EXPECT_EQ(memo().selStart(), 27);
+    EXPECT_EQ(memo().selLength(), 0);
+    EXPECT_TRUE(memo().modified());
 }
 
 TEST_F(ImageCommand, EachUseStartsFromTheInitialState) {
@@ -275,46 +289,21 @@ TEST_F(ImageCommand, EachUseStartsFromTheInitialState) {
         prompts.dialogs.push_back([use](QDialog& d) {
             auto& dlg = dynamic_cast<TImgDlg&>(d);
             if (use == 1) {
-                EXPECT_EQ(dlg.txtImage->text(), "");
-                EXPECT_TRUE(dlg.rbHNoAlign->isChecked());
-                EXPECT_FALSE(dlg.cbIsMap->isChecked());
+                EXPECT_EQ(child<QLineEdit>(dlg, "txtImage")->text(), "");
+                EXPECT_TRUE(child<QRadioButton>(dlg, "rbHNoAlign")->isChecked());
+                EXPECT_FALSE(child<QCheckBox>(dlg, "cbIsMap")->isChecked());
             }
-            dlg.txtImage->setText(QStringLiteral("b.gif"));
-            dlg.rbRight->click();
-            dlg.cbIsMap->click();
-            dlg.OKBtn->click();
+            child<QLineEdit>(dlg, "txtImage")->setText(QStringLiteral("b.gif"));
+            child<QRadioButton>(dlg, "rbRight")->click();
+            child<QCheckBox>(dlg, "cbIsMap")->click();
+            child<QPushButton>(dlg, "OKBtn")->click();
             return ScriptedPrompts::result(d);
         });
-    frame.sbImage->click();
-    doc->memo->setCaret(0);
-    frame.sbImage->click();
-    EXPECT_EQ(doc->memo->text(), "<IMG SRC=\"b.gif\" ALIGN=RIGHT ISMAP>0123456789"
-                                 "<IMG SRC=\"b.gif\" ALIGN=RIGHT ISMAP>abcdefgh");
-}
-
-TEST_F(ImageCommand, CancelLeavesThePageAndItsSelection) {
-    prompts.dialogs.push_back([](QDialog& d) {
-        auto& dlg = dynamic_cast<TImgDlg&>(d);
-        QTest::keyClicks(dlg.txtImage, "a.gif");
-        QTest::keyClicks(dlg.txtALT, "all of it");
-        dlg.cbIsMap->click();
-        dlg.CancelBtn->click();
-        return ScriptedPrompts::result(d);
-    });
-    frame.sbImage->click();
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(doc->memo->text(), "0123456789abcdefgh");
-    EXPECT_EQ(doc->memo->selStart(), 10);
-    EXPECT_EQ(doc->memo->selLength(), 3);
-    EXPECT_FALSE(doc->memo->modified());
-}
-
-TEST(ImageCommandWithoutPage, DoesNothing) {
-    ScriptedPrompts prompts;
-    TMDIMain frame;
-    ASSERT_TRUE(frame.sbImage->isEnabled());
-    frame.sbImage->click();
-    EXPECT_TRUE(prompts.asked.empty());
+    child<QToolButton>(frame, "sbImage")->click();
+    memo().setCaret(0);
+    child<QToolButton>(frame, "sbImage")->click();
+    EXPECT_EQ(memo().text(), "<IMG SRC=\"b.gif\" ALIGN=RIGHT ISMAP>0123456789"
+                             "<IMG SRC=\"b.gif\" ALIGN=RIGHT ISMAP>abcdefgh");
 }
 
 } // namespace

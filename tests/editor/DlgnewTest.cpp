@@ -1,6 +1,7 @@
 // The new page dialog: the skeleton as a table of field values, then the wiring of the form.
 #include "Dlgnew.h"
 
+#include "FormChildren.h"
 #include "Help.h"
 #include "ScriptedPrompts.h"
 
@@ -144,8 +145,33 @@ TEST(NewPage, WorkedExampleNumbers) {
     EXPECT_EQ(BuildPageSkeleton(NewPageFields()).caretPos, 50);
 }
 
+// The controls of a new page dialog, found by their names.
+struct NewPageControls {
+    const QObject& form;
+    QLineEdit* txtTitle = child<QLineEdit>(form, "txtTitle");
+    QGroupBox* GroupBox3 = child<QGroupBox>(form, "GroupBox3");
+    QLineEdit* txtBackground = child<QLineEdit>(form, "txtBackground");
+    QGroupBox* GroupBox2 = child<QGroupBox>(form, "GroupBox2");
+    QPushButton* bBrowse = child<QPushButton>(form, "bBrowse");
+    QGroupBox* GroupBox1 = child<QGroupBox>(form, "GroupBox1");
+    TColorPanel* pBackground = child<TColorPanel>(form, "pBackground");
+    QCheckBox* cbBackground = child<QCheckBox>(form, "cbBackground");
+    TColorPanel* pText = child<TColorPanel>(form, "pText");
+    TColorPanel* pLink = child<TColorPanel>(form, "pLink");
+    TColorPanel* pALink = child<TColorPanel>(form, "pALink");
+    TColorPanel* pVLink = child<TColorPanel>(form, "pVLink");
+    QCheckBox* cbText = child<QCheckBox>(form, "cbText");
+    QCheckBox* cbLink = child<QCheckBox>(form, "cbLink");
+    QCheckBox* cbALink = child<QCheckBox>(form, "cbALink");
+    QCheckBox* cbVLink = child<QCheckBox>(form, "cbVLink");
+    QPushButton* OKBtn = child<QPushButton>(form, "OKBtn");
+    QPushButton* CancelBtn = child<QPushButton>(form, "CancelBtn");
+    QPushButton* HelpBtn = child<QPushButton>(form, "HelpBtn");
+};
+
 TEST(NewPageForm, ControlsAndInitialState) {
     TNewDlg d;
+    const NewPageControls c{d};
     EXPECT_EQ(d.windowTitle(), QStringLiteral("New Page Setup"));
     EXPECT_EQ(d.size(), QSize(407, 354));
     EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "not resizable";
@@ -177,9 +203,9 @@ TEST(NewPageForm, ControlsAndInitialState) {
         EXPECT_TRUE(e->text().isEmpty());
         EXPECT_TRUE(e->isEnabled());
     }
-    EXPECT_EQ(d.txtTitle->parentWidget(), d.GroupBox3);
-    EXPECT_EQ(d.txtBackground->parentWidget(), d.GroupBox2);
-    EXPECT_EQ(d.bBrowse->parentWidget(), d.GroupBox2);
+    EXPECT_EQ(c.txtTitle->parentWidget(), c.GroupBox3);
+    EXPECT_EQ(c.txtBackground->parentWidget(), c.GroupBox2);
+    EXPECT_EQ(c.bBrowse->parentWidget(), c.GroupBox2);
     EXPECT_EQ(d.findChild<QPushButton*>(QStringLiteral("bBrowse"))->text(),
               QStringLiteral("&Browse"));
 
@@ -203,7 +229,7 @@ TEST(NewPageForm, ControlsAndInitialState) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QLatin1String(r.caption));
         EXPECT_FALSE(box->isChecked());
-        EXPECT_EQ(box->parentWidget(), d.GroupBox1);
+        EXPECT_EQ(box->parentWidget(), c.GroupBox1);
         auto* panel = d.findChild<TColorPanel*>(QLatin1String(r.panel));
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->text(), QLatin1String(r.text));
@@ -229,34 +255,36 @@ TEST(NewPageForm, ControlsAndInitialState) {
 
 TEST(NewPageForm, TitleHasTheFocusWhenShown) {
     TNewDlg d;
+    const NewPageControls c{d};
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    EXPECT_EQ(d.focusWidget(), d.txtTitle);
+    EXPECT_EQ(d.focusWidget(), c.txtTitle);
 }
 
 TEST(NewPageForm, BackgroundColourColoursEveryPanelAndChecksEveryBox) {
     ScriptedPrompts prompts;
     TNewDlg d;
+    const NewPageControls c{d};
     d.show();
-    d.txtBackground->setText(QStringLiteral("sky.gif"));
+    c.txtBackground->setText(QStringLiteral("sky.gif"));
 
     prompts.colors.push_back(std::nullopt); // cancelled: nothing changes
-    QTest::mouseClick(d.pBackground, Qt::LeftButton);
+    QTest::mouseClick(c.pBackground, Qt::LeftButton);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].kind, Asked::Color);
     EXPECT_EQ(prompts.asked[0].color, QColor(0xC0, 0xC0, 0xC0)) << "preset to the panel's colour";
-    EXPECT_FALSE(d.cbBackground->isChecked());
-    EXPECT_TRUE(d.txtBackground->isEnabled());
+    EXPECT_FALSE(c.cbBackground->isChecked());
+    EXPECT_TRUE(c.txtBackground->isEnabled());
 
     prompts.colors.push_back(QColor(0x12, 0xAB, 0x05));
-    QTest::mouseClick(d.pBackground, Qt::LeftButton);
-    for (TColorPanel* p : {d.pBackground, d.pText, d.pLink, d.pALink, d.pVLink})
+    QTest::mouseClick(c.pBackground, Qt::LeftButton);
+    for (TColorPanel* p : {c.pBackground, c.pText, c.pLink, c.pALink, c.pVLink})
         EXPECT_EQ(p->color(), QColor(0x12, 0xAB, 0x05)) << p->objectName().toStdString();
-    for (QCheckBox* b : {d.cbBackground, d.cbText, d.cbLink, d.cbALink, d.cbVLink})
+    for (QCheckBox* b : {c.cbBackground, c.cbText, c.cbLink, c.cbALink, c.cbVLink})
         EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
-    EXPECT_FALSE(d.txtBackground->isEnabled());
-    EXPECT_FALSE(d.bBrowse->isEnabled());
-    EXPECT_EQ(d.txtBackground->text(), QStringLiteral("sky.gif")) << "kept while disabled";
+    EXPECT_FALSE(c.txtBackground->isEnabled());
+    EXPECT_FALSE(c.bBrowse->isEnabled());
+    EXPECT_EQ(c.txtBackground->text(), QStringLiteral("sky.gif")) << "kept while disabled";
     EXPECT_EQ(d.BodyAttributes(),
               QStringLiteral(" BGCOLOR=\"12AB05\" TEXT=\"000000\" LINK=\"0000FF\" "
                              "ALINK=\"0000FF\" VLINK=\"800080\""));
@@ -264,35 +292,36 @@ TEST(NewPageForm, BackgroundColourColoursEveryPanelAndChecksEveryBox) {
     // The next colour is preset from the panel; a second choice with the box already checked
     // still leaves the picture off.
     prompts.colors.push_back(QColor(Qt::white));
-    QTest::mouseClick(d.pBackground, Qt::LeftButton);
+    QTest::mouseClick(c.pBackground, Qt::LeftButton);
     EXPECT_EQ(prompts.asked.back().color, QColor(0x12, 0xAB, 0x05));
-    EXPECT_FALSE(d.txtBackground->isEnabled());
+    EXPECT_FALSE(c.txtBackground->isEnabled());
 
     // Unchecking Background switches the picture back on; the other boxes stay checked.
-    QTest::mouseClick(d.cbBackground, Qt::LeftButton);
-    EXPECT_FALSE(d.cbBackground->isChecked());
-    EXPECT_TRUE(d.txtBackground->isEnabled());
-    EXPECT_TRUE(d.bBrowse->isEnabled());
+    QTest::mouseClick(c.cbBackground, Qt::LeftButton);
+    EXPECT_FALSE(c.cbBackground->isChecked());
+    EXPECT_TRUE(c.txtBackground->isEnabled());
+    EXPECT_TRUE(c.bBrowse->isEnabled());
     EXPECT_EQ(d.BodyAttributes(),
               QStringLiteral(" BACKGROUND=\"sky.gif\" TEXT=\"000000\" "
                              "LINK=\"0000FF\" ALINK=\"0000FF\" VLINK=\"800080\""));
-    QTest::mouseClick(d.cbBackground, Qt::LeftButton);
-    EXPECT_FALSE(d.txtBackground->isEnabled());
-    EXPECT_FALSE(d.bBrowse->isEnabled());
+    QTest::mouseClick(c.cbBackground, Qt::LeftButton);
+    EXPECT_FALSE(c.txtBackground->isEnabled());
+    EXPECT_FALSE(c.bBrowse->isEnabled());
 }
 
 TEST(NewPageForm, TextPanelsChangeTheirFontColourOnly) {
     ScriptedPrompts prompts;
     TNewDlg d;
+    const NewPageControls c{d};
     d.show();
     const struct {
         TColorPanel* panel;
         QCheckBox* box;
         QColor initial;
-    } rows[] = {{d.pText, d.cbText, Qt::black},
-                {d.pLink, d.cbLink, Qt::blue},
-                {d.pALink, d.cbALink, Qt::blue},
-                {d.pVLink, d.cbVLink, QColor(0x80, 0, 0x80)}};
+    } rows[] = {{c.pText, c.cbText, Qt::black},
+                {c.pLink, c.cbLink, Qt::blue},
+                {c.pALink, c.cbALink, Qt::blue},
+                {c.pVLink, c.cbVLink, QColor(0x80, 0, 0x80)}};
     int n = 0;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.panel->objectName().toStdString());
@@ -309,18 +338,19 @@ TEST(NewPageForm, TextPanelsChangeTheirFontColourOnly) {
         EXPECT_EQ(r.panel->fontColor(), chosen) << "a cancelled choice changes nothing";
     }
     EXPECT_EQ(d.BodyAttributes(), QString()) << "colours without their boxes are not written";
-    d.cbLink->setChecked(true);
+    c.cbLink->setChecked(true);
     EXPECT_EQ(d.BodyAttributes(), QStringLiteral(" LINK=\"1464C8\""));
 }
 
 TEST(NewPageForm, BrowseTakesTheFileNamePart) {
     ScriptedPrompts prompts;
     TNewDlg d;
+    const NewPageControls c{d};
     d.show();
-    d.txtBackground->setText(QStringLiteral("old.gif"));
+    c.txtBackground->setText(QStringLiteral("old.gif"));
     prompts.files.push_back(std::nullopt);
-    QTest::mouseClick(d.bBrowse, Qt::LeftButton);
-    EXPECT_EQ(d.txtBackground->text(), QStringLiteral("old.gif"));
+    QTest::mouseClick(c.bBrowse, Qt::LeftButton);
+    EXPECT_EQ(c.txtBackground->text(), QStringLiteral("old.gif"));
     ASSERT_EQ(prompts.asked.size(), 1u);
     const FileDialogSpec& spec = prompts.asked[0].file;
     EXPECT_EQ(spec.title, QStringLiteral("Choose Graphic File"));
@@ -329,29 +359,31 @@ TEST(NewPageForm, BrowseTakesTheFileNamePart) {
     EXPECT_EQ(spec.defaultExt, QStringLiteral("htm"));
 
     prompts.files.push_back(QStringLiteral("/home/user/site/pictures/sky blue.gif"));
-    QTest::mouseClick(d.bBrowse, Qt::LeftButton);
-    EXPECT_EQ(d.txtBackground->text(), QStringLiteral("sky blue.gif"));
+    QTest::mouseClick(c.bBrowse, Qt::LeftButton);
+    EXPECT_EQ(c.txtBackground->text(), QStringLiteral("sky blue.gif"));
 }
 
 TEST(NewPageForm, OkBuildsTheSkeletonAndCloses) {
     TNewDlg d;
+    const NewPageControls c{d};
     d.show();
-    QTest::keyClicks(d.txtTitle, QStringLiteral("My Page"));
-    d.cbVLink->setChecked(true);
-    QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    QTest::keyClicks(c.txtTitle, QStringLiteral("My Page"));
+    c.cbVLink->setChecked(true);
+    QTest::mouseClick(c.OKBtn, Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.PageLines,
+    EXPECT_EQ(d.pageLines(),
               skeleton(QStringLiteral("My Page"), QStringLiteral(" VLINK=\"800080\"")));
-    EXPECT_EQ(d.CaretPos, 50 + 7 + 15);
+    EXPECT_EQ(d.caretPos(), 50 + 7 + 15);
 }
 
 TEST(NewPageForm, CancelClosesWithoutResult) {
     TNewDlg d;
+    const NewPageControls c{d};
     d.show();
-    QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    QTest::mouseClick(c.CancelBtn, Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_TRUE(d.PageLines.isEmpty());
+    EXPECT_TRUE(d.pageLines().isEmpty());
 }
 
 TEST(NewPageForm, HelpShowsContextTwo) {
@@ -366,8 +398,9 @@ TEST(NewPageForm, HelpShowsContextTwo) {
     const QString before = Help::helpFile();
     Help::setHelpFile(file);
     TNewDlg d;
+    const NewPageControls c{d};
     d.show();
-    QTest::mouseClick(d.HelpBtn, Qt::LeftButton);
+    QTest::mouseClick(c.HelpBtn, Qt::LeftButton);
     ASSERT_NE(Help::viewer(), nullptr);
     EXPECT_EQ(Help::viewer()->source().fragment(), QStringLiteral("2"));
     Help::viewer()->close();

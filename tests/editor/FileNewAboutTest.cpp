@@ -1,11 +1,8 @@
 // File > New and Help > About on the frame, driven through the menu items and the scripted
 // prompts.
-#include "Child.h"
 #include "Dlgabout.h"
 #include "Dlgnew.h"
-#include "Main.h"
-#include "Memo.h"
-#include "ScriptedPrompts.h"
+#include "PageFixture.h"
 
 #include <QAction>
 #include <QFrame>
@@ -37,9 +34,9 @@ std::function<int(QDialog&)> clickOnNewDlg(std::function<void(TNewDlg&)> fill, c
 TEST(FileNew, CancelCreatesNoWindow) {
     ScriptedPrompts prompts;
     TMDIMain frame;
-    ASSERT_TRUE(frame.mFileNew->isEnabled());
+    ASSERT_TRUE(child<QAction>(frame, "mFileNew")->isEnabled());
     prompts.dialogs.push_back(clickOnNewDlg({}, "CancelBtn"));
-    frame.mFileNew->trigger();
+    child<QAction>(frame, "mFileNew")->trigger();
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].kind, Asked::Dialog);
     EXPECT_EQ(prompts.asked[0].caption, QStringLiteral("New Page Setup"));
@@ -53,35 +50,37 @@ TEST(FileNew, OkOpensAnUntitledPageWithTheSkeleton) {
     prompts.colors.push_back(QColor(Qt::white));
     prompts.dialogs.push_back(clickOnNewDlg(
         [](TNewDlg& d) {
-            QTest::keyClicks(d.txtTitle, QStringLiteral("My Page"));
-            QTest::mouseClick(d.pBackground, Qt::LeftButton);
+            QTest::keyClicks(child<QLineEdit>(d, "txtTitle"), QStringLiteral("My Page"));
+            QTest::mouseClick(child<TColorPanel>(d, "pBackground"), Qt::LeftButton);
         },
         "OKBtn"));
-    frame.sbNew->click(); // the tool button fires the menu item
+    child<QToolButton>(frame, "sbNew")->click(); // the tool button fires the menu item
     ASSERT_EQ(frame.documents().size(), 1);
     TMDIEdit* doc = frame.documents().first();
     EXPECT_EQ(frame.activeDocument(), doc);
     EXPECT_EQ(doc->caption(), QStringLiteral("Untitled"));
-    EXPECT_TRUE(doc->FilePath.isEmpty());
+    EXPECT_TRUE(doc->filePath().isEmpty());
     const QString body = QStringLiteral("<BODY BGCOLOR=\"FFFFFF\" TEXT=\"000000\" LINK=\"0000FF\" "
                                         "ALINK=\"0000FF\" VLINK=\"800080\">");
-    EXPECT_EQ(doc->memo->text(), QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE>My Page</TITLE>\r\n"
-                                                "</HEAD>\r\n") +
-                                     body + QStringLiteral("\r\n\r\n \r\n</BODY>\r\n</HTML>\r\n"));
-    EXPECT_EQ(doc->memo->selStart(), 132);
-    EXPECT_EQ(doc->memo->selLength(), 0);
-    EXPECT_EQ(doc->memo->lineOfPos(132), 5);
-    EXPECT_EQ(doc->EditMemo->textCursor().blockNumber(), 5) << "the caret on the empty sixth line";
-    EXPECT_TRUE(doc->memo->modified()) << "a new page counts as changed";
+    EXPECT_EQ(doc->page().text(), QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE>My Page</TITLE>\r\n"
+                                                 "</HEAD>\r\n") +
+                                      body + QStringLiteral("\r\n\r\n \r\n</BODY>\r\n</HTML>\r\n"));
+    EXPECT_EQ(doc->page().selStart(), 132);
+    EXPECT_EQ(doc->page().selLength(), 0);
+    EXPECT_EQ(doc->page().lineOfPos(132), 5);
+    EXPECT_EQ(child<QPlainTextEdit>(*doc, "EditMemo")->textCursor().blockNumber(), 5)
+        << "the caret on the empty sixth line";
+    EXPECT_TRUE(doc->page().modified()) << "a new page counts as changed";
+    EXPECT_FALSE(doc->page().canUndo()) << "the skeleton is no edit to take back";
 
     // A second New opens a second page of its own.
     prompts.dialogs.push_back(clickOnNewDlg({}, "OKBtn"));
-    frame.mFileNew->trigger();
+    child<QAction>(frame, "mFileNew")->trigger();
     ASSERT_EQ(frame.documents().size(), 2);
     TMDIEdit* second = frame.documents().at(1);
-    EXPECT_EQ(second->memo->line(2), QStringLiteral("<TITLE></TITLE>"));
-    EXPECT_EQ(second->memo->selStart(), 50);
-    EXPECT_EQ(doc->memo->line(2), QStringLiteral("<TITLE>My Page</TITLE>"));
+    EXPECT_EQ(second->page().line(2), QStringLiteral("<TITLE></TITLE>"));
+    EXPECT_EQ(second->page().selStart(), 50);
+    EXPECT_EQ(doc->page().line(2), QStringLiteral("<TITLE>My Page</TITLE>"));
     // Both pages are changed: leaving asks about each of them.
     prompts.answers.push_back(Answer::No);
     prompts.answers.push_back(Answer::No);
@@ -93,10 +92,10 @@ TEST(FileNew, TheDocumentsNewFiresTheFrames) {
     ScriptedPrompts prompts;
     TMDIMain frame;
     prompts.dialogs.push_back(clickOnNewDlg({}, "OKBtn"));
-    frame.mFileNew->trigger();
+    child<QAction>(frame, "mFileNew")->trigger();
     ASSERT_EQ(frame.documents().size(), 1);
     prompts.dialogs.push_back(clickOnNewDlg({}, "CancelBtn"));
-    frame.documents().first()->mFileNew->trigger();
+    item(*frame.documents().first(), "mFileNew")->trigger();
     EXPECT_EQ(prompts.asked.back().caption, QStringLiteral("New Page Setup"));
     EXPECT_EQ(frame.documents().size(), 1);
     frame.documents().first()->setClosingWithoutQuery();
@@ -105,7 +104,7 @@ TEST(FileNew, TheDocumentsNewFiresTheFrames) {
 TEST(HelpAbout, ShowsTheBoxAndOkClosesIt) {
     ScriptedPrompts prompts;
     TMDIMain frame;
-    ASSERT_TRUE(frame.mHelpAbout->isEnabled());
+    ASSERT_TRUE(child<QAction>(frame, "mHelpAbout")->isEnabled());
     bool checked = false;
     prompts.dialogs.push_back([&checked](QDialog& dlg) {
         auto* d = qobject_cast<TAboutDLG*>(&dlg);
@@ -136,7 +135,7 @@ TEST(HelpAbout, ShowsTheBoxAndOkClosesIt) {
         checked = true;
         return ScriptedPrompts::result(dlg);
     });
-    frame.mHelpAbout->trigger();
+    child<QAction>(frame, "mHelpAbout")->trigger();
     EXPECT_TRUE(checked);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].caption, QStringLiteral("About"));

@@ -1,9 +1,6 @@
 // The frame: menus, documents, closing and exit, tool buttons, help.
-#include "Child.h"
 #include "Help.h"
-#include "Main.h"
-#include "Memo.h"
-#include "ScriptedPrompts.h"
+#include "PageFixture.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -38,14 +35,14 @@ struct Frame : ::testing::Test {
     }
     TMDIEdit* open(const QString& p) {
         prompts.files.push_back(p);
-        frame.mFileOpen->trigger();
+        child<QAction>(frame, "mFileOpen")->trigger();
         return frame.activeDocument();
     }
     TMDIEdit* changedUntitled() {
-        auto* doc = new TMDIEdit(&frame);
+        auto* doc = new TMDIEdit;
         doc->setWindowTitle(QStringLiteral("Untitled"));
-        doc->memo->setText(QStringLiteral("<HTML>"));
-        doc->memo->setModified(true);
+        doc->page().setText(QStringLiteral("<HTML>"));
+        doc->page().setModified(true);
         frame.addDocument(doc);
         return doc;
     }
@@ -60,8 +57,10 @@ TEST_F(Frame, DocumentMenusTakeThePlaceOfTheFramesFileMenu) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(menuTitles(frame),
               (QStringList{"&File", "&Edit", "&Search", "&HTML", "Windows", "&Help"}));
-    EXPECT_EQ(frame.menuBar()->actions().first()->menu(), doc->mFile);
-    doc->mClose->trigger();
+    QMenu* first = frame.menuBar()->actions().first()->menu();
+    EXPECT_EQ(first, doc->menus().first());
+    EXPECT_EQ(first->objectName(), QStringLiteral("mFile"));
+    item(*doc, "mClose")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(frame.documents().isEmpty());
     EXPECT_EQ(menuTitles(frame), (QStringList{"&File", "Windows", "&Help"}));
@@ -70,12 +69,12 @@ TEST_F(Frame, DocumentMenusTakeThePlaceOfTheFramesFileMenu) {
 TEST_F(Frame, OpeningAnOpenPathActivatesItsWindow) {
     const QString p = file(QStringLiteral("page.htm"));
     TMDIEdit* first = open(p);
-    first->memo->setCaret(0);
-    first->memo->replaceSelection(QStringLiteral("edit "));
+    first->page().setCaret(0);
+    first->page().replaceSelection(QStringLiteral("edit "));
     open(file(QStringLiteral("other.htm")));
     EXPECT_EQ(open(p), first);
     EXPECT_EQ(frame.documents().size(), 2);
-    EXPECT_EQ(first->memo->text(), QStringLiteral("edit text")); // not read again
+    EXPECT_EQ(first->page().text(), QStringLiteral("edit text")); // not read again
     // Another spelling of the path is another string: a second window.
     const QString upper = dir.filePath(QStringLiteral("PAGE.htm"));
     QFile::copy(p, upper);
@@ -87,7 +86,7 @@ TEST_F(Frame, OneCancelStopsTheExit) {
     TMDIEdit* a = changedUntitled();
     TMDIEdit* b = changedUntitled();
     prompts.answers.push_back(Answer::Cancel);
-    frame.mFileExit->trigger();
+    child<QAction>(frame, "mFileExit")->trigger();
     EXPECT_EQ(frame.documents(), (QList<TMDIEdit*>{a, b}));
     ASSERT_EQ(prompts.asked.size(), 1u); // nothing more is asked
     EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Save Changes to \"Untitled\""));
@@ -98,7 +97,7 @@ TEST_F(Frame, CloseQueryAnswers) {
     // Unchanged: no question.
     TMDIEdit* plain = open(file(QStringLiteral("p.htm")));
     prompts.asked.clear();
-    plain->mClose->trigger();
+    item(*plain, "mClose")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_TRUE(frame.documents().isEmpty());
@@ -107,20 +106,20 @@ TEST_F(Frame, CloseQueryAnswers) {
     changedUntitled();
     prompts.answers.push_back(Answer::Yes);
     prompts.files.push_back(std::nullopt);
-    frame.activeDocument()->mClose->trigger();
+    item(*frame.activeDocument(), "mClose")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(frame.documents().isEmpty());
 
     // Cancel keeps it; No closes it without saving.
     TMDIEdit* doc = open(file(QStringLiteral("q.htm")));
-    doc->memo->setCaret(0);
-    doc->memo->replaceSelection(QStringLiteral("x"));
+    doc->page().setCaret(0);
+    doc->page().replaceSelection(QStringLiteral("x"));
     prompts.answers.push_back(Answer::Cancel);
-    doc->mClose->trigger();
+    item(*doc, "mClose")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(frame.documents().size(), 1);
     prompts.answers.push_back(Answer::No);
-    doc->mClose->trigger();
+    item(*doc, "mClose")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(frame.documents().isEmpty());
     QFile f(dir.filePath(QStringLiteral("q.htm")));
@@ -130,10 +129,10 @@ TEST_F(Frame, CloseQueryAnswers) {
 
 TEST_F(Frame, YesSavesBeforeClosing) {
     TMDIEdit* doc = open(file(QStringLiteral("s.htm")));
-    doc->memo->setCaret(4);
-    doc->memo->replaceSelection(QStringLiteral("!"));
+    doc->page().setCaret(4);
+    doc->page().replaceSelection(QStringLiteral("!"));
     prompts.answers.push_back(Answer::Yes);
-    doc->mClose->trigger();
+    item(*doc, "mClose")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(frame.documents().isEmpty());
     QFile f(dir.filePath(QStringLiteral("s.htm")));
@@ -142,60 +141,70 @@ TEST_F(Frame, YesSavesBeforeClosing) {
 }
 
 TEST_F(Frame, ToolButtonsDoNothingWithoutADocument) {
+    int speedButtons = 0;
     for (QToolButton* b : frame.findChildren<QToolButton*>()) {
-        if (b == frame.sbNew || b == frame.sbOpen || b == frame.sbExit)
+        const QString name = b->objectName();
+        speedButtons += name.startsWith(QLatin1String("sb"));
+        if (name == QLatin1String("sbNew") || name == QLatin1String("sbOpen") ||
+            name == QLatin1String("sbExit"))
             continue;
+        EXPECT_TRUE(b->isEnabled()) << name.toStdString(); // enabled, and silent
         b->click();
     }
+    EXPECT_EQ(speedButtons, 17 + 9);             // the tool bar and the tool column
+    frame.InsertTag(QStringLiteral("B"), false); // the frame's own insertion, called directly
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_TRUE(frame.documents().isEmpty());
+    EXPECT_EQ(frame.activeDocument(), nullptr);
     EXPECT_TRUE(frame.isEnabled());
 }
 
 TEST_F(Frame, ToolButtonsFireTheActiveDocumentsItems) {
     TMDIEdit* doc = open(file(QStringLiteral("t.htm")));
-    doc->memo->setSelection(0, 4);
-    frame.sbCut->click();
-    EXPECT_EQ(doc->memo->text(), QString());
-    frame.sbUndo->click();
-    EXPECT_EQ(doc->memo->text(), QStringLiteral("text"));
-    frame.sbSave->click();
-    EXPECT_FALSE(doc->memo->modified());
-    frame.sbClose->click();
+    doc->page().setSelection(0, 4);
+    child<QToolButton>(frame, "sbCut")->click();
+    EXPECT_EQ(doc->page().text(), QString());
+    child<QToolButton>(frame, "sbUndo")->click();
+    EXPECT_EQ(doc->page().text(), QStringLiteral("text"));
+    child<QToolButton>(frame, "sbSave")->click();
+    EXPECT_FALSE(doc->page().modified());
+    child<QToolButton>(frame, "sbClose")->click();
     QApplication::processEvents();
     EXPECT_TRUE(frame.documents().isEmpty());
 }
 
 TEST_F(Frame, WordWarpTogglesWrapAndScrollBars) {
     TMDIEdit* doc = open(file(QStringLiteral("w.htm")));
-    EXPECT_FALSE(doc->mEditWordWrap->isChecked());
-    EXPECT_EQ(doc->mEditWordWrap->text(), QStringLiteral("&Word Warp"));
-    doc->mEditWordWrap->trigger();
-    EXPECT_TRUE(doc->mEditWordWrap->isChecked());
-    EXPECT_EQ(doc->EditMemo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(doc->EditMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    doc->mEditWordWrap->trigger();
-    EXPECT_FALSE(doc->mEditWordWrap->isChecked());
-    EXPECT_EQ(doc->EditMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(doc->EditMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(doc->EditMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QAction* wrap = item(*doc, "mEditWordWrap");
+    auto* edit = child<QPlainTextEdit>(*doc, "EditMemo");
+    EXPECT_FALSE(wrap->isChecked());
+    EXPECT_EQ(wrap->text(), QStringLiteral("&Word Warp"));
+    wrap->trigger();
+    EXPECT_TRUE(wrap->isChecked());
+    EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    wrap->trigger();
+    EXPECT_FALSE(wrap->isChecked());
+    EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
 TEST_F(Frame, DeleteRemovesOnlyASelection) {
     TMDIEdit* doc = open(file(QStringLiteral("d.htm"), "abcdef"));
-    doc->memo->setCaret(2);
-    doc->mEditDelete->trigger();
-    EXPECT_EQ(doc->memo->text(), QStringLiteral("abcdef"));
-    doc->memo->setSelection(1, 3);
-    doc->mEditDelete->trigger();
-    EXPECT_EQ(doc->memo->text(), QStringLiteral("aef"));
-    doc->mEditSelectAll->trigger();
-    EXPECT_EQ(doc->memo->selLength(), 3);
+    doc->page().setCaret(2);
+    item(*doc, "mEditDelete")->trigger();
+    EXPECT_EQ(doc->page().text(), QStringLiteral("abcdef"));
+    doc->page().setSelection(1, 3);
+    item(*doc, "mEditDelete")->trigger();
+    EXPECT_EQ(doc->page().text(), QStringLiteral("aef"));
+    item(*doc, "mEditSelectAll")->trigger();
+    EXPECT_EQ(doc->page().selLength(), 3);
 }
 
 TEST_F(Frame, HelpContentsUsesTheRealFileBesideTheProgram) {
     Help::setHelpFile(QStringLiteral("kedo.hlp"));
-    frame.mContents->trigger();
+    child<QAction>(frame, "mContents")->trigger();
     EXPECT_EQ(Help::helpFile(),
               QCoreApplication::applicationDirPath() + QStringLiteral("/kedo.hlp"));
     ASSERT_NE(Help::viewer(), nullptr) << prompts.messages().join(QLatin1Char('|')).toStdString();
@@ -209,7 +218,7 @@ TEST_F(Frame, F1UsesTheCurrentHelpFile) {
     EXPECT_EQ(Help::helpFile(),
               QStringLiteral("kedo.hlp")); // the bare name, found beside the program
     ASSERT_NE(Help::viewer(), nullptr);
-    frame.mContents->trigger();
+    child<QAction>(frame, "mContents")->trigger();
     const QString full = Help::helpFile();
     EXPECT_TRUE(full.endsWith(QStringLiteral("/kedo.hlp")));
     QTest::keyRelease(&frame, Qt::Key_F1);
@@ -254,17 +263,18 @@ TEST_F(Frame, TileAndCascadeArrangeTheDocuments) {
     TMDIEdit* a = open(file(QStringLiteral("a.htm")));
     TMDIEdit* b = open(file(QStringLiteral("b.htm")));
     QApplication::processEvents();
+    auto* area = child<QMdiArea>(frame, "ClientArea");
     const QWidget* wa = a->parentWidget();
     const QWidget* wb = b->parentWidget();
-    frame.mWindowsTileV->trigger();
+    child<QAction>(frame, "mWindowsTileV")->trigger();
     EXPECT_EQ(wa->y(), wb->y()); // side by side
     EXPECT_LT(wa->x(), wb->x());
-    EXPECT_EQ(wa->height(), frame.mdiArea->viewport()->height());
-    frame.mWindowsTileH->trigger();
+    EXPECT_EQ(wa->height(), area->viewport()->height());
+    child<QAction>(frame, "mWindowsTileH")->trigger();
     EXPECT_EQ(wa->x(), wb->x()); // one above the other
     EXPECT_LT(wa->y(), wb->y());
-    EXPECT_EQ(wa->width(), frame.mdiArea->viewport()->width());
-    frame.mWindowsCascade->trigger();
+    EXPECT_EQ(wa->width(), area->viewport()->width());
+    child<QAction>(frame, "mWindowsCascade")->trigger();
     EXPECT_NE(wa->pos(), wb->pos());
 }
 
@@ -274,11 +284,69 @@ TEST_F(Frame, FontBelongsToTheWindowAlone) {
     QFont chosen(QStringLiteral("Liberation Mono"));
     chosen.setPixelSize(20);
     prompts.fonts.push_back(chosen);
-    a->mEditFont->trigger();
-    EXPECT_EQ(a->EditMemo->font().family(), chosen.family());
-    EXPECT_EQ(a->EditMemo->font().pixelSize(), 20);
-    EXPECT_EQ(b->EditMemo->font().pixelSize(), 13);
+    item(*a, "mEditFont")->trigger();
+    EXPECT_EQ(child<QPlainTextEdit>(*a, "EditMemo")->font().family(), chosen.family());
+    EXPECT_EQ(child<QPlainTextEdit>(*a, "EditMemo")->font().pixelSize(), 20);
+    EXPECT_EQ(child<QPlainTextEdit>(*b, "EditMemo")->font().pixelSize(), 13);
     prompts.fonts.push_back(std::nullopt); // cancelled: nothing changes
-    b->mEditFont->trigger();
-    EXPECT_EQ(b->EditMemo->font().pixelSize(), 13);
+    item(*b, "mEditFont")->trigger();
+    EXPECT_EQ(child<QPlainTextEdit>(*b, "EditMemo")->font().pixelSize(), 13);
+}
+
+TEST(DocumentMenus, ItemsCaptionsKeysAndSeparatorsInTheirOrder) {
+    ScriptedPrompts prompts;
+    TMDIMain frame;
+    auto* doc = new TMDIEdit(&frame);
+    frame.addDocument(doc);
+    // One line per menu: its title, then each item as name=caption[key]; "-" a separator.
+    QStringList seen;
+    for (QMenu* menu : doc->menus()) {
+        QString line = menu->title() + QLatin1Char(':');
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) {
+                line += QStringLiteral(" -");
+                continue;
+            }
+            line += QLatin1Char(' ') + a->objectName() + QLatin1Char('=') + a->text();
+            if (!a->shortcut().isEmpty())
+                line += QLatin1Char('[') + a->shortcut().toString(QKeySequence::PortableText) +
+                        QLatin1Char(']');
+        }
+        seen << line;
+    }
+    const QStringList expected = {
+        "&File: mFileNew=&New mFileOpen=&Open mFileSave=&Save mSaveAs=&Save As... "
+        "mClose=&Close - mFilePref=&Preferences... mFileTest=&Test[Ctrl+T] "
+        "mGraphics=&Graphic Editor mViewer=&Viewer - mFileExit=E&xit[Ctrl+Q]",
+        "&Edit: mEditUndo=&Undo[Ctrl+Z] mEditCut=C&ut[Ctrl+X] mEditCopy=&Copy\tCtrl+X "
+        "mEditPaste=&Paste[Ctrl+V] mEditDelete=&Delete[Ctrl+Del] - mEditSelectAll=&Select All - "
+        "mEditFont=&Font mEditWordWrap=&Word Warp",
+        "&Search: mSearchFind=&Find... mSearchAgain=Find &Again[F3] mSearchReplace=&Replace...",
+        "&HTML: mComments=&Comments mEntities=&Entities... mCFormat=F&ormating... "
+        "mHeadings=&Headings... mImage=&Images... mLinks=&Links... mLists=Li&sts... "
+        "mOther=&Other Tags... mRules=Horizontal &Rules...",
+    };
+    EXPECT_EQ(seen, expected);
+    for (QMenu* menu : doc->menus())
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) {
+                // The keys work while the window has the focus, and only there.
+                EXPECT_TRUE(doc->actions().contains(a)) << a->objectName().toStdString();
+                EXPECT_EQ(a->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+            }
+    EXPECT_TRUE(item(*doc, "mEditWordWrap")->isCheckable());
+    EXPECT_FALSE(item(*doc, "mSearchAgain")->isEnabled());
+}
+
+TEST_F(Frame, TheDocumentsOpenAndExitAreTheFrames) {
+    TMDIEdit* doc = changedUntitled();
+    prompts.files.push_back(std::nullopt);
+    item(*doc, "mFileOpen")->trigger();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, Asked::OpenFile);
+    prompts.answers.push_back(Answer::Cancel);
+    item(*doc, "mFileExit")->trigger(); // the frame's Exit asks about the changed page
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].text, QStringLiteral("Save Changes to \"Untitled\""));
+    EXPECT_EQ(frame.documents().size(), 1);
 }

@@ -1,9 +1,9 @@
 // The headings, formatting and other-tags dialogs: the heading builder, and what each command
 // writes into the page.
-#include "DialogFixture.h"
 #include "Dlgform.h"
 #include "Dlgh.h"
 #include "Dlgother.h"
+#include "PageFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -35,48 +35,49 @@ TEST(BuildHeading, Table) {
             << c.level << ' ' << c.text.left(20).toStdString();
 }
 
-using HeadingsCommand = DialogFixture;
+using HeadingsCommand = PageTest;
 
 TEST_F(HeadingsCommand, SelectionBecomesTheCentredHeading) {
-    page(QStringLiteral("say Hello there"), 4, 5);
+    setPage(QStringLiteral("say Hello there"), 4, 5);
     onDialog<THDlg>([](THDlg& d) {
-        EXPECT_EQ(d.txtHead->text(), QStringLiteral("Hello"));
-        EXPECT_TRUE(d.rbH1->isChecked());
-        EXPECT_FALSE(d.cbAlign->isChecked());
-        EXPECT_EQ(d.TagName, QStringLiteral("H1"));
-        d.rbH3->click();
-        d.cbAlign->click();
-        d.OKBtn->click();
+        EXPECT_EQ(child<QLineEdit>(d, "txtHead")->text(), QStringLiteral("Hello"));
+        EXPECT_TRUE(child<QRadioButton>(d, "rbH1")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(d, "cbAlign")->isChecked());
+        EXPECT_EQ(d.tagName(), QStringLiteral("H1"));
+        child<QRadioButton>(d, "rbH3")->click();
+        child<QCheckBox>(d, "cbAlign")->click();
+        child<QPushButton>(d, "OKBtn")->click();
     });
-    frame.sbHeading->click();
-    EXPECT_EQ(doc->memo->text(), QStringLiteral("say <H3 ALIGN=CENTER>Hello</H3> there"));
-    EXPECT_EQ(doc->memo->selStart(), 31);
-    EXPECT_EQ(doc->memo->selLength(), 0);
-    EXPECT_TRUE(doc->memo->modified());
+    child<QToolButton>(frame, "sbHeading")->click();
+    EXPECT_EQ(doc->page().text(), QStringLiteral("say <H3 ALIGN=CENTER>Hello</H3> there"));
+    EXPECT_EQ(doc->page().selStart(), 31);
+    EXPECT_EQ(doc->page().selLength(), 0);
+    EXPECT_TRUE(doc->page().modified());
 }
 
 TEST_F(HeadingsCommand, NothingChosenGivesAnEmptyFirstLevelHeadingAtTheCaret) {
-    page(QStringLiteral("ab"), 1);
-    onDialog<THDlg>([](THDlg& d) { d.OKBtn->click(); });
-    frame.sbHeading->click();
-    EXPECT_EQ(doc->memo->text(), QStringLiteral("a<H1></H1>b"));
+    setPage(QStringLiteral("ab"), 1);
+    onDialog<THDlg>([](THDlg& d) { child<QPushButton>(d, "OKBtn")->click(); });
+    child<QToolButton>(frame, "sbHeading")->click();
+    EXPECT_EQ(doc->page().text(), QStringLiteral("a<H1></H1>b"));
 }
 
 TEST_F(HeadingsCommand, EachLevelButtonNamesItsLevelAndTheLastClickDecides) {
     THDlg d;
     const std::pair<QRadioButton*, const char*> levels[] = {
-        {d.rbH1, "H1"}, {d.rbH2, "H2"}, {d.rbH3, "H3"},
-        {d.rgH4, "H4"}, {d.rbH5, "H5"}, {d.rbH6, "H6"},
+        {child<QRadioButton>(d, "rbH1"), "H1"}, {child<QRadioButton>(d, "rbH2"), "H2"},
+        {child<QRadioButton>(d, "rbH3"), "H3"}, {child<QRadioButton>(d, "rgH4"), "H4"},
+        {child<QRadioButton>(d, "rbH5"), "H5"}, {child<QRadioButton>(d, "rbH6"), "H6"},
     };
     for (const auto& [button, tag] : levels) {
         button->click();
-        EXPECT_EQ(d.TagName, QString::fromLatin1(tag));
+        EXPECT_EQ(d.tagName(), QString::fromLatin1(tag));
     }
-    d.rbH5->click();
-    d.rbH2->click();
-    d.txtHead->setText(QStringLiteral("t"));
-    d.OKBtn->click();
-    EXPECT_EQ(d.TagText, QStringLiteral("<H2>t</H2>"));
+    child<QRadioButton>(d, "rbH5")->click();
+    child<QRadioButton>(d, "rbH2")->click();
+    child<QLineEdit>(d, "txtHead")->setText(QStringLiteral("t"));
+    child<QPushButton>(d, "OKBtn")->click();
+    EXPECT_EQ(d.tagText(), QStringLiteral("<H2>t</H2>"));
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
@@ -108,9 +109,9 @@ TEST(FormattingDialog, EveryChoiceWrapsTheSelectionInItsTag) {
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
         TMDIMain frame;
-        auto* doc = new TMDIEdit(&frame);
-        doc->memo->setText(QStringLiteral("axb"));
-        doc->memo->setSelection(1, 1);
+        auto* doc = new TMDIEdit;
+        doc->page().setText(QStringLiteral("axb"));
+        doc->page().setSelection(1, 1);
         frame.addDocument(doc);
         prompts.dialogs.push_back([&c](QDialog& dlg) {
             auto* d = qobject_cast<TFormDlg*>(&dlg);
@@ -121,32 +122,32 @@ TEST(FormattingDialog, EveryChoiceWrapsTheSelectionInItsTag) {
                 EXPECT_FALSE(rb->isChecked());
                 rb->click();
             }
-            d->OKBtn->click();
+            child<QPushButton>(*d, "OKBtn")->click();
             return ScriptedPrompts::result(dlg);
         });
-        frame.sbFormat->click();
+        child<QToolButton>(frame, "sbFormat")->click();
         const QString tag = QString::fromLatin1(c.tag);
-        EXPECT_EQ(doc->memo->text(), "a<" + tag + ">x</" + tag + ">b") << c.button;
-        EXPECT_EQ(doc->memo->selStart(), 4 + int(tag.size())) << c.button; // after the x
+        EXPECT_EQ(doc->page().text(), "a<" + tag + ">x</" + tag + ">b") << c.button;
+        EXPECT_EQ(doc->page().selStart(), 4 + int(tag.size())) << c.button; // after the x
     }
 }
 
-using FormattingCommand = DialogFixture;
+using FormattingCommand = PageTest;
 
 TEST_F(FormattingCommand, ConfirmedWithoutAChoiceInsertsNothing) {
-    page(QStringLiteral("axb"), 1, 1);
+    setPage(QStringLiteral("axb"), 1, 1);
     const PageState before = state();
     onDialog<TFormDlg>([](TFormDlg& d) {
-        EXPECT_TRUE(d.OKBtn->isEnabled());
-        EXPECT_EQ(d.TagName, QString());
-        d.OKBtn->click();
+        EXPECT_TRUE(child<QPushButton>(d, "OKBtn")->isEnabled());
+        EXPECT_EQ(d.tagName(), QString());
+        child<QPushButton>(d, "OKBtn")->click();
     });
-    frame.sbFormat->click();
+    child<QToolButton>(frame, "sbFormat")->click();
     EXPECT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(state(), before);
 }
 
-using OtherTagsCommand = DialogFixture;
+using OtherTagsCommand = PageTest;
 
 TEST_F(OtherTagsCommand, OkWaitsForAChoiceThenTheTagGoesBeforeTheSelection) {
     struct Case {
@@ -162,33 +163,33 @@ TEST_F(OtherTagsCommand, OkWaitsForAChoiceThenTheTagGoesBeforeTheSelection) {
         {"rbLI", "<LI> List Item", "LI"},
         {"rbP", "<P> End of Paragraph", "P"},
     };
-    page(QString());
+    setPage(QString());
     for (const Case& c : cases) {
-        doc->memo->setText(QStringLiteral("axb"));
-        doc->memo->setSelection(1, 1);
+        doc->page().setText(QStringLiteral("axb"));
+        doc->page().setSelection(1, 1);
         onDialog<TOtherDLG>([&c](TOtherDLG& d) {
-            EXPECT_FALSE(d.OKBtn->isEnabled());
-            d.OKBtn->click(); // refused while disabled
+            EXPECT_FALSE(child<QPushButton>(d, "OKBtn")->isEnabled());
+            child<QPushButton>(d, "OKBtn")->click(); // refused while disabled
             EXPECT_TRUE(d.isVisible());
             auto* rb = d.findChild<QRadioButton*>(QString::fromLatin1(c.button));
             ASSERT_TRUE(rb) << c.button;
             EXPECT_EQ(rb->text(), QString::fromLatin1(c.caption));
             rb->click();
-            EXPECT_TRUE(d.OKBtn->isEnabled());
-            d.OKBtn->click();
+            EXPECT_TRUE(child<QPushButton>(d, "OKBtn")->isEnabled());
+            child<QPushButton>(d, "OKBtn")->click();
         });
-        frame.sbOther->click();
+        child<QToolButton>(frame, "sbOther")->click();
         const QString open = "<" + QString::fromLatin1(c.tag) + ">";
-        EXPECT_EQ(doc->memo->text(), "a" + open + "xb") << c.button;
-        EXPECT_EQ(doc->memo->selStart(), 1 + int(open.size())) << c.button;
-        EXPECT_EQ(doc->memo->selLength(), 0) << c.button;
+        EXPECT_EQ(doc->page().text(), "a" + open + "xb") << c.button;
+        EXPECT_EQ(doc->page().selStart(), 1 + int(open.size())) << c.button;
+        EXPECT_EQ(doc->page().selLength(), 0) << c.button;
     }
 }
 
 TEST(OtherTagsDialog, OkStaysEnabledOnceAChoiceWasMade) {
     TOtherDLG d;
-    d.rbLI->click();
-    d.rbBR->click();
-    EXPECT_TRUE(d.OKBtn->isEnabled());
-    EXPECT_EQ(d.TagName, QStringLiteral("BR"));
+    child<QRadioButton>(d, "rbLI")->click();
+    child<QRadioButton>(d, "rbBR")->click();
+    EXPECT_TRUE(child<QPushButton>(d, "OKBtn")->isEnabled());
+    EXPECT_EQ(d.tagName(), QStringLiteral("BR"));
 }

@@ -1,8 +1,9 @@
 // The links and anchors dialog: the element builder, the two modes, and the command.
-#include "DialogFixture.h"
 #include "Dlglink.h"
+#include "PageFixture.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,68 +65,73 @@ TEST(BuildLink, Table) {
 
 TEST(LinkDialog, OpensAsAnEmptyHyperlinkWithTheProtocolsInOrder) {
     TLinkDLG d;
+    auto* cbHREF = child<QComboBox>(d, "cbHREF");
     QStringList items;
-    for (int i = 0; i < d.cbHREF->count(); ++i)
-        items << d.cbHREF->itemText(i);
+    for (int i = 0; i < cbHREF->count(); ++i)
+        items << cbHREF->itemText(i);
     EXPECT_EQ(items, (QStringList{"", "HTTP:", "FTP:", "GOPHER:", "MAILTO:", "NEWS:", "TELNET:",
                                   "TN3270:", "WAIS:", "FILE:", "NNTP:", "PROSPERO:"}));
-    EXPECT_FALSE(d.cbHREF->isEditable());
-    EXPECT_EQ(d.cbHREF->currentIndex(), 0);
-    EXPECT_TRUE(d.rbHref->isChecked());
-    EXPECT_FALSE(d.pHREF->isHidden());
-    EXPECT_TRUE(d.pName->isHidden());
-    d.OKBtn->click();
-    EXPECT_EQ(d.TagText, QStringLiteral("<A HREF=\"\"></A>"));
+    EXPECT_FALSE(cbHREF->isEditable());
+    EXPECT_EQ(cbHREF->currentIndex(), 0);
+    EXPECT_TRUE(child<QRadioButton>(d, "rbHref")->isChecked());
+    EXPECT_FALSE(child<QFrame>(d, "pHREF")->isHidden());
+    EXPECT_TRUE(child<QFrame>(d, "pName")->isHidden());
+    child<QPushButton>(d, "OKBtn")->click();
+    EXPECT_EQ(d.tagText(), QStringLiteral("<A HREF=\"\"></A>"));
 }
 
 TEST(LinkDialog, ModesShareOnePlaceAndKeepTheirFields) {
     TLinkDLG d;
+    auto* txtHRefText = child<QLineEdit>(d, "txtHRefText");
+    auto* txtNameText = child<QLineEdit>(d, "txtNameText");
+    auto* pHREF = child<QFrame>(d, "pHREF");
+    auto* pName = child<QFrame>(d, "pName");
     d.SetInitialText(QStringLiteral("sel"));
-    EXPECT_EQ(d.txtHRefText->text(), QStringLiteral("sel"));
-    EXPECT_EQ(d.txtNameText->text(), QStringLiteral("sel"));
-    d.txtHRefText->setText(QStringLiteral("changed"));
-    EXPECT_EQ(d.txtNameText->text(), QStringLiteral("sel")); // independent once filled
+    EXPECT_EQ(txtHRefText->text(), QStringLiteral("sel"));
+    EXPECT_EQ(txtNameText->text(), QStringLiteral("sel"));
+    txtHRefText->setText(QStringLiteral("changed"));
+    EXPECT_EQ(txtNameText->text(), QStringLiteral("sel")); // independent once filled
 
-    d.rbName->click();
-    EXPECT_TRUE(d.pHREF->isHidden());
-    EXPECT_FALSE(d.pName->isHidden());
-    EXPECT_EQ(d.pName->geometry(), QRect(8, 88, 417, 129));
-    EXPECT_EQ(d.pName->geometry(), d.pHREF->geometry());
-    d.txtName->setText(QStringLiteral("ignored"));
-    d.rbHref->click();
-    EXPECT_FALSE(d.pHREF->isHidden());
-    EXPECT_TRUE(d.pName->isHidden());
-    d.txtPath->setText(QStringLiteral("p.htm"));
-    d.OKBtn->click();
-    EXPECT_EQ(d.TagText, QStringLiteral("<A HREF=\"p.htm\">changed</A>"));
+    child<QRadioButton>(d, "rbName")->click();
+    EXPECT_TRUE(pHREF->isHidden());
+    EXPECT_FALSE(pName->isHidden());
+    EXPECT_EQ(pName->geometry(), QRect(8, 88, 417, 129));
+    EXPECT_EQ(pName->geometry(), pHREF->geometry());
+    child<QLineEdit>(d, "txtName")->setText(QStringLiteral("ignored"));
+    child<QRadioButton>(d, "rbHref")->click();
+    EXPECT_FALSE(pHREF->isHidden());
+    EXPECT_TRUE(pName->isHidden());
+    child<QLineEdit>(d, "txtPath")->setText(QStringLiteral("p.htm"));
+    child<QPushButton>(d, "OKBtn")->click();
+    EXPECT_EQ(d.tagText(), QStringLiteral("<A HREF=\"p.htm\">changed</A>"));
 }
 
-using LinkCommand = DialogFixture;
+using LinkCommand = PageTest;
 
 TEST_F(LinkCommand, SelectionBecomesTheLinkText) {
-    page(QStringLiteral("see Home page now"), 4, 9);
+    setPage(QStringLiteral("see Home page now"), 4, 9);
     onDialog<TLinkDLG>([](TLinkDLG& d) {
-        EXPECT_EQ(d.txtHRefText->text(), QStringLiteral("Home page"));
-        EXPECT_EQ(d.txtNameText->text(), QStringLiteral("Home page"));
-        d.cbHREF->setCurrentText(QStringLiteral("HTTP:"));
-        d.txtPath->setText(QStringLiteral("//example.org/"));
-        d.OKBtn->click();
+        EXPECT_EQ(child<QLineEdit>(d, "txtHRefText")->text(), QStringLiteral("Home page"));
+        EXPECT_EQ(child<QLineEdit>(d, "txtNameText")->text(), QStringLiteral("Home page"));
+        child<QComboBox>(d, "cbHREF")->setCurrentText(QStringLiteral("HTTP:"));
+        child<QLineEdit>(d, "txtPath")->setText(QStringLiteral("//example.org/"));
+        child<QPushButton>(d, "OKBtn")->click();
     });
-    frame.sbLink->click();
-    EXPECT_EQ(doc->memo->text(),
+    child<QToolButton>(frame, "sbLink")->click();
+    EXPECT_EQ(memo().text(),
               QStringLiteral("see <A HREF=\"HTTP://example.org/\">Home page</A> now"));
-    EXPECT_EQ(doc->memo->selStart(), 47);
-    EXPECT_EQ(doc->memo->selLength(), 0);
+    EXPECT_EQ(memo().selStart(), 47);
+    EXPECT_EQ(memo().selLength(), 0);
 }
 
 TEST_F(LinkCommand, NamedAnchorAtTheCaret) {
-    page(QStringLiteral("ab"), 1);
+    setPage(QStringLiteral("ab"), 1);
     onDialog<TLinkDLG>([](TLinkDLG& d) {
-        d.rbName->click();
-        d.txtName->setText(QStringLiteral("top"));
-        d.txtNameText->setText(QStringLiteral("Top"));
-        d.OKBtn->click();
+        child<QRadioButton>(d, "rbName")->click();
+        child<QLineEdit>(d, "txtName")->setText(QStringLiteral("top"));
+        child<QLineEdit>(d, "txtNameText")->setText(QStringLiteral("Top"));
+        child<QPushButton>(d, "OKBtn")->click();
     });
-    frame.sbLink->click();
-    EXPECT_EQ(doc->memo->text(), QStringLiteral("a<A Name=\"top\">Top</A>b"));
+    child<QToolButton>(frame, "sbLink")->click();
+    EXPECT_EQ(memo().text(), QStringLiteral("a<A Name=\"top\">Top</A>b"));
 }

@@ -1,10 +1,11 @@
 // The list dialog: the list builder, the five kinds, the terms with their definitions, and
 // the command that puts the lines below the caret's line.
-#include "DialogFixture.h"
 #include "Dlglist.h"
+#include "PageFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,17 +53,43 @@ QStringList comboItems(const QComboBox* cb) {
     return out;
 }
 
-void addTerm(TListDlg& d, const QString& term) {
+// A list dialog and its controls, found by their names.
+struct ListForm {
+    TListDlg dlg;
+    QRadioButton* rbUL = child<QRadioButton>(dlg, "rbUL");
+    QRadioButton* rbOL = child<QRadioButton>(dlg, "rbOL");
+    QRadioButton* rbDIR = child<QRadioButton>(dlg, "rbDIR");
+    QRadioButton* rbMenu = child<QRadioButton>(dlg, "rbMenu");
+    QRadioButton* rbDL = child<QRadioButton>(dlg, "rbDL");
+    QFrame* pLists = child<QFrame>(dlg, "pLists");
+    QLabel* lblType = child<QLabel>(dlg, "lblType");
+    QComboBox* cbType = child<QComboBox>(dlg, "cbType");
+    QLabel* lblStart = child<QLabel>(dlg, "lblStart");
+    QLineEdit* txtStart = child<QLineEdit>(dlg, "txtStart");
+    QLineEdit* txtHeading = child<QLineEdit>(dlg, "txtHeading");
+    QPlainTextEdit* editList = child<QPlainTextEdit>(dlg, "editList");
+    QFrame* pTerms = child<QFrame>(dlg, "pTerms");
+    QLineEdit* txtAdd = child<QLineEdit>(dlg, "txtAdd");
+    QPushButton* cmdAdd = child<QPushButton>(dlg, "cmdAdd");
+    QCheckBox* cbSorted = child<QCheckBox>(dlg, "cbSorted");
+    QPushButton* cmdRemove = child<QPushButton>(dlg, "cmdRemove");
+    QListWidget* listTerms = child<QListWidget>(dlg, "listTerms");
+    QPushButton* cmdUpdate = child<QPushButton>(dlg, "cmdUpdate");
+    QPlainTextEdit* editDef = child<QPlainTextEdit>(dlg, "editDef");
+    QPushButton* OKBtn = child<QPushButton>(dlg, "OKBtn");
+};
+
+void addTerm(ListForm& d, const QString& term) {
     d.txtAdd->setText(term);
     d.cmdAdd->click();
 }
 
 // The user clicks the term at row.
-void clickTerm(TListDlg& d, int row) {
+void clickTerm(ListForm& d, int row) {
     d.listTerms->setCurrentRow(row);
 }
 
-QListWidgetItem* term(TListDlg& d, const QString& text) {
+QListWidgetItem* term(ListForm& d, const QString& text) {
     const auto found = d.listTerms->findItems(text, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
 }
@@ -143,8 +170,8 @@ TEST(EditorLines, ALastEmptyLineIsNoLine) {
 }
 
 TEST(ListDialog, KindsShowTheirTypeAndStartFields) {
-    TListDlg d;
-    EXPECT_EQ(d.ListType, QStringLiteral("UL"));
+    ListForm d;
+    EXPECT_EQ(d.dlg.fields().listType, QStringLiteral("UL"));
     EXPECT_TRUE(d.rbUL->isChecked());
     EXPECT_EQ(d.lblType->text(), QStringLiteral("Bullet:"));
     EXPECT_EQ(comboItems(d.cbType), (QStringList{"DISC", "CIRCLE", "SQUARE"}));
@@ -156,7 +183,7 @@ TEST(ListDialog, KindsShowTheirTypeAndStartFields) {
     EXPECT_TRUE(d.pTerms->isHidden());
 
     d.rbOL->click();
-    EXPECT_EQ(d.ListType, QStringLiteral("OL"));
+    EXPECT_EQ(d.dlg.fields().listType, QStringLiteral("OL"));
     EXPECT_EQ(d.lblType->text(), QStringLiteral("Type:"));
     EXPECT_EQ(comboItems(d.cbType), (QStringList{"1", "A", "a", "I", "i"}));
     EXPECT_EQ(d.cbType->currentIndex(), -1);
@@ -172,50 +199,50 @@ TEST(ListDialog, KindsShowTheirTypeAndStartFields) {
     EXPECT_EQ(d.cbType->currentIndex(), -1);
     d.cbType->setCurrentIndex(1);
     d.rbDIR->click();
-    EXPECT_EQ(d.ListType, QStringLiteral("DIR"));
+    EXPECT_EQ(d.dlg.fields().listType, QStringLiteral("DIR"));
     for (QWidget* w : {static_cast<QWidget*>(d.cbType), static_cast<QWidget*>(d.txtStart),
                        static_cast<QWidget*>(d.lblType), static_cast<QWidget*>(d.lblStart)})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     EXPECT_EQ(d.txtStart->text(), QStringLiteral("3"));
     d.OKBtn->click();
-    EXPECT_EQ(d.ListLines, (QStringList{"<DIR>", "</DIR>"}));
+    EXPECT_EQ(d.dlg.listLines(), (QStringList{"<DIR>", "</DIR>"}));
 
     d.rbMenu->click();
-    EXPECT_EQ(d.ListType, QStringLiteral("Menu"));
+    EXPECT_EQ(d.dlg.fields().listType, QStringLiteral("Menu"));
     d.rbDL->click();
-    EXPECT_EQ(d.ListType, QStringLiteral("DL"));
+    EXPECT_EQ(d.dlg.fields().listType, QStringLiteral("DL"));
     EXPECT_TRUE(d.pLists->isHidden());
     EXPECT_FALSE(d.pTerms->isHidden());
-    EXPECT_EQ(d.focusWidget(), d.txtAdd);
+    EXPECT_EQ(d.dlg.focusWidget(), d.txtAdd);
 }
 
 TEST(ListDialog, ItemsAndHeadingComeFromTheFieldsOfTheChosenKind) {
-    TListDlg d;
+    ListForm d;
     d.rbOL->click();
     d.cbType->setCurrentText(QStringLiteral("A"));
     d.txtStart->setText(QStringLiteral("3"));
     d.txtHeading->setText(QStringLiteral("Steps"));
     d.editList->setPlainText(QStringLiteral("one\n\ntwo\n"));
     d.OKBtn->click();
-    EXPECT_EQ(d.ListLines, (QStringList{"<OL TYPE=A START=3>", "<LH>Steps", "<LI>one", "<LI>",
-                                        "<LI>two", "</OL>"}));
+    EXPECT_EQ(d.dlg.listLines(), (QStringList{"<OL TYPE=A START=3>", "<LH>Steps", "<LI>one", "<LI>",
+                                              "<LI>two", "</OL>"}));
 }
 
 TEST(ListDialog, TermsOwnTheirStoredDefinitions) {
     ScriptedPrompts prompts;
-    TListDlg d;
+    ListForm d;
     d.rbDL->click();
     addTerm(d, QString()); // nothing to add
     EXPECT_EQ(d.listTerms->count(), 0);
     // Enter in the term field adds the term.
-    d.show();
+    d.dlg.show();
     d.txtAdd->setText(QStringLiteral("a"));
     QTest::keyClick(d.txtAdd, Qt::Key_Return);
     EXPECT_EQ(termTexts(d.listTerms), (QStringList{"a"}));
     EXPECT_EQ(d.txtAdd->text(), QString());
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.dlg.isVisible());
     addTerm(d, QStringLiteral("b"));
-    EXPECT_EQ(d.focusWidget(), d.txtAdd);
+    EXPECT_EQ(d.dlg.focusWidget(), d.txtAdd);
     EXPECT_FALSE(d.editDef->isEnabled());
     EXPECT_FALSE(d.cmdRemove->isEnabled());
 
@@ -250,17 +277,17 @@ TEST(ListDialog, TermsOwnTheirStoredDefinitions) {
     // Edits not stored when OK is pressed are not used.
     d.editDef->setPlainText(QStringLiteral("unstored"));
     d.OKBtn->click();
-    EXPECT_EQ(d.ListLines,
+    EXPECT_EQ(d.dlg.listLines(),
               (QStringList{"<DL>", "<DT>a", "<DD>x", "<DT>b", "<DD>y1", "y2", "</DL>"}));
 }
 
 TEST(ListDialog, RemoveAsksAndTakesTheDefinitionWithTheTerm) {
     ScriptedPrompts prompts;
-    TListDlg d;
+    ListForm d;
     d.rbDL->click();
     for (const char* t : {"a", "b", "c"})
         addTerm(d, QString::fromLatin1(t));
-    d.cmdRemoveClick(); // no term selected: nothing asked
+    d.dlg.cmdRemoveClick(); // no term selected: nothing asked
     EXPECT_TRUE(prompts.asked.empty());
 
     clickTerm(d, 1);
@@ -280,21 +307,23 @@ TEST(ListDialog, RemoveAsksAndTakesTheDefinitionWithTheTerm) {
     prompts.answers.push_back(Answer::Yes);
     d.cmdRemove->click();
     EXPECT_EQ(termTexts(d.listTerms), (QStringList{"a", "c"}));
-    EXPECT_EQ(d.CurrentTerm, nullptr);
+    // The editor belongs to no term now: it is emptied and closed.
+    EXPECT_EQ(d.editDef->toPlainText(), QString());
+    EXPECT_FALSE(d.editDef->isEnabled());
     EXPECT_FALSE(d.cmdUpdate->isEnabled());
-    d.cmdUpdateClick();
+    d.dlg.cmdUpdateClick();
     const size_t asked = prompts.asked.size();
     clickTerm(d, 1);                        // c
     EXPECT_EQ(prompts.asked.size(), asked); // nothing pending, nothing asked
     EXPECT_EQ(TListDlg::Definition(term(d, "a")), QStringList());
     EXPECT_EQ(TListDlg::Definition(term(d, "c")), QStringList());
     d.OKBtn->click();
-    EXPECT_EQ(d.ListLines, (QStringList{"<DL>", "<DT>a", "<DT>c", "</DL>"}));
+    EXPECT_EQ(d.dlg.listLines(), (QStringList{"<DL>", "<DT>a", "<DT>c", "</DL>"}));
 }
 
 TEST(ListDialog, SortingKeepsEachTermWithItsDefinition) {
     ScriptedPrompts prompts;
-    TListDlg d;
+    ListForm d;
     d.rbDL->click();
     for (const char* t : {"pear", "Apple", "fig"})
         addTerm(d, QString::fromLatin1(t));
@@ -311,7 +340,7 @@ TEST(ListDialog, SortingKeepsEachTermWithItsDefinition) {
     EXPECT_FALSE(d.editDef->isEnabled());
     EXPECT_FALSE(d.cmdUpdate->isEnabled());
     // The edits were dropped with the editor; Update stores them nowhere.
-    d.cmdUpdateClick();
+    d.dlg.cmdUpdateClick();
     clickTerm(d, 0);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(TListDlg::Definition(term(d, "pear")), QStringList{"green"});
@@ -337,26 +366,26 @@ TEST(ListDialog, SortingKeepsEachTermWithItsDefinition) {
     EXPECT_EQ(d.listTerms->currentItem(), term(d, "cherry"));
 }
 
-using ListsCommand = DialogFixture;
+using ListsCommand = PageTest;
 
 TEST_F(ListsCommand, LinesGoBelowTheCaretsLineAndTheSelectionStays) {
-    page(QStringLiteral("one\r\ntwo"), 1, 2);
+    setPage(QStringLiteral("one\r\ntwo"), 1, 2);
     onDialog<TListDlg>([](TListDlg& d) {
-        d.editList->setPlainText(QStringLiteral("a\nb"));
-        d.OKBtn->click();
+        child<QPlainTextEdit>(d, "editList")->setPlainText(QStringLiteral("a\nb"));
+        child<QPushButton>(d, "OKBtn")->click();
     });
-    frame.sbLists->click();
-    EXPECT_EQ(doc->memo->text(), QStringLiteral("one\r\n<UL>\r\n<LI>a\r\n<LI>b\r\n</UL>\r\ntwo"));
-    EXPECT_TRUE(doc->memo->modified());
+    child<QToolButton>(frame, "sbLists")->click();
+    EXPECT_EQ(memo().text(), QStringLiteral("one\r\n<UL>\r\n<LI>a\r\n<LI>b\r\n</UL>\r\ntwo"));
+    EXPECT_TRUE(memo().modified());
 }
 
 TEST_F(ListsCommand, OnTheLastLineTheListIsAppended) {
-    page(QStringLiteral("one\r\ntwo"), 6);
+    setPage(QStringLiteral("one\r\ntwo"), 6);
     onDialog<TListDlg>([](TListDlg& d) {
-        d.rbMenu->click();
-        d.editList->setPlainText(QStringLiteral("x\n"));
-        d.OKBtn->click();
+        child<QRadioButton>(d, "rbMenu")->click();
+        child<QPlainTextEdit>(d, "editList")->setPlainText(QStringLiteral("x\n"));
+        child<QPushButton>(d, "OKBtn")->click();
     });
-    frame.sbLists->click();
-    EXPECT_EQ(doc->memo->text(), QStringLiteral("one\r\ntwo\r\n<Menu>\r\n<LI>x\r\n</Menu>"));
+    child<QToolButton>(frame, "sbLists")->click();
+    EXPECT_EQ(memo().text(), QStringLiteral("one\r\ntwo\r\n<Menu>\r\n<LI>x\r\n</Menu>"));
 }

@@ -98,7 +98,7 @@ TEST_F(PageFiles, OpenedAndSavedComeBackByteForByte) {
         doc.LoadDocument(file);
         EXPECT_EQ(doc.encodingName(), QString::fromLatin1(c.encoding));
         if (!c.shows.isEmpty()) {
-            EXPECT_TRUE(doc.memo->text().contains(c.shows)) << doc.memo->text().toStdString();
+            EXPECT_TRUE(doc.page().text().contains(c.shows)) << doc.page().text().toStdString();
         }
         doc.mFileSaveClick();
         EXPECT_EQ(readAll(file), expected);
@@ -107,7 +107,7 @@ TEST_F(PageFiles, OpenedAndSavedComeBackByteForByte) {
         // Read again, the saved file is the same page in the same encoding.
         TMDIEdit again(&frame);
         again.LoadDocument(file);
-        EXPECT_EQ(again.memo->text(), doc.memo->text());
+        EXPECT_EQ(again.page().text(), doc.page().text());
         EXPECT_EQ(again.encodingName(), doc.encodingName());
     }
     // Every fixture is in the table.

@@ -3,11 +3,13 @@
 #include "Dlgpref.h"
 #include "IniFile.h"
 #include "Main.h"
+#include "PageFixture.h"
 #include "ScriptedPrompts.h"
 
 #include "TestFiles.h"
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -42,9 +44,9 @@ protected:
     // The six values the frame works with, in the order of the keys.
     QStringList frameValues() const {
         const Viewers& v = frame->viewers();
-        return {v.TestEngine,    frame->sbTest->toolTip(),
-                v.GraphicEngine, frame->sbPaint->toolTip(),
-                v.ViewerEngine,  frame->sbViewer->toolTip()};
+        return {v.TestEngine,    child<QToolButton>(*frame, "sbTest")->toolTip(),
+                v.GraphicEngine, child<QToolButton>(*frame, "sbPaint")->toolTip(),
+                v.ViewerEngine,  child<QToolButton>(*frame, "sbViewer")->toolTip()};
     }
 
     QTemporaryDir dir;
@@ -100,7 +102,7 @@ TEST_F(Prefs, ViewersShowsTheFileAndCancelWritesNothing) {
         dlg.CancelBtn->click();
         return ScriptedPrompts::result(d);
     });
-    frame->mFileView->trigger();
+    child<QAction>(*frame, "mFileView")->trigger();
 
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, QStringLiteral("TPrefDlg"));
@@ -120,7 +122,7 @@ TEST_F(Prefs, OkWithoutChangesCreatesTheFileWithAllSixKeys) {
         dynamic_cast<TPrefDlg&>(d).OKBtn->click();
         return ScriptedPrompts::result(d);
     });
-    doc->mFilePref->trigger(); // the document's Preferences... is the frame's Viewers...
+    item(*doc, "mFilePref")->trigger(); // the document's Preferences... is the frame's Viewers...
 
     EXPECT_EQ(readAll(ini), QByteArray("[PREFERENCES]\nTestEngine=\nTestHint=\nGraphicEngine=\n"
                                        "GraphicHint=\nViewerEngine=\nViewerHint=\n"));
@@ -141,7 +143,7 @@ TEST_F(Prefs, OkWritesAndAppliesTheSixValues) {
         dlg.OKBtn->click();
         return ScriptedPrompts::result(d);
     });
-    frame->mFileView->trigger();
+    child<QAction>(*frame, "mFileView")->trigger();
 
     const QStringList expected = {
         QStringLiteral("/opt/b/browser"),       QString(),
@@ -189,7 +191,7 @@ TEST_F(Prefs, AFailedWriteKeepsTheKeysBeforeItAndStopsThere) {
     small.rlim_cur = 8192;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    frame->mFileView->trigger();
+    child<QAction>(*frame, "mFileView")->trigger();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -217,7 +219,7 @@ TEST_F(Prefs, AFileThatCannotBeWrittenAppliesNothing) {
     kept.TestEngine = QStringLiteral("/kept/browser");
     frame->setViewers(kept);
     confirmNewValues(prompts, QStringLiteral("/new/graphic"));
-    frame->mFileView->trigger();
+    child<QAction>(*frame, "mFileView")->trigger();
 
     EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Unable to write to ") + ini + '.'});
     ASSERT_EQ(prompts.asked.back().kind, Asked::Error);
@@ -391,6 +393,25 @@ TEST(PrefDlg, OkCopiesTheEditsIntoTheFields) {
     EXPECT_EQ((QStringList{v.TestEngine, v.TestHint, v.GraphicEngine, v.GraphicHint, v.ViewerEngine,
                            v.ViewerHint}),
               (QStringList{"A", "b", "c", "d", "e", "F"}));
+}
+
+// A path copied from a terminal with its final newline.
+TEST_F(Prefs, ALineBreakPastedIntoAPathLosesNoSetting) {
+    makeFrame();
+    prompts.dialogs.push_back([](QDialog& d) {
+        QApplication::clipboard()->setText(QStringLiteral("/usr/bin/viewer\n"));
+        QTest::keyClick(child<QLineEdit>(d, "txtViewer"), Qt::Key_V, Qt::ControlModifier);
+        child<QLineEdit>(d, "txtViewerHint")->setText(QStringLiteral("View it"));
+        child<QPushButton>(d, "OKBtn")->click();
+        return ScriptedPrompts::result(d);
+    });
+    child<QAction>(*frame, "mFileView")->trigger();
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
+    EXPECT_EQ(frame->viewers().ViewerEngine, QStringLiteral("/usr/bin/viewer"));
+    EXPECT_EQ(child<QToolButton>(*frame, "sbViewer")->toolTip(), QStringLiteral("View it"));
+    const QByteArray written = readAll(ini);
+    EXPECT_TRUE(written.contains("ViewerEngine=/usr/bin/viewer\n")) << written.constData();
+    EXPECT_TRUE(written.contains("ViewerHint=View it\n")) << written.constData();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "Main.h"
 #include "Memo.h"
+#include "PageFixture.h"
 #include "ScriptedPrompts.h"
 #include "Winrun.h"
 
@@ -63,8 +64,8 @@ protected:
         auto* doc = new TMDIEdit(frame.get());
         doc->setWindowTitle(QStringLiteral("Untitled"));
         frame->addDocument(doc);
-        doc->memo->setText(text);
-        doc->memo->setModified(false);
+        doc->page().setText(text);
+        doc->page().setModified(false);
         return doc;
     }
     // Puts program in force as one of the frame's three programs.
@@ -107,12 +108,12 @@ TEST(WinRun, PropertiesReadBackWhatWasSet) {
 
 TEST_F(Run, TheFrameOwnsOneWinRunAtRest) {
     frame = std::make_unique<TMDIMain>();
-    ASSERT_NE(frame->WinRun, nullptr);
-    EXPECT_EQ(frame->WinRun->parent(), frame.get());
-    EXPECT_EQ(frame->WinRun->ShowMode(), TWinRun::sm_normal);
-    EXPECT_TRUE(frame->WinRun->RunProgram().isEmpty());
-    EXPECT_TRUE(frame->WinRun->Parameters().isEmpty());
-    EXPECT_TRUE(frame->WinRun->WorkingDirectory().isEmpty());
+    const TWinRun* run = child<TWinRun>(*frame, "WinRun");
+    EXPECT_EQ(run->parent(), frame.get());
+    EXPECT_EQ(run->ShowMode(), TWinRun::sm_normal);
+    EXPECT_TRUE(run->RunProgram().isEmpty());
+    EXPECT_TRUE(run->Parameters().isEmpty());
+    EXPECT_TRUE(run->WorkingDirectory().isEmpty());
 }
 
 TEST_F(Run, LaunchHandsTheParameterOverAsOneArgumentAndRunsNothingElse) {
@@ -198,12 +199,12 @@ TEST_F(Run, GraphicsToolsGetTheWholeSelection) {
     const QString text = QStringLiteral("<IMG SRC=\"") + selected + QStringLiteral("\">");
     const struct {
         const char* name;
-        QAction* TMDIEdit::*item;
-        QToolButton* TMDIMain::*button;
+        const char* item;
+        const char* button;
         QString Viewers::*engine;
     } tools[] = {
-        {"Graphic Editor", &TMDIEdit::mGraphics, &TMDIMain::sbPaint, &Viewers::GraphicEngine},
-        {"Viewer", &TMDIEdit::mViewer, &TMDIMain::sbViewer, &Viewers::ViewerEngine},
+        {"Graphic Editor", "mGraphics", "sbPaint", &Viewers::GraphicEngine},
+        {"Viewer", "mViewer", "sbViewer", &Viewers::ViewerEngine},
     };
     for (const auto& t : tools) {
         SCOPED_TRACE(t.name);
@@ -211,18 +212,18 @@ TEST_F(Run, GraphicsToolsGetTheWholeSelection) {
         ScriptedPrompts prompts;
         declare(t.engine, kArgdump);
 
-        doc->memo->setSelection(10, int(selected.size()));
+        doc->page().setSelection(10, int(selected.size()));
         QString dump = nextDump();
-        (doc->*t.item)->trigger();
+        item(*doc, t.item)->trigger();
         EXPECT_EQ(waitForDump(dump).mid(1), QStringList{selected});
 
-        doc->memo->setCaret(3); // nothing selected: no argument
+        doc->page().setCaret(3); // nothing selected: no argument
         dump = nextDump();
-        ((*frame).*t.button)->click();
+        child<QToolButton>(*frame, t.button)->click();
         EXPECT_EQ(waitForDump(dump).mid(1), QStringList{});
 
-        EXPECT_EQ(doc->memo->text(), text);
-        EXPECT_FALSE(doc->memo->modified());
+        EXPECT_EQ(doc->page().text(), text);
+        EXPECT_FALSE(doc->page().modified());
         EXPECT_TRUE(prompts.asked.empty());
     }
     QTest::qWait(200);
@@ -238,21 +239,21 @@ TEST_F(Run, ProgramsInQuotesInTheIniFileStart) {
                  kArgdump.toUtf8() + "'\nViewerEngine = \"" + kArgdump.toUtf8() + "\" \n");
     TMDIEdit* doc = makeFrameWithDocument(QString());
     doc->LoadDocument(page);
-    doc->memo->setText(QStringLiteral("logo.gif"));
-    doc->memo->setModified(false);
-    doc->memo->setSelection(0, 8);
+    doc->page().setText(QStringLiteral("logo.gif"));
+    doc->page().setModified(false);
+    doc->page().setSelection(0, 8);
     ScriptedPrompts prompts;
     const struct {
-        QAction* TMDIEdit::*item;
+        const char* item;
         QString argument;
     } starts[] = {
-        {&TMDIEdit::mFileTest, page},
-        {&TMDIEdit::mGraphics, QStringLiteral("logo.gif")},
-        {&TMDIEdit::mViewer, QStringLiteral("logo.gif")},
+        {"mFileTest", page},
+        {"mGraphics", QStringLiteral("logo.gif")},
+        {"mViewer", QStringLiteral("logo.gif")},
     };
     for (const auto& s : starts) {
         const QString dump = nextDump();
-        (doc->*s.item)->trigger();
+        item(*doc, s.item)->trigger();
         EXPECT_EQ(waitForDump(dump).mid(1), QStringList{s.argument});
     }
     EXPECT_TRUE(prompts.asked.empty());
@@ -262,35 +263,37 @@ TEST_F(Run, AnUndeclaredProgramIsReported) {
     const QString page = dir.filePath(QStringLiteral("page.htm"));
     writeAll(page, "<HTML>");
     const struct {
-        QAction* TMDIEdit::*item;
+        const char* item;
         const char* message;
     } cases[] = {
-        {&TMDIEdit::mFileTest, "Must declare path to Browser from Preferences!"},
-        {&TMDIEdit::mGraphics, "Must declare a path to Graphics Editor from Preferences!"},
-        {&TMDIEdit::mViewer, "Must declare a path to Graphics Viewer from Preferences!"},
+        {"mFileTest", "Must declare path to Browser from Preferences!"},
+        {"mGraphics", "Must declare a path to Graphics Editor from Preferences!"},
+        {"mViewer", "Must declare a path to Graphics Viewer from Preferences!"},
     };
     for (const auto& c : cases) {
         TMDIEdit* doc = makeFrameWithDocument(QString());
         doc->LoadDocument(page);
         ScriptedPrompts prompts;
-        (doc->*c.item)->trigger();
+        item(*doc, c.item)->trigger();
         ASSERT_EQ(prompts.asked.size(), 1u) << c.message;
         EXPECT_EQ(prompts.asked[0].kind, Asked::Message);
         EXPECT_EQ(prompts.asked[0].text, QString::fromLatin1(c.message));
         EXPECT_EQ(prompts.asked[0].caption, executableFileName());
-        EXPECT_TRUE(frame->WinRun->RunProgram().isEmpty()) << "nothing started";
+        EXPECT_TRUE(child<TWinRun>(*frame, "WinRun")->RunProgram().isEmpty()) << "nothing started";
     }
 }
 
 TEST_F(Run, ToolButtonsDoNothingWithoutADocument) {
     frame = std::make_unique<TMDIMain>();
     ScriptedPrompts prompts;
-    for (QToolButton* b : {frame->sbTest, frame->sbPaint, frame->sbViewer}) {
+    for (QToolButton* b :
+         {child<QToolButton>(*frame, "sbTest"), child<QToolButton>(*frame, "sbPaint"),
+          child<QToolButton>(*frame, "sbViewer")}) {
         EXPECT_TRUE(b->isEnabled());
         b->click();
     }
     EXPECT_TRUE(prompts.asked.empty());
-    EXPECT_TRUE(frame->WinRun->RunProgram().isEmpty());
+    EXPECT_TRUE(child<TWinRun>(*frame, "WinRun")->RunProgram().isEmpty());
 }
 
 TEST_F(Run, TestAsksToSaveThenStartsTheBrowserOnThePage) {
@@ -331,13 +334,13 @@ TEST_F(Run, TestAsksToSaveThenStartsTheBrowserOnThePage) {
             doc->LoadDocument(page);
         if (c.pageUnwritable) {
             // As root no permission stops the write; a folder that is a file does.
-            writeAll(sub + QStringLiteral("/plain"), "x");
-            doc->FilePath = sub + QStringLiteral("/plain/page.htm");
+            ASSERT_TRUE(QDir(sub).removeRecursively());
+            writeAll(sub, "x");
         }
         if (c.changed) {
-            doc->memo->setCaret(0);
-            doc->memo->replaceSelection(QStringLiteral("new "));
-            ASSERT_TRUE(doc->memo->modified());
+            doc->page().setCaret(0);
+            doc->page().replaceSelection(QStringLiteral("new "));
+            ASSERT_TRUE(doc->page().modified());
         }
         declare(&Viewers::TestEngine, kArgdump);
         ScriptedPrompts prompts;
@@ -348,7 +351,7 @@ TEST_F(Run, TestAsksToSaveThenStartsTheBrowserOnThePage) {
         const QString dump = nextDump();
         const QString caption = doc->caption();
 
-        frame->sbTest->click(); // fires the document's Test, as Ctrl+T does
+        child<QToolButton>(*frame, "sbTest")->click(); // fires the document's Test, as Ctrl+T does
 
         if (c.changed) {
             ASSERT_FALSE(prompts.asked.empty());
@@ -363,7 +366,8 @@ TEST_F(Run, TestAsksToSaveThenStartsTheBrowserOnThePage) {
         EXPECT_EQ(prompts.messages().size(), c.errorShown ? 1 : 0);
         switch (c.start) {
         case None:
-            EXPECT_TRUE(frame->WinRun->RunProgram().isEmpty()) << "nothing started";
+            EXPECT_TRUE(child<TWinRun>(*frame, "WinRun")->RunProgram().isEmpty())
+                << "nothing started";
             break;
         case Page:
             EXPECT_EQ(waitForDump(dump).mid(1), QStringList{page});
@@ -378,10 +382,11 @@ TEST_F(Run, TestAsksToSaveThenStartsTheBrowserOnThePage) {
 
 TEST_F(Run, CtrlTIsTheShortcutOfTest) {
     TMDIEdit* doc = makeFrameWithDocument(QString());
-    EXPECT_EQ(doc->mFileTest->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
-    for (QAction* a : {doc->mFileTest, doc->mGraphics, doc->mViewer, doc->mFilePref})
+    EXPECT_EQ(item(*doc, "mFileTest")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    for (QAction* a : {item(*doc, "mFileTest"), item(*doc, "mGraphics"), item(*doc, "mViewer"),
+                       item(*doc, "mFilePref")})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(frame->mFileView->isEnabled());
+    EXPECT_TRUE(child<QAction>(*frame, "mFileView")->isEnabled());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Search.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <optional>
@@ -269,8 +270,8 @@ TEST_F(ReplaceAllInWindow, MatchesStepByStepOnThePage) {
     Gen g(99);
     QStringList chars = kPageChars;
     chars << "\r\n";
-    doc->mSearchReplace->trigger();
-    auto* replaceAll = doc->ReplaceDialog->findChild<QPushButton*>("bReplaceAll");
+    item(*doc, "mSearchReplace")->trigger();
+    auto* replaceAll = replaceDialog()->findChild<QPushButton*>("bReplaceAll");
     int replaced = 0;
     for (int i = 0; i < 2000; ++i) {
         Case c = randomCase(g, false);
@@ -286,12 +287,10 @@ TEST_F(ReplaceAllInWindow, MatchesStepByStepOnThePage) {
         refReplaceAll(ref, c.find, c.repl, c.options | frDown);
 
         setPage(c.page, int(c.s), int(c.n));
-        doc->ReplaceDialog->setFindText(c.find);
-        doc->ReplaceDialog->setReplaceText(c.repl);
-        doc->ReplaceDialog->findChild<QCheckBox*>("cbMatchCase")
-            ->setChecked(c.options & frMatchCase);
-        doc->ReplaceDialog->findChild<QCheckBox*>("cbWholeWord")
-            ->setChecked(c.options & frWholeWord);
+        child<QLineEdit>(*replaceDialog(), "txtFind")->setText(c.find);
+        child<QLineEdit>(*replaceDialog(), "txtReplace")->setText(c.repl);
+        replaceDialog()->findChild<QCheckBox*>("cbMatchCase")->setChecked(c.options & frMatchCase);
+        replaceDialog()->findChild<QCheckBox*>("cbWholeWord")->setChecked(c.options & frWholeWord);
         replaceAll->click();
         ASSERT_EQ(page(), ref.text) << describe(c);
         ASSERT_EQ(selStart(), ref.s) << describe(c);
@@ -299,7 +298,7 @@ TEST_F(ReplaceAllInWindow, MatchesStepByStepOnThePage) {
         replaced += ref.text != c.page;
         const bool changed = ref.text != c.page;
         if (changed) {
-            doc->memo->undo();
+            memo().undo();
             ASSERT_EQ(page(), c.page) << "one undo step " << describe(c);
         }
     }

@@ -55,29 +55,29 @@ protected:
 TEST_P(SearchEdgeCases, Table) {
     const SearchCase& c = GetParam();
     setPage(c.page, c.selStart, c.selLength);
-    doc->mSearchFind->trigger();
-    doc->mSearchReplace->trigger();
-    fill(doc->FindDialog, c);
-    fill(doc->ReplaceDialog, c);
+    item(*doc, "mSearchFind")->trigger();
+    item(*doc, "mSearchReplace")->trigger();
+    fill(findDialog(), c);
+    fill(replaceDialog(), c);
     size_t failures = 0;
     int step = 0;
     for (const Press& p : c.presses) {
         SCOPED_TRACE(testing::Message() << "press " << step++ << " " << p.button);
         switch (p.button) {
         case 'N':
-            click(doc->FindDialog, "bFindNext");
+            click(findDialog(), "bFindNext");
             break;
         case 'G':
-            doc->mSearchAgain->trigger();
+            item(*doc, "mSearchAgain")->trigger();
             break;
         case 'n':
-            click(doc->ReplaceDialog, "bFindNext");
+            click(replaceDialog(), "bFindNext");
             break;
         case 'r':
-            click(doc->ReplaceDialog, "bReplace");
+            click(replaceDialog(), "bReplace");
             break;
         case 'a':
-            click(doc->ReplaceDialog, "bReplaceAll");
+            click(replaceDialog(), "bReplaceAll");
             break;
         }
         EXPECT_EQ(selStart(), p.start);
@@ -91,7 +91,7 @@ TEST_P(SearchEdgeCases, Table) {
         }
     }
     EXPECT_EQ(page(), c.pageAfter.isEmpty() ? c.page : c.pageAfter);
-    EXPECT_EQ(doc->memo->modified(), !c.pageAfter.isEmpty());
+    EXPECT_EQ(memo().modified(), !c.pageAfter.isEmpty());
 }
 
 const QString kCat = QStringLiteral("the cat the");
@@ -279,78 +279,79 @@ using FindCommands = PageTest;
 
 TEST_F(FindCommands, FindAgainWaitsForFindAndReportsAnEmptyFindText) {
     setPage(kCat, 0, 0);
-    EXPECT_FALSE(doc->mSearchAgain->isEnabled());
-    doc->mSearchReplace->trigger(); // Replace... does not enable Find Again
-    EXPECT_FALSE(doc->mSearchAgain->isEnabled());
-    doc->mSearchFind->trigger();
-    EXPECT_TRUE(doc->mSearchAgain->isEnabled());
-    EXPECT_TRUE(doc->FindDialog->isVisible());
-    EXPECT_FALSE(doc->FindDialog->findChild<QPushButton*>("bFindNext")->isEnabled());
-    doc->mSearchAgain->trigger();
+    EXPECT_FALSE(item(*doc, "mSearchAgain")->isEnabled());
+    item(*doc, "mSearchReplace")->trigger(); // Replace... does not enable Find Again
+    EXPECT_FALSE(item(*doc, "mSearchAgain")->isEnabled());
+    item(*doc, "mSearchFind")->trigger();
+    EXPECT_TRUE(item(*doc, "mSearchAgain")->isEnabled());
+    EXPECT_TRUE(findDialog()->isVisible());
+    EXPECT_FALSE(findDialog()->findChild<QPushButton*>("bFindNext")->isEnabled());
+    item(*doc, "mSearchAgain")->trigger();
     EXPECT_EQ(prompts.messages(), QStringList{"Failed to find \"\""});
     EXPECT_EQ(selStart(), 0);
 }
 
 TEST_F(FindCommands, EachWindowKeepsItsOwnDialogsWhileItLives) {
     setPage(kCat, 0, 0);
-    doc->mSearchFind->trigger();
-    doc->FindDialog->setFindText("cat");
-    doc->FindDialog->findChild<QCheckBox*>("cbWholeWord")->setChecked(true);
-    doc->FindDialog->findChild<QPushButton*>("bCancel")->click();
-    EXPECT_FALSE(doc->FindDialog->isVisible());
-    doc->mSearchAgain->trigger(); // the closed dialog's text and options still count
+    item(*doc, "mSearchFind")->trigger();
+    child<QLineEdit>(*findDialog(), "txtFind")->setText("cat");
+    findDialog()->findChild<QCheckBox*>("cbWholeWord")->setChecked(true);
+    findDialog()->findChild<QPushButton*>("bCancel")->click();
+    EXPECT_FALSE(findDialog()->isVisible());
+    item(*doc, "mSearchAgain")->trigger(); // the closed dialog's text and options still count
     EXPECT_EQ(selStart(), 4);
-    doc->mSearchFind->trigger();
-    EXPECT_EQ(doc->FindDialog->findText(), "cat");
-    EXPECT_EQ(doc->FindDialog->options(), TFindOptions(frDown | frWholeWord));
+    item(*doc, "mSearchFind")->trigger();
+    EXPECT_EQ(findDialog()->findText(), "cat");
+    EXPECT_EQ(findDialog()->options(), TFindOptions(frDown | frWholeWord));
 
-    auto* other = new TMDIEdit(&frame);
+    auto* other = new TMDIEdit;
     frame.addDocument(other);
-    EXPECT_EQ(other->FindDialog->findText(), QString());
-    EXPECT_FALSE(other->mSearchAgain->isEnabled());
-    EXPECT_TRUE(doc->mSearchAgain->isEnabled());
+    EXPECT_EQ(child<TFindDialog>(*other, "FindDialog")->findText(), QString());
+    EXPECT_FALSE(item(*other, "mSearchAgain")->isEnabled());
+    EXPECT_TRUE(item(*doc, "mSearchAgain")->isEnabled());
 }
 
 TEST_F(FindCommands, ToolButtonsOpenTheDialogsOfTheActiveWindow) {
     setPage(kCat, 0, 0);
-    ASSERT_TRUE(frame.sbFind->isEnabled() && frame.sbReplace->isEnabled());
-    frame.sbFind->click();
-    EXPECT_TRUE(doc->FindDialog->isVisible());
-    EXPECT_TRUE(doc->mSearchAgain->isEnabled());
-    frame.sbReplace->click();
-    EXPECT_TRUE(doc->ReplaceDialog->isVisible());
-    EXPECT_EQ(doc->ReplaceDialog->options() & frDown, TFindOptions(frDown));
+    ASSERT_TRUE(child<QToolButton>(frame, "sbFind")->isEnabled() &&
+                child<QToolButton>(frame, "sbReplace")->isEnabled());
+    child<QToolButton>(frame, "sbFind")->click();
+    EXPECT_TRUE(findDialog()->isVisible());
+    EXPECT_TRUE(item(*doc, "mSearchAgain")->isEnabled());
+    child<QToolButton>(frame, "sbReplace")->click();
+    EXPECT_TRUE(replaceDialog()->isVisible());
+    EXPECT_EQ(replaceDialog()->options() & frDown, TFindOptions(frDown));
 }
 
 TEST_F(FindCommands, ReplaceAllIsOneUndoStep) {
     setPage("x a a a", 0, 0);
-    doc->mSearchReplace->trigger();
-    doc->ReplaceDialog->setFindText("a");
-    doc->ReplaceDialog->setReplaceText("bb");
-    doc->ReplaceDialog->findChild<QPushButton*>("bReplaceAll")->click();
+    item(*doc, "mSearchReplace")->trigger();
+    child<QLineEdit>(*replaceDialog(), "txtFind")->setText("a");
+    child<QLineEdit>(*replaceDialog(), "txtReplace")->setText("bb");
+    replaceDialog()->findChild<QPushButton*>("bReplaceAll")->click();
     EXPECT_EQ(page(), "x bb bb bb");
-    EXPECT_TRUE(doc->memo->modified());
-    doc->memo->undo();
+    EXPECT_TRUE(memo().modified());
+    memo().undo();
     EXPECT_EQ(page(), "x a a a");
-    EXPECT_FALSE(doc->memo->canUndo());
+    EXPECT_FALSE(memo().canUndo());
 }
 
 TEST_F(FindCommands, ReplaceWithEmptyFindTextInsertsNothing) {
     setPage("abc", 1, 0);
-    doc->mSearchReplace->trigger();
-    doc->ReplaceDialog->setReplaceText("X");
+    item(*doc, "mSearchReplace")->trigger();
+    child<QLineEdit>(*replaceDialog(), "txtReplace")->setText("X");
     doc->Replace(); // as the Replace button would, were it not disabled
     EXPECT_EQ(page(), "abc");
-    EXPECT_FALSE(doc->memo->modified());
+    EXPECT_FALSE(memo().modified());
 }
 
 TEST_F(FindCommands, SearchingAgainUsesTheKeptPage) {
     setPage(QString(1000, QLatin1Char('z')) + " end", 0, 0);
-    const QChar* before = doc->memo->text().constData();
-    ASSERT_TRUE(LocateText(*doc->memo, "end", frDown));
-    doc->memo->setCaret(0);
-    ASSERT_TRUE(LocateText(*doc->memo, "end", frDown));
-    EXPECT_EQ(doc->memo->text().constData(), before) << "the page was copied again";
+    const QChar* before = memo().text().constData();
+    ASSERT_TRUE(LocateText(memo(), "end", frDown));
+    memo().setCaret(0);
+    ASSERT_TRUE(LocateText(memo(), "end", frDown));
+    EXPECT_EQ(memo().text().constData(), before) << "the page was copied again";
     EXPECT_EQ(selStart(), 1001);
 }
 

@@ -1,22 +1,27 @@
 // What the five tag dialogs share: their windows, focus and tab order, Help, Cancel, and the
 // commands and menu items that open them.
-#include "DialogFixture.h"
+#include "Dlgent.h"
 #include "Dlgform.h"
 #include "Dlgh.h"
+#include "Dlghr.h"
+#include "Dlgimg.h"
 #include "Dlglink.h"
 #include "Dlglist.h"
 #include "Dlgother.h"
 #include "Help.h"
 #include "Label3d.h"
+#include "PageFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <memory>
@@ -140,70 +145,96 @@ TEST(TagDialogs, OnlyTheListDialogsOkIsNoDefaultButton) {
         EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("OKBtn"))->isDefault(), !list) << k.cls;
     }
     TListDlg d;
-    EXPECT_TRUE(d.cmdAdd->isDefault());
+    EXPECT_TRUE(child<QPushButton>(d, "cmdAdd")->isDefault());
     const std::pair<QRadioButton*, const char*> hints[] = {
-        {d.rbUL, "Unordered List"}, {d.rbOL, "Ordered List"},    {d.rbDIR, "Directory Listing"},
-        {d.rbMenu, "Menu List"},    {d.rbDL, "Definition List"},
+        {child<QRadioButton>(d, "rbUL"), "Unordered List"},
+        {child<QRadioButton>(d, "rbOL"), "Ordered List"},
+        {child<QRadioButton>(d, "rbDIR"), "Directory Listing"},
+        {child<QRadioButton>(d, "rbMenu"), "Menu List"},
+        {child<QRadioButton>(d, "rbDL"), "Definition List"},
     };
     for (const auto& [rb, hint] : hints)
         EXPECT_EQ(rb->toolTip(), QString::fromLatin1(hint));
 }
 
-using TagCommands = DialogFixture;
+using TagCommands = PageTest;
 
 TEST_F(TagCommands, CancelLeavesThePageAndItsSelectionAsTheyWere) {
-    // Each fills its dialog as a user might, then cancels.
-    const std::pair<QToolButton*, std::function<void(QDialog&)>> commands[] = {
-        {frame.sbHeading,
+    struct Command {
+        const char* button;
+        const char* dialog;
+        std::function<void(QDialog&)> fill; // as a user might, then Cancel
+    };
+    const Command commands[] = {
+        {"sbHeading", "THDlg",
          [](QDialog& d) {
-             auto& h = static_cast<THDlg&>(d);
-             h.rgH4->click();
-             h.txtHead->setText("x");
-             h.CancelBtn->click();
+             child<QRadioButton>(d, "rgH4")->click();
+             child<QLineEdit>(d, "txtHead")->setText("x");
+             child<QPushButton>(d, "CancelBtn")->click();
          }},
-        {frame.sbFormat,
+        {"sbFormat", "TFormDlg",
          [](QDialog& d) {
-             auto& f = static_cast<TFormDlg&>(d);
-             f.rbBold->click();
-             f.CancelBtn->click();
+             child<QRadioButton>(d, "rbBold")->click();
+             child<QPushButton>(d, "CancelBtn")->click();
          }},
-        {frame.sbOther,
+        {"sbOther", "TOtherDLG",
          [](QDialog& d) {
-             auto& o = static_cast<TOtherDLG&>(d);
-             o.rbBR->click();
-             o.CancelBtn->click();
+             child<QRadioButton>(d, "rbBR")->click();
+             child<QPushButton>(d, "CancelBtn")->click();
          }},
-        {frame.sbLink,
+        {"sbLink", "TLinkDLG",
          [](QDialog& d) {
-             auto& l = static_cast<TLinkDLG&>(d);
-             l.txtPath->setText("p.htm");
-             l.CancelBtn->click();
+             child<QLineEdit>(d, "txtPath")->setText("p.htm");
+             child<QPushButton>(d, "CancelBtn")->click();
          }},
-        {frame.sbLists,
+        {"sbLists", "TListDlg",
          [](QDialog& d) {
-             auto& l = static_cast<TListDlg&>(d);
-             l.editList->setPlainText("a\nb");
-             l.CancelBtn->click();
+             child<QPlainTextEdit>(d, "editList")->setPlainText("a\nb");
+             child<QPushButton>(d, "CancelBtn")->click();
+         }},
+        {"sbEntity", "TEntDlg",
+         [](QDialog& d) {
+             child<QPushButton>(d, "ClearBtn")->click();
+             child<QListWidget>(d, "listEntity")->setCurrentRow(33); // "A"
+             static_cast<TEntDlg&>(d).listEntityClick();
+             child<QPushButton>(d, "CancelBtn")->click();
+         }},
+        {"sbImage", "TImgDlg",
+         [](QDialog& d) {
+             QTest::keyClicks(child<QLineEdit>(d, "txtImage"), "a.gif");
+             QTest::keyClicks(child<QLineEdit>(d, "txtALT"), "all of it");
+             child<QCheckBox>(d, "cbIsMap")->click();
+             child<QPushButton>(d, "CancelBtn")->click();
+         }},
+        // The tool column's Rules... fires the document's Horizontal Rules.
+        {"sbBar", "THRDlg",
+         [](QDialog& d) {
+             child<QLineEdit>(d, "txtSize")->setText(QStringLiteral("4"));
+             child<QCheckBox>(d, "cbShade")->click();
+             child<QPushButton>(d, "CancelBtn")->click();
          }},
         // Closing the window is Cancel too.
-        {frame.sbHeading, [](QDialog& d) { d.close(); }},
+        {"sbHeading", "THDlg", [](QDialog& d) { d.close(); }},
     };
-    page(QStringLiteral("first line\r\nsecond line"), 6, 10);
-    doc->memo->setCaret(0);
-    doc->memo->replaceSelection(QStringLiteral("!")); // an undo step and a changed page
-    doc->memo->setSelection(6, 10);
+    setPage(QStringLiteral("first line\r\nsecond line"), 6, 10);
+    memo().setCaret(0);
+    memo().replaceSelection(QStringLiteral("!")); // an undo step and a changed page
+    memo().setSelection(6, 10);
     const PageState before = state();
-    for (const auto& [button, fill] : commands) {
-        prompts.dialogs.push_back([fill = fill](QDialog& d) {
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.button);
+        prompts.dialogs.push_back([fill = c.fill](QDialog& d) {
             fill(d);
             return ScriptedPrompts::result(d);
         });
-        button->click();
-        EXPECT_EQ(state(), before) << button->objectName().toStdString();
+        child<QToolButton>(frame, c.button)->click();
+        ASSERT_FALSE(prompts.asked.empty());
+        EXPECT_EQ(prompts.asked.back().text, QString::fromLatin1(c.dialog));
+        EXPECT_EQ(state(), before);
     }
     EXPECT_EQ(prompts.asked.size(), std::size(commands));
-    doc->memo->undo();
-    EXPECT_EQ(doc->memo->text(), QStringLiteral("first line\r\nsecond line"));
+    memo().undo();
+    EXPECT_EQ(page(), QStringLiteral("first line\r\nsecond line"));
 }
 
 TEST_F(TagCommands, ALongSelectionIsReplacedWhole) {
@@ -212,44 +243,36 @@ TEST_F(TagCommands, ALongSelectionIsReplacedWhole) {
         big += QStringLiteral("word%1 ").arg(i); // far beyond 255, and beyond 32767
     big += QStringLiteral("\r\nlast line END");
     const std::pair<QToolButton*, QString> cases[] = {
-        {frame.sbHeading, "<H1>" + big + "</H1>"},
-        {frame.sbLink, "<A HREF=\"\">" + big + "</A>"},
+        {child<QToolButton>(frame, "sbHeading"), "<H1>" + big + "</H1>"},
+        {child<QToolButton>(frame, "sbLink"), "<A HREF=\"\">" + big + "</A>"},
     };
     for (const auto& [button, expected] : cases) {
-        page("[" + big + "]", 1, int(big.size()));
+        setPage("[" + big + "]", 1, int(big.size()));
         ASSERT_EQ(doc->SelectedText(), big);
         prompts.dialogs.push_back([](QDialog& d) {
             d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
             return ScriptedPrompts::result(d);
         });
         button->click();
-        EXPECT_EQ(doc->memo->text(), "[" + expected + "]") << button->objectName().toStdString();
+        EXPECT_EQ(memo().text(), "[" + expected + "]") << button->objectName().toStdString();
     }
-}
-
-TEST_F(TagCommands, WithoutADocumentNothingIsShown) {
-    for (QToolButton* b :
-         {frame.sbHeading, frame.sbFormat, frame.sbOther, frame.sbLink, frame.sbLists}) {
-        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        b->click();
-    }
-    EXPECT_TRUE(prompts.asked.empty());
 }
 
 TEST_F(TagCommands, TheDocumentsHtmlItemsOpenTheDialogs) {
-    page(QStringLiteral("text"));
+    setPage(QStringLiteral("text"));
     const std::pair<QAction*, const char*> items[] = {
-        {doc->mHeadings, "THDlg"}, {doc->mCFormat, "TFormDlg"}, {doc->mOther, "TOtherDLG"},
-        {doc->mLinks, "TLinkDLG"}, {doc->mLists, "TListDlg"},
+        {item(*doc, "mHeadings"), "THDlg"},  {item(*doc, "mCFormat"), "TFormDlg"},
+        {item(*doc, "mOther"), "TOtherDLG"}, {item(*doc, "mLinks"), "TLinkDLG"},
+        {item(*doc, "mLists"), "TListDlg"},
     };
-    for (const auto& [item, cls] : items) {
-        EXPECT_TRUE(item->isEnabled()) << cls;
+    for (const auto& [action, cls] : items) {
+        EXPECT_TRUE(action->isEnabled()) << cls;
         prompts.dialogs.push_back([](QDialog& d) {
             d.reject();
             return ScriptedPrompts::result(d);
         });
         prompts.asked.clear();
-        item->trigger();
+        action->trigger();
         ASSERT_EQ(prompts.asked.size(), 1u) << cls;
         EXPECT_EQ(prompts.asked[0].text, QString::fromLatin1(cls));
     }

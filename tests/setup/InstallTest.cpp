@@ -1,11 +1,14 @@
 // The installer's window driven as a person would, against the real program manager on the
 // test's own session bus, with a disk made here.
 #include "DesktopSession.h"
+#include "LineField.h"
 #include "Main.h"
 #include "Pm.h"
 #include "Prompts.h"
 #include "ScriptedPrompts.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
@@ -234,6 +237,29 @@ TEST_F(Install, ARelativePathGivesItemsWithAbsoluteCommandLines) {
         ASSERT_TRUE(QDir::setCurrent(here));
     }
     QDir::setCurrent(saved);
+}
+
+TEST_F(Install, LineBreaksPastedIntoTheFieldsAreDropped) {
+    startProgman();
+    const QString target = QDir::homePath() + "/pasted";
+    QDir().mkpath(target);
+    for (QLineEdit* field : {form().EditPath, form().ComboGroups->lineEdit()}) {
+        EXPECT_NE(qobject_cast<LineField*>(field), nullptr);
+        field->clear();
+    }
+    // A path copied from a terminal with its final newline, a name of two lines.
+    QApplication::clipboard()->setText(target + "\n");
+    QTest::keyClick(form().EditPath, Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->setText("Web\r\nTools\n");
+    QTest::keyClick(form().ComboGroups->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form().EditPath->text(), target);
+    EXPECT_EQ(form().ComboGroups->currentText(), "WebTools");
+
+    QTest::mouseClick(form().ButtonInstall, Qt::LeftButton);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.messages().join("|").toStdString();
+    endSetup();
+    EXPECT_EQ(readAll(target + "/kedo.exe"), program);
+    EXPECT_EQ(desktopKey(groupFile("webtools"), "Name"), "WebTools");
 }
 
 TEST_F(Install, AnExistingKedoGroupIsListedTwice) {
