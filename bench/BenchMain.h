@@ -15,7 +15,8 @@ namespace bench {
 
 // Repetitions are reported by their aggregates only. A limit is judged on the median: on a
 // shared machine the fastest repetition swings past a limit now and then. The fastest is
-// reported beside it for information, as what the code costs when nothing disturbs it.
+// reported beside it for information, as what the code costs when nothing disturbs it (for a
+// counter such as peak memory, the least).
 inline void reportAggregates(benchmark::internal::Benchmark* b) {
     b->ComputeStatistics("min", [](const std::vector<double>& v) {
          return *std::min_element(v.begin(), v.end());
@@ -109,7 +110,7 @@ inline int report(int argc, char** argv, const std::vector<Ratio>& ratios) {
             std::printf(" (for information)");
         }
         if (haveFastest)
-            std::printf("  fastest %6.3f", fastest);
+            std::printf("  %s %6.3f", r.counter.empty() ? "fastest" : "least", fastest);
         std::printf("\n");
     }
     benchmark::Shutdown();

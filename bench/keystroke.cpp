@@ -17,7 +17,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -43,10 +45,10 @@ struct PaintCounter : QObject {
     int paints = 0;
 };
 
-// One side with one page open; only one is kept, as a 50 MB page takes about a gigabyte.
+// One side with one page open. All six are kept for the whole run, so that the repetitions
+// of both sides can run in random order and a slow spell of the machine falls on both alike
+// (together about two gigabytes).
 struct Setup {
-    bool editor = false;
-    int megabytes = 0;
     QTemporaryDir dir;
     std::unique_ptr<TMDIMain> frame;
     std::unique_ptr<QPlainTextEdit> bare;
@@ -55,19 +57,16 @@ struct Setup {
     int typed[3] = {}; // keys typed so far at each place
 };
 
-std::unique_ptr<Setup>& current() {
-    static std::unique_ptr<Setup> s;
-    return s;
+std::map<std::pair<bool, int>, std::unique_ptr<Setup>>& setups() {
+    static std::map<std::pair<bool, int>, std::unique_ptr<Setup>> all;
+    return all;
 }
 
-QPlainTextEdit* open(bool editor, int megabytes) {
-    std::unique_ptr<Setup>& s = current();
-    if (s && s->editor == editor && s->megabytes == megabytes)
-        return s->edit;
-    s.reset();
+Setup* open(bool editor, int megabytes) {
+    std::unique_ptr<Setup>& s = setups()[{editor, megabytes}];
+    if (s)
+        return s->edit ? s.get() : nullptr;
     s = std::make_unique<Setup>();
-    s->editor = editor;
-    s->megabytes = megabytes;
     if (editor) {
         const QString path = s->dir.filePath(QStringLiteral("page.htm"));
         QFile f(path);
@@ -79,31 +78,34 @@ QPlainTextEdit* open(bool editor, int megabytes) {
         s->frame->openPath(path);
         s->frame->show();
         QApplication::processEvents();
-        s->edit = s->frame->findChild<QPlainTextEdit*>(QStringLiteral("EditMemo"));
-        if (!s->edit)
-            return nullptr;
-        auto* window = qobject_cast<QMdiSubWindow*>(s->edit->parentWidget()->parentWidget());
+        auto* edit = s->frame->findChild<QPlainTextEdit*>(QStringLiteral("EditMemo"));
+        auto* window =
+            edit ? qobject_cast<QMdiSubWindow*>(edit->parentWidget()->parentWidget()) : nullptr;
         if (!window)
             return nullptr;
-        window->resize(window->size() + kPageSize - s->edit->size());
+        window->resize(window->size() + kPageSize - edit->size());
+        s->edit = edit;
     } else {
         s->bare = std::make_unique<QPlainTextEdit>();
-        s->edit = s->bare.get();
+        QPlainTextEdit* edit = s->bare.get();
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(13);
-        s->edit->setFont(font);
-        s->edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        s->edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        s->edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        s->edit->setPlainText(QString::fromLatin1(pageBytes(megabytes)));
-        s->edit->resize(kPageSize);
-        s->edit->show();
+        edit->setFont(font);
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setPlainText(QString::fromLatin1(pageBytes(megabytes)));
+        edit->resize(kPageSize);
+        edit->show();
+        s->edit = edit;
     }
     QApplication::processEvents();
-    if (s->edit->size() != kPageSize)
+    if (s->edit->size() != kPageSize) {
+        s->edit = nullptr;
         return nullptr;
+    }
     s->edit->viewport()->installEventFilter(&s->painted);
-    return s->edit;
+    return s.get();
 }
 
 enum Where { Start, Middle, End };
@@ -126,16 +128,17 @@ int lineFor(Where where, const QTextDocument* doc, int key) {
 void typeKeys(benchmark::State& state, bool editor) {
     const int megabytes = int(state.range(0));
     const Where where = Where(state.range(1));
-    QPlainTextEdit* edit = open(editor, megabytes);
-    if (!edit) {
+    Setup* s = open(editor, megabytes);
+    if (!s) {
         state.SkipWithError("the page could not be set up");
         return;
     }
+    QPlainTextEdit* edit = s->edit;
     QTextDocument* doc = edit->document();
     const int length = doc->characterCount();
-    int& typed = current()->typed[where];
+    int& typed = s->typed[where];
     const int typedBefore = typed;
-    const int paintsBefore = current()->painted.paints;
+    const int paintsBefore = s->painted.paints;
     for (auto _ : state) {
         state.PauseTiming();
         const QTextBlock line = doc->findBlockByNumber(lineFor(where, doc, typed++));
@@ -148,7 +151,7 @@ void typeKeys(benchmark::State& state, bool editor) {
     if (doc->characterCount() != length + typed - typedBefore ||
         doc->findBlockByNumber(lineFor(where, doc, typed - 1)).text().front() != QLatin1Char('x'))
         state.SkipWithError("not every key reached the page where it was typed");
-    else if (current()->painted.paints - paintsBefore < typed - typedBefore)
+    else if (s->painted.paints - paintsBefore < typed - typedBefore)
         state.SkipWithError("the page was not drawn after every key");
 }
 
@@ -160,12 +163,12 @@ void BM_KeyEditor(benchmark::State& state) {
 }
 
 void cases(benchmark::internal::Benchmark* b) {
-    // All places on one page before the next page: one page is set up per size and side.
     b->ArgNames({"MB", "at"});
     for (const int megabytes : {5, 20, 50})
         for (const int where : {Start, Middle, End})
             b->Args({megabytes, where});
-    b->Iterations(40)->Unit(benchmark::kMillisecond)->Apply(bench::repeated);
+    b->Iterations(200)->Repetitions(15)->Unit(benchmark::kMillisecond);
+    bench::reportAggregates(b);
 }
 
 BENCHMARK(BM_KeyBare)->Apply(cases);
@@ -174,19 +177,23 @@ BENCHMARK(BM_KeyEditor)->Apply(cases);
 } // namespace
 
 int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
     std::vector<bench::Ratio> ratios;
     for (const char* mb : {"5", "20", "50"}) {
         for (const char* at : {"0", "1", "2"}) {
             auto name = [&](const char* benchmark) {
                 return std::string(benchmark) + "/MB:" + mb + "/at:" + at +
-                       "/iterations:40/repeats:7";
+                       "/iterations:200/repeats:15";
             };
             ratios.push_back({name("BM_KeyEditor"), name("BM_KeyBare"), 1.2});
         }
     }
     bench::useOffscreen();
-    QApplication app(argc, argv);
-    const int result = bench::report(argc, argv, ratios);
-    current().reset(); // while the application is still there
+    QApplication app(count, args.data());
+    const int result = bench::report(count, args.data(), ratios);
+    setups().clear(); // while the application is still there
     return result;
 }

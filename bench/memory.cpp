@@ -1,7 +1,8 @@
 // Peak memory with a page of 5, 20 or 50 MB (lines of 50 characters) open in the document
 // window, and through a Replace All of its about 270,000 "dolor" per 20 MB by "DOLORES",
 // against a bare QPlainTextEdit holding the same text and doing the same replace. Each case
-// runs in a child process of its own, so the peak (ru_maxrss) is that case's alone.
+// runs in a process of its own, started afresh (this program again), so that the peak
+// (ru_maxrss) is that case's alone and no earlier case has left its mark on the allocator.
 //
 // The bare replace reads the document's text as Qt stores it (toRawText, no conversion),
 // replaces with QString::replace and puts the result back by selecting everything and
@@ -19,17 +20,18 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 
+#include <cstdio>
+#include <cstring>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-int g_argc;
-char** g_argv;
-
 const QString kFind = QStringLiteral("dolor");
 const QString kReplace = QStringLiteral("DOLORES");
+const char kChildFlag[] = "--peak-child";
 
 struct Page {
     QString path;
@@ -37,9 +39,9 @@ struct Page {
     qsizetype replacedLength = 0;
 };
 
-// Runs work on the page in a child process; its peak resident memory in KiB, or -1 when the
-// work did not leave the control as expected.
-long childPeakKiB(int megabytes, bool (*work)(const Page&)) {
+// Runs the case named work on the page in a process of its own; its peak resident memory in
+// KiB, or -1 when the work did not leave the control as expected.
+long childPeakKiB(int megabytes, const char* work) {
     QTemporaryDir dir;
     Page page;
     page.path = dir.filePath(QStringLiteral("big.htm"));
@@ -53,29 +55,32 @@ long childPeakKiB(int megabytes, bool (*work)(const Page&)) {
         page.replacedLength =
             page.length + text.count(kFind.toLatin1()) * (kReplace.size() - kFind.size());
     }
+    const QByteArray path = page.path.toLocal8Bit();
+    const QByteArray length = QByteArray::number(page.length);
+    const QByteArray replaced = QByteArray::number(page.replacedLength);
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        bool ok;
-        {
-            QApplication app(g_argc, g_argv);
-            ok = work(page);
-        }
-        rusage ru{};
-        getrusage(RUSAGE_SELF, &ru);
-        const long kib = ok ? ru.ru_maxrss : -1;
-        (void)!write(fds[1], &kib, sizeof kib);
-        _exit(0);
+        dup2(fds[1], STDOUT_FILENO);
+        const char* args[] = {"/proc/self/exe",   kChildFlag,           work,   path.constData(),
+                              length.constData(), replaced.constData(), nullptr};
+        execv(args[0], const_cast<char* const*>(args));
+        _exit(127);
     }
     close(fds[1]);
-    long kib = -1;
-    (void)!read(fds[0], &kib, sizeof kib);
+    QByteArray out;
+    char buf[64];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, n);
     close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return kib;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    bool ok = false;
+    const long kib = out.trimmed().toLong(&ok);
+    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kib : -1;
 }
 
 qsizetype characters(QPlainTextEdit& edit) {
@@ -123,7 +128,7 @@ bool editorOpen(const Page& page, bool replaceAll) {
     return characters(*edit) == page.replacedLength && edit->document()->isUndoAvailable();
 }
 
-void measure(benchmark::State& state, bool (*work)(const Page&)) {
+void measure(benchmark::State& state, const char* work) {
     for (auto _ : state) {
         const long kib = childPeakKiB(int(state.range(0)), work);
         if (kib < 0)
@@ -133,16 +138,39 @@ void measure(benchmark::State& state, bool (*work)(const Page&)) {
 }
 
 void BM_PeakOpenBare(benchmark::State& state) {
-    measure(state, [](const Page& p) { return bareOpen(p, false); });
+    measure(state, "open-bare");
 }
 void BM_PeakOpenEditor(benchmark::State& state) {
-    measure(state, [](const Page& p) { return editorOpen(p, false); });
+    measure(state, "open-editor");
 }
 void BM_PeakReplaceAllBare(benchmark::State& state) {
-    measure(state, [](const Page& p) { return bareOpen(p, true); });
+    measure(state, "replace-bare");
 }
 void BM_PeakReplaceAllEditor(benchmark::State& state) {
-    measure(state, [](const Page& p) { return editorOpen(p, true); });
+    measure(state, "replace-editor");
+}
+
+// The child: the case, the page's path, its length and its length after the replace. Prints
+// the peak in KiB.
+int runChild(int argc, char** argv) {
+    if (argc != 6)
+        return 2;
+    const QByteArray work = argv[2];
+    Page page;
+    page.path = QString::fromLocal8Bit(argv[3]);
+    page.length = QByteArray(argv[4]).toLongLong();
+    page.replacedLength = QByteArray(argv[5]).toLongLong();
+    const bool replaceAll = work.startsWith("replace");
+    bool ok;
+    {
+        int qtArgc = 1;
+        QApplication app(qtArgc, argv);
+        ok = work.endsWith("editor") ? editorOpen(page, replaceAll) : bareOpen(page, replaceAll);
+    }
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("%ld\n", ru.ru_maxrss);
+    return ok ? 0 : 1;
 }
 
 void cases(benchmark::internal::Benchmark* b) {
@@ -160,8 +188,8 @@ BENCHMARK(BM_PeakReplaceAllEditor)->Apply(cases);
 
 int main(int argc, char** argv) {
     bench::useOffscreen();
-    g_argc = argc;
-    g_argv = argv;
+    if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0)
+        return runChild(argc, argv);
     std::vector<bench::Ratio> ratios;
     for (const char* mb : {"5", "20", "50"}) {
         auto name = [mb](const char* benchmark) {
