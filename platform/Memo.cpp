@@ -6,6 +6,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 Memo::Memo(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {
     // Every change of the document, typed, pasted, undone or made here, ends the kept page.
     connect(doc(), &QTextDocument::contentsChange, this, &Memo::dropText);
@@ -36,24 +40,63 @@ QString Memo::toDocText(QString pageText) {
     return pageText;
 }
 
+namespace {
+
+// QString::count looks at one character at a time; a large page is read here at the speed
+// of memory.
+qsizetype countBlockSeparators(QStringView text) {
+    const char16_t* const d = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype count = 0;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i separator = _mm_set1_epi16(short(QChar::ParagraphSeparator));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, separator)));
+        if (hits != 0)
+            count += __builtin_popcount(hits) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        count += d[i] == QChar::ParagraphSeparator;
+    return count;
+}
+
+} // namespace
+
 QString Memo::toPageText(QString docText) {
     // Raw document text keeps every character as stored (toPlainText would turn a no-break
     // space into a blank); blocks are separated by U+2029.
-    const qsizetype breaks = docText.count(QChar::ParagraphSeparator);
+    const qsizetype breaks = countBlockSeparators(docText);
     if (breaks == 0)
         return docText;
     // Grown to its exact new size (a large block grows where it lies, without a second copy)
-    // and filled from the back, so no character is overwritten before it is moved.
+    // and filled from the back: d[0, r) is still to be moved and ends at w, so nothing is
+    // overwritten before it is read. Once w meets r, the text before is in place already.
     const qsizetype n = docText.size();
     docText.reserve(n + breaks);
     docText.resize(n + breaks);
-    QChar* d = docText.data();
+    char16_t* const d = reinterpret_cast<char16_t*>(docText.data());
+    qsizetype r = n;
     qsizetype w = n + breaks;
-    for (qsizetype r = n; r-- > 0 && w != r + 1;) {
-        const QChar c = d[r];
+    while (w != r) {
+#ifdef __SSE2__
+        // Eight characters at a time while none of them is a break: most of a page.
+        const __m128i separator = _mm_set1_epi16(short(QChar::ParagraphSeparator));
+        while (r >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + r - 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, separator)) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + w - 8), v);
+            r -= 8;
+            w -= 8;
+        }
+#endif
+        const char16_t c = d[--r];
         if (c == QChar::ParagraphSeparator) {
-            d[--w] = QLatin1Char('\n');
-            d[--w] = QLatin1Char('\r');
+            d[--w] = u'\n';
+            d[--w] = u'\r';
         } else {
             d[--w] = c;
         }
@@ -62,17 +105,16 @@ QString Memo::toPageText(QString docText) {
 }
 
 bool Memo::writeText(QFileDevice& out, bool preferLatin1, bool* latin1) const {
-    // Encoded and written in small chunks straight from the document's text, so a large page
-    // is never held a second time as one block of bytes.
-    const bool cached = m_textValid; // the kept page already holds CR LF line breaks
-    const QString raw = cached ? m_text : doc()->toRawText();
-    const char16_t* const begin = reinterpret_cast<const char16_t*>(raw.constData());
-    const char16_t* const end = begin + raw.size();
+    // Written from the page text, which stays kept afterwards as after a search, and encoded
+    // in small chunks, so that a large page is never held a second time as one block of bytes.
+    const QString page = text();
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(page.constData());
+    const char16_t* const end = begin + page.size();
     constexpr qsizetype kChunk = 1 << 16;
 
     if (preferLatin1) {
         // Latin-1 in one pass; a character it cannot hold starts the file again as UTF-8.
-        QByteArray buf(2 * kChunk, Qt::Uninitialized);
+        QByteArray buf(kChunk, Qt::Uninitialized);
         bool fits = true;
         for (const char16_t* p = begin; fits && p != end;) {
             const char16_t* const stop = p + qMin<qsizetype>(kChunk, end - p);
@@ -82,9 +124,6 @@ bool Memo::writeText(QFileDevice& out, bool preferLatin1, bool* latin1) const {
                 const char16_t c = *p;
                 if (c < 0x100) {
                     *o++ = char(c);
-                } else if (c == QChar::ParagraphSeparator && !cached) {
-                    *o++ = '\r';
-                    *o++ = '\n';
                 } else {
                     fits = false;
                     break;
@@ -108,10 +147,7 @@ bool Memo::writeText(QFileDevice& out, bool preferLatin1, bool* latin1) const {
         const char16_t* cut = p + qMin<qsizetype>(kChunk, end - p);
         if (cut != end && QChar::isHighSurrogate(cut[-1]))
             ++cut;
-        QString piece(reinterpret_cast<const QChar*>(p), cut - p);
-        if (!cached)
-            piece = toPageText(std::move(piece));
-        const QByteArray bytes = piece.toUtf8();
+        const QByteArray bytes = QStringView(p, cut - p).toUtf8();
         if (out.write(bytes) != bytes.size())
             return false;
         p = cut;
