@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>

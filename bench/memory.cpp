@@ -1,5 +1,5 @@
 // Peak memory with a page of 5, 20 or 50 MB (lines of 50 characters) open in the document
-// window, and through a Replace All of its about 270,000 "dolor" per 20 MB by "DOLORES",
+// window, and through a Replace All of its 280,000 "dolor" per 20 MB by "DOLORES",
 // against a bare QPlainTextEdit holding the same text and doing the same replace. Each case
 // runs in a process of its own, started afresh (this program again), so that the peak
 // (ru_maxrss) is that case's alone and no earlier case has left its mark on the allocator.
