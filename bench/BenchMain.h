@@ -13,65 +13,114 @@
 
 namespace bench {
 
-// Repetitions are reported by their aggregates only, the fastest among them: the machine is
-// shared, and the least disturbed run is the one that shows what the code costs.
-inline void reportFastest(benchmark::internal::Benchmark* b) {
+// Repetitions are reported by their aggregates only. A limit is judged on the median: on a
+// shared machine the fastest repetition swings past a limit now and then. The fastest is
+// reported beside it for information, as what the code costs when nothing disturbs it (for a
+// counter such as peak memory, the least).
+inline void reportAggregates(benchmark::internal::Benchmark* b) {
     b->ComputeStatistics("min", [](const std::vector<double>& v) {
          return *std::min_element(v.begin(), v.end());
      })->ReportAggregatesOnly(true);
 }
 
-// Several repetitions, reported by their fastest.
+// Several repetitions, reported by their aggregates.
 inline void repeated(benchmark::internal::Benchmark* b) {
     b->Repetitions(7);
-    reportFastest(b);
+    reportAggregates(b);
 }
 
-// Remembers the real time per iteration of every run, in seconds.
+// Remembers the real time per iteration and the counters of every run and aggregate.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.iterations <= 0)
+                continue;
+            Values& v = values[r.benchmark_name()];
+            v.seconds = r.real_accumulated_time / double(r.iterations);
+            for (const auto& [name, counter] : r.counters)
+                v.counters[name] = counter.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> seconds;
+    struct Values {
+        double seconds = 0;
+        std::map<std::string, double> counters;
+    };
+    std::map<std::string, Values> values;
 };
 
-// Each pair: (measured, reference, limit): prints measured/reference time and whether it
-// stays within limit; a limit of 0 prints the ratio for information only.
+// measured / reference, by real time per iteration or, when counter is named, by that
+// counter; both name a benchmark with repetitions (as "BM_Load/iterations:5/repeats:7").
+// The ratio of the medians must stay within limit; a limit of 0 prints it for information.
 struct Ratio {
     std::string measured, reference;
     double limit;
+    std::string counter = {};
 };
 
-inline int run(int argc, char** argv, const std::vector<Ratio>& ratios) {
+// Qt's offscreen platform, unless another is asked for; before the QApplication is made.
+inline void useOffscreen() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+}
+
+// Runs the benchmarks and prints the ratios; 1 when one of them misses its limit. The caller
+// makes the QApplication, if the benchmarks need one in this process.
+inline int report(int argc, char** argv, const std::vector<Ratio>& ratios) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto value = [&](const std::string& name, const Ratio& r, double* out) {
+        const auto it = reporter.values.find(name);
+        if (it == reporter.values.end())
+            return false;
+        if (r.counter.empty()) {
+            *out = it->second.seconds;
+            return true;
+        }
+        const auto c = it->second.counters.find(r.counter);
+        if (c == it->second.counters.end())
+            return false;
+        *out = c->second;
+        return true;
+    };
+    auto ratioOf = [&](const Ratio& r, const char* statistic, double* out) {
+        double m = 0, ref = 0;
+        if (!value(r.measured + "_" + statistic, r, &m) ||
+            !value(r.reference + "_" + statistic, r, &ref) || ref <= 0)
+            return false;
+        *out = m / ref;
+        return true;
+    };
     int failed = 0;
     for (const Ratio& r : ratios) {
-        const auto m = reporter.seconds.find(r.measured);
-        const auto ref = reporter.seconds.find(r.reference);
-        if (m == reporter.seconds.end() || ref == reporter.seconds.end())
+        double median = 0, fastest = 0;
+        if (!ratioOf(r, "median", &median))
             continue;
-        const double ratio = m->second / ref->second;
-        if (r.limit <= 0) {
-            std::printf("ratio %-40s / %-32s = %6.3f (for information)\n", r.measured.c_str(),
-                        r.reference.c_str(), ratio);
-            continue;
+        const bool haveFastest = ratioOf(r, "min", &fastest);
+        const std::string what = r.counter.empty() ? "time" : r.counter;
+        std::printf("ratio %-44s / %-40s %-8s median %6.3f", r.measured.c_str(),
+                    r.reference.c_str(), what.c_str(), median);
+        if (r.limit > 0) {
+            const bool ok = median <= r.limit;
+            failed += !ok;
+            std::printf(" (limit %.2f) %-6s", r.limit, ok ? "ok" : "MISSED");
+        } else {
+            std::printf(" (for information)");
         }
-        const bool ok = ratio <= r.limit;
-        failed += !ok;
-        std::printf("ratio %-40s / %-32s = %6.3f (limit %.2f) %s\n", r.measured.c_str(),
-                    r.reference.c_str(), ratio, r.limit, ok ? "ok" : "MISSED");
+        if (haveFastest)
+            std::printf("  %s %6.3f", r.counter.empty() ? "fastest" : "least", fastest);
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return failed ? 1 : 0;
+}
+
+inline int run(int argc, char** argv, const std::vector<Ratio>& ratios) {
+    useOffscreen();
+    QApplication app(argc, argv);
+    return report(argc, argv, ratios);
 }
 
 } // namespace bench

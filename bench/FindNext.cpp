@@ -91,10 +91,10 @@ BENCHMARK(BM_FindAgainInWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // Half the throughput of memmem is at most twice its time; a quarter, four times.
-    return bench::run(
-        argc, argv,
-        {{"BM_ScanMatchCase/repeats:7_min", "BM_memmem/repeats:7_min", 2.0},
-         {"BM_ScanIgnoreCase/repeats:7_min", "BM_memmem/repeats:7_min", 4.0},
-         {"BM_ScanWholeWord/repeats:7_min", "BM_memmem/repeats:7_min", 4.0},
-         {"BM_ScanWholeWordIgnoreCase/repeats:7_min", "BM_memmem/repeats:7_min", 4.0}});
+    const std::string memmem = "BM_memmem/repeats:7";
+    return bench::run(argc, argv,
+                      {{"BM_ScanMatchCase/repeats:7", memmem, 2.0},
+                       {"BM_ScanIgnoreCase/repeats:7", memmem, 4.0},
+                       {"BM_ScanWholeWord/repeats:7", memmem, 4.0},
+                       {"BM_ScanWholeWordIgnoreCase/repeats:7", memmem, 4.0}});
 }

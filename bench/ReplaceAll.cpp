@@ -113,15 +113,21 @@ void BM_ReplaceAllInWindow1MB(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * page.size());
 }
 
-BENCHMARK(BM_SetPlainTextOfResult)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReplaceAllInWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SetPlainTextOfResult)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Apply(bench::repeated);
+BENCHMARK(BM_ReplaceAllInWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Apply(bench::repeated);
 BENCHMARK(BM_ReplaceAllInWindow1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StepByStep1MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::run(
-        argc, argv,
-        {{"BM_ReplaceAllInWindow/iterations:5", "BM_SetPlainTextOfResult/iterations:5", 3.0}});
+    return bench::run(argc, argv,
+                      {{"BM_ReplaceAllInWindow/iterations:5/repeats:7",
+                        "BM_SetPlainTextOfResult/iterations:5/repeats:7", 3.0}});
 }

@@ -1,16 +1,15 @@
 // Loading and saving a 20 MB page of 400,000 lines in the document window, against a bare
 // QPlainTextEdit::setPlainText of the same text and a bare QSaveFile write of the same bytes.
+#include "BenchMain.h"
 #include "Child.h"
 #include "Main.h"
 #include "Memo.h"
 #include "support/PageMaker.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -85,16 +84,19 @@ void BM_SaveDocument(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BareSetPlainText)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareSaveFile)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareSetPlainText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Apply(bench::repeated);
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(bench::repeated);
+BENCHMARK(BM_BareSaveFile)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(bench::repeated);
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(bench::repeated);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    auto name = [](const char* benchmark) {
+        return std::string(benchmark) + "/iterations:5/repeats:7";
+    };
+    return bench::run(argc, argv,
+                      {{name("BM_LoadDocument"), name("BM_BareSetPlainText"), 1.5},
+                       {name("BM_SaveDocument"), name("BM_BareSaveFile"), 2.0}});
 }

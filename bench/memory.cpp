@@ -1,16 +1,27 @@
-// Peak memory with a 20 MB page of 400,000 lines open in the document window, against a bare
-// QPlainTextEdit holding the same text. Each case runs in a child process of its own, so the
-// peak (ru_maxrss) is that case's alone.
+// Peak memory with a page of 5, 20 or 50 MB (lines of 50 characters) open in the document
+// window, and through a Replace All of its 280,000 "dolor" per 20 MB by "DOLORES",
+// against a bare QPlainTextEdit holding the same text and doing the same replace. Each case
+// runs in a process of its own, started afresh (this program again), so that the peak
+// (ru_maxrss) is that case's alone and no earlier case has left its mark on the allocator.
+//
+// The bare replace reads the document's text as Qt stores it (toRawText, no conversion),
+// replaces with QString::replace and puts the result back by selecting everything and
+// inserting it. That keeps the undo history, as the editor's Replace All keeps its one undo
+// step; setPlainText would be cheaper only because it throws the history and the old text away.
+#include "BenchMain.h"
 #include "Child.h"
+#include "FindDialogs.h"
 #include "Main.h"
-#include "Memo.h"
 #include "support/PageMaker.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <QTextCursor>
+
+#include <cstdio>
+#include <cstring>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,80 +29,176 @@
 
 namespace {
 
-int g_argc;
-char** g_argv;
+const QString kFind = QStringLiteral("dolor");
+const QString kReplace = QStringLiteral("DOLORES");
+const char kChildFlag[] = "--peak-child";
 
-long childPeakKiB(void (*work)(const QString&)) {
+struct Page {
+    QString path;
+    qsizetype length = 0; // in the control: a line break is one character
+    qsizetype replacedLength = 0;
+};
+
+// Runs the case named work on the page in a process of its own; its peak resident memory in
+// KiB, or -1 when the work did not leave the control as expected.
+long childPeakKiB(int megabytes, const char* work) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.htm"));
+    Page page;
+    page.path = dir.filePath(QStringLiteral("big.htm"));
     {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(makePage(20 * 1000 * 1000, 400000));
+        const int bytes = megabytes * 1000 * 1000;
+        const QByteArray text = makePage(bytes, bytes / 50);
+        QFile f(page.path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            return -1;
+        page.length = text.size() - text.count("\r\n");
+        page.replacedLength =
+            page.length + text.count(kFind.toLatin1()) * (kReplace.size() - kFind.size());
     }
+    const QByteArray path = page.path.toLocal8Bit();
+    const QByteArray length = QByteArray::number(page.length);
+    const QByteArray replaced = QByteArray::number(page.replacedLength);
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        {
-            QApplication app(g_argc, g_argv);
-            work(path);
-        }
-        rusage ru{};
-        getrusage(RUSAGE_SELF, &ru);
-        const long kib = ru.ru_maxrss;
-        (void)!write(fds[1], &kib, sizeof kib);
-        _exit(0);
+        dup2(fds[1], STDOUT_FILENO);
+        const char* args[] = {"/proc/self/exe",   kChildFlag,           work,   path.constData(),
+                              length.constData(), replaced.constData(), nullptr};
+        execv(args[0], const_cast<char* const*>(args));
+        _exit(127);
     }
     close(fds[1]);
-    long kib = -1;
-    (void)!read(fds[0], &kib, sizeof kib);
+    QByteArray out;
+    char buf[64];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, n);
     close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return kib;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    bool ok = false;
+    const long kib = out.trimmed().toLong(&ok);
+    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kib : -1;
 }
 
-void bare(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
+qsizetype characters(QPlainTextEdit& edit) {
+    return edit.document()->characterCount() - 1;
+}
+
+bool bareOpen(const Page& page, bool replaceAll) {
+    QFile f(page.path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
     QString text = QString::fromLatin1(f.readAll());
     QPlainTextEdit edit;
     edit.setPlainText(text);
     text.clear();
     edit.show();
     QApplication::processEvents();
+    if (!replaceAll)
+        return characters(edit) == page.length;
+    {
+        QString replaced = edit.document()->toRawText();
+        replaced.replace(kFind, kReplace);
+        QTextCursor c(edit.document());
+        c.select(QTextCursor::Document);
+        c.insertText(replaced);
+    }
+    QApplication::processEvents();
+    return characters(edit) == page.replacedLength && edit.document()->isUndoAvailable();
 }
 
-void kedo(const QString& path) {
+bool editorOpen(const Page& page, bool replaceAll) {
     TMDIMain frame;
-    frame.openPath(path);
+    TMDIEdit* doc = frame.openPath(page.path);
     frame.show();
     QApplication::processEvents();
+    auto* edit = frame.findChild<QPlainTextEdit*>(QStringLiteral("EditMemo"));
+    if (!doc || !edit)
+        return false;
+    if (!replaceAll)
+        return characters(*edit) == page.length;
+    doc->mSearchReplace->trigger();
+    doc->ReplaceDialog->setFindText(kFind);
+    doc->ReplaceDialog->setReplaceText(kReplace);
+    doc->ReplaceDialog->findChild<QPushButton*>(QStringLiteral("bReplaceAll"))->click();
+    QApplication::processEvents();
+    return characters(*edit) == page.replacedLength && edit->document()->isUndoAvailable();
 }
 
-void BM_PeakBarePlainTextEdit(benchmark::State& state) {
-    for (auto _ : state)
-        state.counters["peak_MiB"] = double(childPeakKiB(bare)) / 1024.0;
+void measure(benchmark::State& state, const char* work) {
+    for (auto _ : state) {
+        const long kib = childPeakKiB(int(state.range(0)), work);
+        if (kib < 0)
+            state.SkipWithError("the control does not hold the expected text");
+        state.counters["peak_MiB"] = double(kib) / 1024.0;
+    }
 }
 
-void BM_PeakDocumentWindow(benchmark::State& state) {
-    for (auto _ : state)
-        state.counters["peak_MiB"] = double(childPeakKiB(kedo)) / 1024.0;
+void BM_PeakOpenBare(benchmark::State& state) {
+    measure(state, "open-bare");
 }
+void BM_PeakOpenEditor(benchmark::State& state) {
+    measure(state, "open-editor");
+}
+void BM_PeakReplaceAllBare(benchmark::State& state) {
+    measure(state, "replace-bare");
+}
+void BM_PeakReplaceAllEditor(benchmark::State& state) {
+    measure(state, "replace-editor");
+}
+
+// The child: the case, the page's path, its length and its length after the replace. Prints
+// the peak in KiB.
+int runChild(int argc, char** argv) {
+    if (argc != 6)
+        return 2;
+    const QByteArray work = argv[2];
+    Page page;
+    page.path = QString::fromLocal8Bit(argv[3]);
+    page.length = QByteArray(argv[4]).toLongLong();
+    page.replacedLength = QByteArray(argv[5]).toLongLong();
+    const bool replaceAll = work.startsWith("replace");
+    bool ok;
+    {
+        int qtArgc = 1;
+        QApplication app(qtArgc, argv);
+        ok = work.endsWith("editor") ? editorOpen(page, replaceAll) : bareOpen(page, replaceAll);
+    }
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("%ld\n", ru.ru_maxrss);
+    return ok ? 0 : 1;
+}
+
+void cases(benchmark::internal::Benchmark* b) {
+    b->ArgName("MB")->Arg(5)->Arg(20)->Arg(50)->Iterations(1)->Repetitions(3);
+    b->Unit(benchmark::kMillisecond);
+    bench::reportAggregates(b);
+}
+
+BENCHMARK(BM_PeakOpenBare)->Apply(cases);
+BENCHMARK(BM_PeakOpenEditor)->Apply(cases);
+BENCHMARK(BM_PeakReplaceAllBare)->Apply(cases);
+BENCHMARK(BM_PeakReplaceAllEditor)->Apply(cases);
 
 } // namespace
 
-BENCHMARK(BM_PeakBarePlainTextEdit)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakDocumentWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_argc = argc;
-    g_argv = argv;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    bench::useOffscreen();
+    if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0)
+        return runChild(argc, argv);
+    std::vector<bench::Ratio> ratios;
+    for (const char* mb : {"5", "20", "50"}) {
+        auto name = [mb](const char* benchmark) {
+            return std::string(benchmark) + "/MB:" + mb + "/iterations:1/repeats:3";
+        };
+        ratios.push_back({name("BM_PeakOpenEditor"), name("BM_PeakOpenBare"), 1.1, "peak_MiB"});
+        ratios.push_back(
+            {name("BM_PeakReplaceAllEditor"), name("BM_PeakReplaceAllBare"), 1.1, "peak_MiB"});
+    }
+    // No QApplication here: each child makes its own.
+    return bench::report(argc, argv, ratios);
 }

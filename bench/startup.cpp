@@ -163,7 +163,7 @@ void BM_DrawKedo(benchmark::State& state) {
 // random order, so that a slow spell of the machine falls on both alike.
 void launches(benchmark::internal::Benchmark* b) {
     b->UseManualTime()->Iterations(5)->Repetitions(12)->Unit(benchmark::kMillisecond);
-    bench::reportFastest(b);
+    bench::reportAggregates(b);
 }
 
 BENCHMARK(BM_StartMinimalWindow)->Apply(launches);
@@ -180,19 +180,13 @@ int main(int argc, char** argv) {
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);
     int count = int(args.size());
-    auto name = [](const char* benchmark, const char* statistic) {
-        return std::string(benchmark) + "/iterations:5/repeats:12/manual_time_" + statistic;
+    auto name = [](const char* benchmark) {
+        return std::string(benchmark) + "/iterations:5/repeats:12/manual_time";
     };
-    std::vector<bench::Ratio> ratios;
-    for (const char* statistic : {"median", "min"}) {
-        ratios.push_back(
-            {name("BM_StartKedo", statistic), name("BM_StartMinimalWindow", statistic), 1.5});
-        ratios.push_back(
-            {name("BM_DrawKedo", statistic), name("BM_DrawMinimalWindow", statistic), 1.5});
-        // For information: the same against the window with a menu bar.
-        ratios.push_back(
-            {name("BM_StartKedo", statistic), name("BM_StartMenuWindow", statistic), 0});
-        ratios.push_back({name("BM_DrawKedo", statistic), name("BM_DrawMenuWindow", statistic), 0});
-    }
-    return bench::run(count, args.data(), ratios);
+    return bench::run(count, args.data(),
+                      {{name("BM_StartKedo"), name("BM_StartMinimalWindow"), 1.5},
+                       {name("BM_DrawKedo"), name("BM_DrawMinimalWindow"), 1.5},
+                       // For information: the same against the window with a menu bar.
+                       {name("BM_StartKedo"), name("BM_StartMenuWindow"), 0},
+                       {name("BM_DrawKedo"), name("BM_DrawMenuWindow"), 0}});
 }

@@ -5,8 +5,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 Memo::Memo(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {
-    connect(doc(), &QTextDocument::contentsChange, this, &Memo::follow);
+    // Every change of the document, typed, pasted, undone or made here, ends the kept page.
+    connect(doc(), &QTextDocument::contentsChange, this, &Memo::dropText);
 }
 
 QTextDocument* Memo::doc() const {
@@ -34,109 +39,92 @@ QString Memo::toDocText(QString pageText) {
     return pageText;
 }
 
+namespace {
+
+// QString::count looks at one character at a time; a large page is read here at the speed
+// of memory.
+qsizetype countBlockSeparators(QStringView text) {
+    const char16_t* const d = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype count = 0;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i separator = _mm_set1_epi16(short(QChar::ParagraphSeparator));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, separator)));
+        if (hits != 0)
+            count += __builtin_popcount(hits) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        count += d[i] == QChar::ParagraphSeparator;
+    return count;
+}
+
+} // namespace
+
 QString Memo::toPageText(QString docText) {
     // Raw document text keeps every character as stored (toPlainText would turn a no-break
     // space into a blank); blocks are separated by U+2029.
-    const qsizetype breaks = docText.count(QChar::ParagraphSeparator);
+    const qsizetype breaks = countBlockSeparators(docText);
     if (breaks == 0)
         return docText;
-    QString out(docText.size() + breaks, Qt::Uninitialized);
-    QChar* o = out.data();
-    for (const QChar c : std::as_const(docText)) {
+    // Grown to its exact new size (a large block grows where it lies, without a second copy)
+    // and filled from the back: d[0, r) is still to be moved and ends at w, so nothing is
+    // overwritten before it is read. Once w meets r, the text before is in place already.
+    const qsizetype n = docText.size();
+    docText.reserve(n + breaks);
+    docText.resize(n + breaks);
+    char16_t* const d = reinterpret_cast<char16_t*>(docText.data());
+    qsizetype r = n;
+    qsizetype w = n + breaks;
+    while (w != r) {
+#ifdef __SSE2__
+        // Eight characters at a time while none of them is a break: most of a page.
+        const __m128i separator = _mm_set1_epi16(short(QChar::ParagraphSeparator));
+        while (r >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + r - 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, separator)) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + w - 8), v);
+            r -= 8;
+            w -= 8;
+        }
+#endif
+        const char16_t c = d[--r];
         if (c == QChar::ParagraphSeparator) {
-            *o++ = QLatin1Char('\r');
-            *o++ = QLatin1Char('\n');
+            d[--w] = u'\n';
+            d[--w] = u'\r';
         } else {
-            *o++ = c;
+            d[--w] = c;
         }
     }
-    return out;
+    return docText;
 }
 
 QString Memo::text() const {
-    if (!m_cacheValid) {
-        m_cache = toPageText(doc()->toRawText());
-        m_cacheValid = true;
+    if (!m_textValid) {
+        m_text = toPageText(doc()->toRawText());
+        m_textValid = true;
     }
-    return m_cache;
+    return m_text;
+}
+
+void Memo::dropText() {
+    m_textValid = false;
+    m_text = QString();
 }
 
 int Memo::length() const {
     return doc()->characterCount() - 1 + doc()->blockCount() - 1;
 }
 
-void Memo::follow(int position, int removed, int added) {
-    // The page text, once made, follows every change of the document, so reading the page for
-    // a search or a save never has to copy the whole document again.
-    if (!m_cacheValid || m_settingText)
-        return;
-    const int docChars = doc()->characterCount() - 1;
-    if (position < 0 || position > docChars) {
-        m_cacheValid = false;
-        m_cache.clear();
-        return;
-    }
-    // The text before position is unchanged, so its line breaks are those of the new document.
-    const qsizetype pagePos = position + doc()->findBlock(position).blockNumber();
-    // Qt counts the document's closing separator in a change that reaches the end; it is no
-    // character of the page, so both counts stop at the end of the text.
-    qsizetype end = pagePos;
-    const qsizetype size = m_cache.size();
-    const QChar* c = m_cache.constData();
-    for (int i = 0; i < removed && end < size; ++i)
-        end += (c[end] == QLatin1Char('\r') && end + 1 < size && c[end + 1] == QLatin1Char('\n'))
-                   ? 2
-                   : 1;
-    const int addedEnd = qMin(position + added, docChars);
-    QString inserted;
-    if (addedEnd > position) {
-        QTextCursor cur(doc());
-        cur.setPosition(position);
-        cur.setPosition(addedEnd, QTextCursor::KeepAnchor);
-        inserted = toPageText(cur.selectedText());
-    }
-    if (pagePos > size) {
-        m_cacheValid = false;
-        m_cache.clear();
-        return;
-    }
-    m_cache.replace(pagePos, end - pagePos, inserted);
-}
-
-QString Memo::uncachedText() const {
-    return toPageText(doc()->toRawText());
-}
-
 void Memo::setText(const QString& text) {
-    QString docText = toDocText(text);
-    m_settingText = true;
-    m_edit->setPlainText(docText);
-    m_settingText = false;
-    // The page text is kept from the start: the text itself when its breaks were all CR LF
-    // (shared, no copy), else the document's text with CR LF breaks.
-    // Characters that Qt turns into line breaks of its own make the text and the document
-    // differ; then the page is read back from the document.
-    bool onlyCrLf = !text.contains(QChar::ParagraphSeparator) && !text.contains(QChar(0xfdd0)) &&
-                    !text.contains(QChar(0xfdd1));
-    if (!onlyCrLf) {
-        m_cache = uncachedText();
-        m_cacheValid = true;
-        return;
-    }
-    const QChar* t = text.constData();
-    for (qsizetype i = 0, n = text.size(); onlyCrLf && i < n; ++i) {
-        if (t[i] == QLatin1Char('\r'))
-            onlyCrLf = i + 1 < n && t[i + 1] == QLatin1Char('\n');
-        else if (t[i] == QLatin1Char('\n'))
-            onlyCrLf = i > 0 && t[i - 1] == QLatin1Char('\r');
-    }
-    if (onlyCrLf) {
-        m_cache = text;
-    } else {
-        docText.replace(QLatin1Char('\n'), QChar::ParagraphSeparator); // same length: in place
-        m_cache = toPageText(std::move(docText));
-    }
-    m_cacheValid = true;
+    dropText();
+    // Qt's own insertion takes CR LF, a lone CR and a lone LF each as one line break, so the
+    // text goes in as it stands, without a converted copy beside it.
+    m_edit->setPlainText(text);
 }
 
 int Memo::toPagePos(int docPos) const {
@@ -191,7 +179,11 @@ QString Memo::selectedText() const {
 
 void Memo::replaceSelection(const QString& text) {
     QTextCursor c = m_edit->textCursor();
-    c.insertText(toDocText(text));
+    // The kept page is let go before Qt takes in the new text, not only after: a Replace All
+    // of a large page would otherwise hold the old page, the new one and the document at once.
+    if (c.hasSelection() || !text.isEmpty())
+        dropText();
+    c.insertText(text);
     m_edit->setTextCursor(c);
 }
 

@@ -19,12 +19,14 @@ public:
 
     QPlainTextEdit* widget() const { return m_edit; }
 
-    // The whole page, line breaks as CR LF. Once made it is kept, and every edit is applied
-    // to it, so reading the page never copies the whole document again.
+    // The whole page, line breaks as CR LF. It is made from the document when first asked
+    // for and kept while the page stays unchanged, so that searching again costs no copy; the
+    // first change drops it, so that typing never pays for the length of the page.
     QString text() const;
     int length() const;
 
     // Replaces the whole text (line breaks may be CR LF, CR or LF); clears the undo history.
+    // The text is not kept: the document holds the page from then on.
     void setText(const QString& text);
 
     int selStart() const;
@@ -65,20 +67,17 @@ public:
     int toDocPos(int pagePos) const;
     int toPagePos(int docPos) const;
 
-    // Line breaks of any kind to Qt's one-character break, and back.
+    // Line breaks of any kind to Qt's one-character break, and back. toPageText works in
+    // place when docText is not shared, so the page is then held once, not twice.
     static QString toDocText(QString pageText);
     static QString toPageText(QString docText);
 
-    // The page built afresh from the document, for checking the kept copy.
-    QString uncachedText() const;
-
 private:
-    void follow(int position, int removed, int added);
+    void dropText();
     QTextDocument* doc() const;
 
     QPlainTextEdit* m_edit;
-    mutable QString m_cache;
-    mutable bool m_cacheValid = false;
-    bool m_settingText = false;
+    mutable QString m_text;
+    mutable bool m_textValid = false;
     int m_groupDepth = 0;
 };

@@ -1,4 +1,5 @@
-// The page text the control keeps must follow every kind of edit exactly: a save writes it.
+// The page text the memo hands out must be the document's after every kind of edit: the
+// searches read it and a save writes it.
 #include "Memo.h"
 
 #include <QApplication>
@@ -6,10 +7,19 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The page as the document's lines joined by CR LF: built another way than the memo builds it.
+QString pageFromLines(const QPlainTextEdit& edit) {
+    QStringList lines;
+    for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next())
+        lines << b.text();
+    return lines.join(QStringLiteral("\r\n"));
+}
 
 QString randomText(QRandomGenerator& rng, int maxLen) {
     static const QString alphabet = QString::fromUtf8("ab \xc3\xa9\xc2\xa0\t<>");
@@ -67,6 +77,8 @@ TEST(MemoFollow, KeptPageTextMatchesTheDocumentAfterEveryEdit) {
             Memo::EditGroup group(memo);
             memo.setCaret(a);
             memo.replaceSelection(QStringLiteral("<B>"));
+            // Qt reports the change only at the group's end; the page must not wait for that.
+            ASSERT_EQ(memo.text(), pageFromLines(edit)) << "inside the group of step " << step;
             memo.setCaret(qMin(b, memo.length()));
             memo.replaceSelection(QStringLiteral("</B>\r\n"));
             break;
@@ -87,18 +99,24 @@ TEST(MemoFollow, KeptPageTextMatchesTheDocumentAfterEveryEdit) {
                 memo.setText(randomText(rng, 30));
             break;
         }
-        ASSERT_EQ(memo.text(), memo.uncachedText())
+        ASSERT_EQ(memo.text(), pageFromLines(edit))
             << "after step " << step << " (operation " << op << ")";
+        ASSERT_EQ(memo.length(), memo.text().size()) << "after step " << step;
     }
 }
 
 TEST(MemoFollow, TextWithQtsOwnBreakCharactersIsReadBackFromTheDocument) {
-    QPlainTextEdit edit;
-    Memo memo(&edit);
-    memo.setText(QString::fromUtf8("a\xe2\x80\xa9"
-                                   "b"));
-    EXPECT_EQ(memo.text(), memo.uncachedText());
-    memo.setCaret(memo.length());
-    memo.replaceSelection(QStringLiteral("c"));
-    EXPECT_EQ(memo.text(), memo.uncachedText());
+    // Qt makes a line break of each of these; the page then has one there too.
+    for (const char16_t qtBreak : {u'\x2029', u'\xfdd0', u'\xfdd1'}) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << unsigned(qtBreak));
+        QPlainTextEdit edit;
+        Memo memo(&edit);
+        memo.setText(QStringLiteral("a") + QChar(qtBreak) + QStringLiteral("b\r\nc"));
+        EXPECT_EQ(memo.text(), pageFromLines(edit));
+        EXPECT_EQ(memo.text(), QStringLiteral("a\r\nb\r\nc"));
+        EXPECT_EQ(memo.length(), memo.text().size());
+        memo.setCaret(memo.length());
+        memo.replaceSelection(QStringLiteral("d"));
+        EXPECT_EQ(memo.text(), pageFromLines(edit));
+    }
 }

@@ -112,3 +112,31 @@ TEST_F(MemoFixture, EveryCharacterComesBackAsStored) {
     memo.setSelection(0, memo.length());
     EXPECT_EQ(memo.selectedText(), page);
 }
+
+TEST(MemoConversion, LineBreaksConvertBothWays) {
+    const QChar sep = QChar::ParagraphSeparator;
+    struct Case {
+        QString doc, page;
+    };
+    // Separators first, last, side by side and alone: the page text is filled from the back.
+    const Case toPage[] = {{QString(), QString()},
+                           {QStringLiteral("abc"), QStringLiteral("abc")},
+                           {QString(sep), QStringLiteral("\r\n")},
+                           {sep + QStringLiteral("a"), QStringLiteral("\r\na")},
+                           {QStringLiteral("a") + sep, QStringLiteral("a\r\n")},
+                           {QStringLiteral("a") + sep + sep + QStringLiteral("bc") + sep + "d",
+                            QStringLiteral("a\r\n\r\nbc\r\nd")}};
+    for (const Case& c : toPage) {
+        const QString before = c.doc;
+        const QString shared = c.doc; // the conversion must not write into a shared text
+        EXPECT_EQ(Memo::toPageText(shared), c.page) << c.doc.toStdString();
+        EXPECT_EQ(shared, before);
+    }
+    const Case toDoc[] = {{QStringLiteral("a\nb"), QStringLiteral("a\r\nb")},
+                          {QStringLiteral("\n"), QStringLiteral("\r")},
+                          {QStringLiteral("\n\n"), QStringLiteral("\r\r\n")},
+                          {QStringLiteral("\n\n"), QStringLiteral("\n\r")},
+                          {QStringLiteral("x"), QStringLiteral("x")}};
+    for (const Case& c : toDoc)
+        EXPECT_EQ(Memo::toDocText(c.page), c.doc) << c.page.toStdString();
+}
