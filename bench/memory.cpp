@@ -15,6 +15,7 @@
 #include "support/PageMaker.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -120,10 +121,11 @@ bool editorOpen(const Page& page, bool replaceAll) {
         return false;
     if (!replaceAll)
         return characters(*edit) == page.length;
-    doc->mSearchReplace->trigger();
-    doc->ReplaceDialog->setFindText(kFind);
-    doc->ReplaceDialog->setReplaceText(kReplace);
-    doc->ReplaceDialog->findChild<QPushButton*>(QStringLiteral("bReplaceAll"))->click();
+    doc->mSearchReplaceClick();
+    auto* dialog = doc->findChild<TReplaceDialog*>(QStringLiteral("ReplaceDialog"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(kFind);
+    dialog->findChild<QLineEdit*>(QStringLiteral("txtReplace"))->setText(kReplace);
+    dialog->findChild<QPushButton*>(QStringLiteral("bReplaceAll"))->click();
     QApplication::processEvents();
     return characters(*edit) == page.replacedLength && edit->document()->isUndoAvailable();
 }
