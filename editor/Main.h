@@ -133,6 +133,7 @@ private:
     void buildToolBar();
     void buildToolColumn();
     void mergeMenus();
+    bool focusInDocument() const;
     QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, int left,
                              int top, int width, int height);
     // A tool button that fires the named menu item of the active document.

@@ -428,16 +428,30 @@ void Session::type(const QString& text) {
         ADD_FAILURE() << "xdotool type " << text.toStdString() << " failed";
 }
 
+QPoint Session::pointer() {
+    QByteArray out;
+    tool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")},
+         &out, 5000);
+    const auto field = [&out](const char* name) {
+        const QRegularExpression re(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(name)),
+                                    QRegularExpression::MultilineOption);
+        return re.match(QString::fromLatin1(out)).captured(1).toInt();
+    };
+    return QPoint(field("X"), field("Y"));
+}
+
 void Session::moveMouse(QPoint to) {
+    // --sync waits until the pointer has moved, so it must not be where it goes already.
+    if (pointer() == to)
+        return;
     if (!tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
                                           QString::number(to.x()), QString::number(to.y())}))
         ADD_FAILURE() << "xdotool mousemove failed";
 }
 
 void Session::click(QPoint at, int button) {
-    if (!tool(QStringLiteral("xdotool"),
-              {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-               QString::number(at.y()), QStringLiteral("click"), QString::number(button)}))
+    moveMouse(at);
+    if (!tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QString::number(button)}))
         ADD_FAILURE() << "xdotool click failed";
 }
 
@@ -454,21 +468,29 @@ void Session::writeFile(const QString& path, const QByteArray& bytes) {
         ADD_FAILURE() << "cannot write " << path.toStdString();
 }
 
-bool Session::waitForFile(const QString& path, const QByteArray& bytes, QString* why, int ms) {
-    const bool same = poll(
-        ms, [&] { return (QFileInfo::exists(path) && readFile(path) == bytes) || anyCrashed(); });
-    if (same && !anyCrashed())
+bool Session::waitForFile(const QString& path, const std::function<bool(const QByteArray&)>& ok,
+                          QString* why, int ms) {
+    const bool passed =
+        poll(ms, [&] { return (QFileInfo::exists(path) && ok(readFile(path))) || anyCrashed(); });
+    if (passed && !anyCrashed())
         return true;
     if (why) {
-        if (anyCrashed())
-            *why =
-                QStringLiteral("a program crashed before ") + path + QStringLiteral(" was written");
-        else if (!QFileInfo::exists(path))
-            *why = path + QStringLiteral(" was never written");
-        else
-            *why = path + QStringLiteral(" holds ") + describeBytes(readFile(path)) +
-                   QStringLiteral(", not ") + describeBytes(bytes);
+        *why = QFileInfo::exists(path)
+                   ? path + QStringLiteral(" holds ") + describeBytes(readFile(path))
+                   : path + QStringLiteral(" was never written");
+        for (const auto& p : m_programs)
+            if (p->crashed())
+                *why += QStringLiteral("; ") + p->describe();
     }
+    return false;
+}
+
+bool Session::waitForFile(const QString& path, const QByteArray& bytes, QString* why, int ms) {
+    if (waitForFile(
+            path, [&](const QByteArray& b) { return b == bytes; }, why, ms))
+        return true;
+    if (why)
+        *why += QStringLiteral(", expected ") + describeBytes(bytes);
     return false;
 }
 

@@ -32,10 +32,11 @@
 // xdotool key names ("ctrl+v", "Return", "alt+f"), type() types text, click() moves the
 // pointer to a point of the screen and clicks there.
 //
-// Files: waitForFile() polls until a file holds exactly the given bytes, and reports what it
-// holds otherwise. Screen: screenshot() grabs the whole screen (ImageMagick's import).
-// Clipboard: hasOwner() tells whether anyone holds the clipboard or the primary selection (a
-// fresh display has no owner); offer() makes xclip hold one with data of a given type.
+// Files: waitForFile() polls until a file holds exactly the given bytes (or bytes that pass a
+// check), and reports what it holds otherwise. Screen: screenshot() grabs the whole screen
+// (ImageMagick's import). Clipboard: hasOwner() tells whether anyone holds the clipboard or the
+// primary selection (a fresh display has no owner); offer() makes xclip hold one with data of a
+// given type.
 #pragma once
 
 #include <QByteArray>
@@ -48,6 +49,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -147,12 +149,16 @@ public:
     void type(const QString& text);
     void click(QPoint at, int button = 1);
     void moveMouse(QPoint to);
+    QPoint pointer();
 
     // Files.
     static QByteArray readFile(const QString& path);
     static void writeFile(const QString& path, const QByteArray& bytes);
     // True once path holds exactly bytes; otherwise a readable account goes to *why.
     bool waitForFile(const QString& path, const QByteArray& bytes, QString* why, int ms = kWaitMs);
+    // True once path exists and its bytes pass ok; otherwise *why tells what it holds.
+    bool waitForFile(const QString& path, const std::function<bool(const QByteArray&)>& ok,
+                     QString* why, int ms = kWaitMs);
 
     // The whole screen as it is now.
     QImage screenshot();

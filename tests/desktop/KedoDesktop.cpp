@@ -131,10 +131,15 @@ QRect KedoTest::menuPopup(const QString& title) {
 }
 
 QPoint KedoTest::toolBarOrigin() {
-    QStringList titles;
-    const std::vector<QRect> menus = measureMenus(&titles);
-    // The tool bar starts right below the menu bar, where the drop-downs open.
-    return QPoint(frameRect().left(), menus.empty() ? 0 : menus.front().top());
+    // The tool bar starts right below the menu bar, where the drop-downs open; the maximised
+    // frame stays where it is.
+    if (m_toolBarOrigin.isNull()) {
+        QStringList titles;
+        const std::vector<QRect> menus = measureMenus(&titles);
+        if (!menus.empty())
+            m_toolBarOrigin = QPoint(frameRect().left(), menus.front().top());
+    }
+    return m_toolBarOrigin;
 }
 
 QPoint KedoTest::toolButton(const std::string& name) {

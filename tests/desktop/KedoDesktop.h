@@ -72,4 +72,5 @@ private:
 
     Desktop::Program* m_kedo = nullptr;
     Desktop::Window m_frame;
+    QPoint m_toolBarOrigin;
 };
