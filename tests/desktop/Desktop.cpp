@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <iostream>
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -186,6 +187,11 @@ Session::~Session() {
         end(**it);
 }
 
+QString Session::keepFolder() {
+    m_root.setAutoRemove(false);
+    return m_root.path();
+}
+
 QString Session::home() const {
     return m_root.filePath(QStringLiteral("home"));
 }
@@ -268,8 +274,16 @@ bool Session::startWindowManager() {
                     5000) &&
                out.contains("window id");
     });
-    if (!up)
-        m_error = QStringLiteral("openbox did not take over the display");
+    if (!up) {
+        const QProcess& wm = *m_helpers.back();
+        m_error = QStringLiteral("openbox did not take over the display %1 (%2): %3")
+                      .arg(m_display,
+                           wm.state() == QProcess::NotRunning
+                               ? QStringLiteral("it ended with status %1").arg(wm.exitCode())
+                               : QStringLiteral("it runs"),
+                           QString::fromLocal8Bit(
+                               readFile(m_root.filePath(QStringLiteral("logs/openbox.log")))));
+    }
     return up;
 }
 
@@ -551,6 +565,9 @@ void DesktopTest::TearDown() {
     for (const auto& p : m_session->programs())
         if (p->crashed())
             ADD_FAILURE() << p->describe().toStdString();
+    if (HasFailure())
+        std::cerr << "The test's files and logs stay in " << m_session->keepFolder().toStdString()
+                  << '\n';
     m_session.reset();
 }
 

@@ -12,7 +12,8 @@
 //     folders, and an XDG_RUNTIME_DIR of mode 0700 (the editor's single-instance socket lives
 //     there, so parallel tests never swallow each other's start).
 // Every process it starts dies with the test process, and all of them are ended, by their own
-// process id, when the Session goes.
+// process id, when the Session goes. After a failed test the folder stays, with the logs of
+// every program in logs/, and the failure message says where.
 //
 // Programs: start("kedo") runs a program of the build's bin folder (KEDO_DESKTOP_BIN_DIR in
 // the environment names another one, e.g. an older build to show that a test fails there) with
@@ -112,6 +113,9 @@ public:
 
     // Empty once display, window manager and bus run; otherwise what did not start.
     QString startError() const { return m_error; }
+    // Leaves the test's folder (its files, home and every program's log) in place, for a look
+    // after a failure; returns where it is.
+    QString keepFolder();
 
     QString display() const { return m_display; } // ":7"
     QString home() const;
