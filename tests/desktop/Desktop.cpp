@@ -10,15 +10,13 @@
 #include <QThread>
 
 #include <cmath>
-#include <iostream>
 #include <csignal>
+#include <iostream>
 #include <sys/prctl.h>
 
 namespace Desktop {
 
 namespace {
-
-constexpr int kPollMs = 20;
 
 // Every process of the session dies with the test process, even when it is killed.
 void dieWithParent(QProcess& p) {
@@ -32,18 +30,6 @@ void end(QProcess& p) {
     if (!p.waitForFinished(3000)) {
         p.kill();
         p.waitForFinished(3000);
-    }
-}
-
-template <typename Condition> bool poll(int ms, Condition done) {
-    QElapsedTimer t;
-    t.start();
-    for (;;) {
-        if (done())
-            return true;
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(kPollMs);
     }
 }
 
@@ -64,6 +50,18 @@ QString shortText(const QByteArray& bytes) {
 }
 
 } // namespace
+
+bool poll(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        if (done())
+            return true;
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(kPollMs);
+    }
+}
 
 QString describeBytes(const QByteArray& bytes) {
     constexpr qsizetype kShown = 80;
@@ -246,7 +244,7 @@ bool Session::startDisplay() {
                      QStringLiteral("-nolisten"), QStringLiteral("tcp")},
                     QStringLiteral("Xvfb.log"));
     QByteArray number;
-    const bool got = x && poll(kWaitMs, [&] {
+    const bool got = x && poll([&] {
                          x->waitForReadyRead(kPollMs);
                          number += x->readAllStandardOutput();
                          return number.contains('\n') || x->state() == QProcess::NotRunning;
@@ -267,7 +265,7 @@ bool Session::startWindowManager() {
         return false;
     }
     // It manages the screen once it has announced itself on the root window.
-    const bool up = poll(kWaitMs, [this] {
+    const bool up = poll([this] {
         QByteArray out;
         return tool(QStringLiteral("xprop"),
                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &out,
@@ -282,7 +280,8 @@ bool Session::startWindowManager() {
                                ? QStringLiteral("it ended with status %1").arg(wm.exitCode())
                                : QStringLiteral("it runs"),
                            QString::fromLocal8Bit(
-                               readFile(m_root.filePath(QStringLiteral("logs/openbox.log")))));
+                               readFile(m_root.filePath(QStringLiteral("logs/openbox.log"))) +
+                               readFile(m_root.filePath(QStringLiteral("logs/Xvfb.log")))));
     }
     return up;
 }
@@ -295,7 +294,7 @@ bool Session::startBus() {
                                  QStringLiteral("--print-address=1")},
                                 QStringLiteral("dbus.log"));
     QByteArray address;
-    const bool got = bus && poll(kWaitMs, [&] {
+    const bool got = bus && poll([&] {
                          bus->waitForReadyRead(kPollMs);
                          address += bus->readAllStandardOutput();
                          return address.contains('\n') || bus->state() == QProcess::NotRunning;
@@ -377,17 +376,19 @@ bool Session::anyCrashed() const {
 
 Window Session::waitForWindow(const QString& regex, int ms, bool byClass) {
     Window w;
-    poll(ms, [&] {
-        const std::vector<Window> found = visibleWindows(regex, byClass);
-        if (!found.empty())
-            w = found.front();
-        return w || anyCrashed();
-    });
+    poll(
+        [&] {
+            const std::vector<Window> found = visibleWindows(regex, byClass);
+            if (!found.empty())
+                w = found.front();
+            return w || anyCrashed();
+        },
+        ms);
     return w;
 }
 
 bool Session::waitForNoWindow(const QString& regex, int ms) {
-    return poll(ms, [&] { return visibleWindows(regex).empty(); });
+    return poll([&] { return visibleWindows(regex).empty(); }, ms);
 }
 
 QString Session::windowName(Window w) {
@@ -424,7 +425,7 @@ Window Session::focusedWindow() {
 }
 
 bool Session::waitForFocus(Window w, int ms) {
-    return poll(ms, [&] { return focusedWindow() == w || anyCrashed(); }) && !anyCrashed();
+    return poll([&] { return focusedWindow() == w || anyCrashed(); }, ms) && !anyCrashed();
 }
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -485,7 +486,7 @@ void Session::writeFile(const QString& path, const QByteArray& bytes) {
 bool Session::waitForFile(const QString& path, const std::function<bool(const QByteArray&)>& ok,
                           QString* why, int ms) {
     const bool passed =
-        poll(ms, [&] { return (QFileInfo::exists(path) && ok(readFile(path))) || anyCrashed(); });
+        poll([&] { return (QFileInfo::exists(path) && ok(readFile(path))) || anyCrashed(); }, ms);
     if (passed && !anyCrashed())
         return true;
     if (why) {
@@ -542,7 +543,7 @@ bool Session::offer(Selection s, const QByteArray& target, const QByteArray& byt
                       data},
                      QStringLiteral("xclip-%1.log").arg(m_helpers.size())))
         return false;
-    return poll(kWaitMs, [&] {
+    return poll([&] {
         QByteArray targets;
         return tool(QStringLiteral("xclip"),
                     {QStringLiteral("-o"), QStringLiteral("-selection"), selectionName(s),

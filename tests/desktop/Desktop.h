@@ -27,7 +27,7 @@
 // case ignored); waitForFocus() polls until the keyboard focus is on a window, which is what a
 // test must wait for before it types into a window that has just appeared or come back.
 // Every wait polls its condition every few milliseconds up to a generous time-out (kWaitMs),
-// so a loaded machine is slow but never flaky; no wait is a fixed sleep.
+// so a loaded machine makes a test slower, not wrong; no wait is a fixed sleep.
 //
 // Input goes through the X server's XTEST extension (xdotool), exactly as a user's: key() takes
 // xdotool key names ("ctrl+v", "Return", "alt+f"), type() types text, click() moves the
@@ -61,6 +61,12 @@ namespace Desktop {
 
 // How long a wait for something that normally takes a tenth of a second may take.
 constexpr int kWaitMs = 20000;
+// How often a wait looks again. Each look at the display starts an X tool: often enough to be
+// quick, seldom enough not to load a busy machine.
+constexpr int kPollMs = 40;
+
+// Polls done every kPollMs until it holds (true) or ms have passed (false).
+bool poll(const std::function<bool()>& done, int ms = kWaitMs);
 
 // An X window by its id; 0 is none.
 struct Window {

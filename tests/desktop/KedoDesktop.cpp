@@ -1,10 +1,7 @@
 #include "KedoDesktop.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QThread>
 
-using Desktop::kWaitMs;
 using Desktop::Window;
 
 namespace {
@@ -48,11 +45,8 @@ void KedoTest::startKedo(const QProcessEnvironment& extra) {
     m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
     ASSERT_TRUE(m_frame) << "no frame window: " << m_kedo->describe().toStdString();
     // Shown maximised: it covers the screen's width once the window manager has placed it.
-    QElapsedTimer t;
-    t.start();
-    while (session().geometry(m_frame).width() < 1280 && t.elapsed() < kWaitMs)
-        QThread::msleep(20);
-    ASSERT_EQ(session().geometry(m_frame).width(), 1280) << "the frame is not maximised";
+    ASSERT_TRUE(Desktop::poll([this] { return session().geometry(m_frame).width() == 1280; }))
+        << "the frame is not maximised";
     ASSERT_TRUE(session().waitForFocus(m_frame)) << "the frame never got the keyboard focus";
     // The pointer rests where no tooltip opens and nothing is highlighted.
     session().moveMouse(QPoint(640, 1000));
@@ -73,20 +67,21 @@ std::vector<Window> KedoTest::popups() {
 
 QRect KedoTest::waitForPopup(const QRect& notAt) {
     QRect found;
-    QElapsedTimer t;
-    t.start();
-    while (found.isNull() && t.elapsed() < kWaitMs && !session().anyCrashed()) {
+    Desktop::poll([&] {
         for (const Window w : popups()) {
             const QRect r = session().geometry(w);
             if (!samePlace(r, notAt)) {
                 found = r;
-                break;
+                return true;
             }
         }
-        if (found.isNull())
-            QThread::msleep(20);
-    }
+        return session().anyCrashed();
+    });
     return found;
+}
+
+bool KedoTest::waitForNoPopup() {
+    return Desktop::poll([this] { return popups().empty(); });
 }
 
 std::vector<QRect> KedoTest::measureMenus(QStringList* titles) {
@@ -105,10 +100,7 @@ std::vector<QRect> KedoTest::measureMenus(QStringList* titles) {
         r = waitForPopup(r);
     }
     session().key(QStringLiteral("Escape"));
-    QElapsedTimer t;
-    t.start();
-    while (!popups().empty() && t.elapsed() < kWaitMs)
-        QThread::msleep(20);
+    waitForNoPopup();
     session().key(QStringLiteral("Escape")); // leaves the menu bar
     if (menus.size() == size_t(kBarWithoutPage.size()))
         *titles = kBarWithoutPage;
@@ -179,11 +171,7 @@ void KedoTest::clickMenuItem(const QString& title, int row) {
     const QRect shown = waitForPopup();
     ASSERT_TRUE(samePlace(shown, popup)) << "the " << title.toStdString() << " menu did not open";
     session().click(QPoint(popup.left() + 30, popup.top() + int((row + 0.5) * rowHeight)));
-    QElapsedTimer t;
-    t.start();
-    while (!popups().empty() && t.elapsed() < kWaitMs)
-        QThread::msleep(20);
-    ASSERT_TRUE(popups().empty()) << "the " << title.toStdString() << " menu stayed open";
+    ASSERT_TRUE(waitForNoPopup()) << "the " << title.toStdString() << " menu stayed open";
 }
 
 Window KedoTest::waitForDialog(const QString& title) {

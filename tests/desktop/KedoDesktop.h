@@ -66,6 +66,7 @@ protected:
 private:
     // The first drop-down of the editor that is open and not at notAt.
     QRect waitForPopup(const QRect& notAt = QRect());
+    bool waitForNoPopup();
     // The drop-downs of the menu bar's menus, in order, opened one after the other from the
     // keyboard; and the titles they belong to.
     std::vector<QRect> measureMenus(QStringList* titles);

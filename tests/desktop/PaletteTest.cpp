@@ -6,9 +6,7 @@
 #include "KedoDesktop.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -62,15 +60,11 @@ protected:
     // from it; otherwise *why says what the screen showed last.
     bool iconsStandOut(bool dark, QString* why) {
         const QPoint origin = toolBarOrigin();
-        QElapsedTimer t;
-        t.start();
-        for (;;) {
-            if (check(session().screenshot(), origin, dark, why))
-                return true;
-            if (t.elapsed() > Desktop::kWaitMs || session().anyCrashed())
-                return false;
-            QThread::msleep(100);
-        }
+        return Desktop::poll([&] {
+                   return check(session().screenshot(), origin, dark, why) ||
+                          session().anyCrashed();
+               }) &&
+               !session().anyCrashed();
     }
 
 private:

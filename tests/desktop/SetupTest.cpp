@@ -4,9 +4,7 @@
 #include "Desktop.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 using Desktop::Session;
 
@@ -57,16 +55,13 @@ TEST_F(Setup, InstallsIntoANewFolderAndFilesTheMenuItems) {
 
     // The program manager keeps the group as menu entries in the user's data folder.
     const QDir applications(session().home() + QStringLiteral("/.local/share/applications"));
-    QElapsedTimer t;
-    t.start();
-    bool filed = false;
-    while (!filed && t.elapsed() < Desktop::kWaitMs) {
+    const QByteArray command = (target + QStringLiteral("/kedo.exe")).toUtf8();
+    EXPECT_TRUE(Desktop::poll([&] {
         for (const QString& entry : applications.entryList({QStringLiteral("*.desktop")}))
-            filed = filed || Session::readFile(applications.filePath(entry))
-                                 .contains((target + QStringLiteral("/kedo.exe")).toUtf8());
-        if (!filed)
-            QThread::msleep(20);
-    }
-    EXPECT_TRUE(filed) << "no menu entry starts " << target.toStdString() << "/kedo.exe; "
-                       << applications.entryList().join(QLatin1Char(' ')).toStdString();
+            if (Session::readFile(applications.filePath(entry)).contains(command))
+                return true;
+        return false;
+    })) << "no menu entry starts "
+        << target.toStdString() << "/kedo.exe; "
+        << applications.entryList().join(QLatin1Char(' ')).toStdString();
 }
