@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <iostream>
@@ -236,13 +237,15 @@ QProcess* Session::startHelper(const QString& program, const QStringList& args,
 }
 
 bool Session::startDisplay() {
-    // Xvfb writes the number of the display it found free to the descriptor named.
-    QProcess* x =
-        startHelper(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                    QStringLiteral("Xvfb.log"));
+    // Xvfb writes the number of the display it found free to the descriptor named. It must not
+    // reset when its last client leaves: a tool's short look at the display before the window
+    // manager has connected would otherwise refuse the window manager's connection.
+    QProcess* x = startHelper(QStringLiteral("Xvfb"),
+                              {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                               QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp"), QStringLiteral("-noreset")},
+                              QStringLiteral("Xvfb.log"));
     QByteArray number;
     const bool got = x && poll([&] {
                          x->waitForReadyRead(kPollMs);
@@ -264,16 +267,21 @@ bool Session::startWindowManager() {
         m_error = QStringLiteral("openbox did not start");
         return false;
     }
-    // It manages the screen once it has announced itself on the root window.
+    // It has taken the screen once it announces itself on the root window, and is ready for
+    // the first program's window once it has also published its desktops and client list: a
+    // window that maps in between may be left unshown.
     const bool up = poll([this] {
         QByteArray out;
         return tool(QStringLiteral("xprop"),
-                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &out,
-                    5000) &&
-               out.contains("window id");
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
+                     QStringLiteral("_NET_CURRENT_DESKTOP"), QStringLiteral("_NET_CLIENT_LIST"),
+                     QStringLiteral("_NET_WORKAREA")},
+                    &out, 5000) &&
+               out.contains("window id") && !out.contains("not found");
     });
     if (!up) {
-        const QProcess& wm = *m_helpers.back();
+        QProcess& wm = *m_helpers.back();
+        wm.waitForFinished(0); // takes note of an end that has happened
         m_error = QStringLiteral("openbox did not take over the display %1 (%2): %3")
                       .arg(m_display,
                            wm.state() == QProcess::NotRunning
@@ -422,6 +430,29 @@ Window Session::focusedWindow() {
     QByteArray out;
     tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &out, 5000);
     return Window{out.trimmed().toULong()};
+}
+
+QString Session::describeDisplay() {
+    QStringList windows;
+    QByteArray out;
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")}, &out, 5000);
+    const std::vector<Window> visible = visibleWindows(QStringLiteral("."));
+    for (const QByteArray& line : out.split('\n')) {
+        const Window w{line.trimmed().toULong()};
+        if (!w)
+            continue;
+        const bool shown = std::find(visible.begin(), visible.end(), w) != visible.end();
+        windows << QStringLiteral("%1 \"%2\"%3")
+                       .arg(w.id)
+                       .arg(windowName(w), shown ? QString() : QStringLiteral(" (not shown)"));
+    }
+    QProcess& wm = *m_helpers.at(1);
+    wm.waitForFinished(0);
+    return QStringLiteral("windows: %1; focus on %2; openbox %3")
+        .arg(windows.join(QStringLiteral(", ")))
+        .arg(focusedWindow().id)
+        .arg(wm.state() == QProcess::NotRunning ? QStringLiteral("ended") : QStringLiteral("runs"));
 }
 
 bool Session::waitForFocus(Window w, int ms) {

@@ -153,6 +153,9 @@ public:
     bool bypassesWindowManager(Window w);
     Window focusedWindow();
     bool waitForFocus(Window w, int ms = kWaitMs);
+    // For failure messages: the named windows with their state, where the focus is, and
+    // whether the window manager still runs.
+    QString describeDisplay();
 
     // Input.
     void key(const QString& keys);

@@ -43,7 +43,8 @@ QByteArray newPageBytes(const QByteArray& typed) {
 void KedoTest::startKedo(const QProcessEnvironment& extra) {
     m_kedo = &session().start(QStringLiteral("kedo"), {}, extra);
     m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
-    ASSERT_TRUE(m_frame) << "no frame window: " << m_kedo->describe().toStdString();
+    ASSERT_TRUE(m_frame) << "no frame window: " << m_kedo->describe().toStdString() << "; "
+                         << session().describeDisplay().toStdString();
     // Shown maximised: it covers the screen's width once the window manager has placed it.
     ASSERT_TRUE(Desktop::poll([this] { return session().geometry(m_frame).width() == 1280; }))
         << "the frame is not maximised";
@@ -177,7 +178,8 @@ void KedoTest::clickMenuItem(const QString& title, int row) {
 Window KedoTest::waitForDialog(const QString& title) {
     const Window w = session().waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) +
                                              QLatin1Char('$'));
-    EXPECT_TRUE(w) << "no window \"" << title.toStdString() << "\"";
+    EXPECT_TRUE(w) << "no window \"" << title.toStdString() << "\"; "
+                   << session().describeDisplay().toStdString();
     if (w) {
         EXPECT_TRUE(session().waitForFocus(w))
             << "the window \"" << title.toStdString() << "\" did not get the focus";
