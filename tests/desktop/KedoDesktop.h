@@ -5,15 +5,16 @@
 // its place and size, and the drop-down menus (X windows of their own) give the height of the
 // menu bar and where each menu's title stands; the tool bar and the tool column then follow
 // from the frame's fixed layout (the buttons' offsets in pixels). So nothing depends on the
-// fonts of the machine. The menu bar is measured once per set of menus by opening the menus
-// with the keyboard (Alt+F, then Right through the bar), which leaves the focus where it was.
+// fonts of the machine. The menus are measured by opening them with the keyboard (Alt+F, then
+// Right through the bar, then Escape), which leaves the focus where it was: once for the tool
+// bar's place, and again for each menu item clicked, as the bar changes with the pages open.
 //
 //   startKedo()            the frame is shown maximised and has the keyboard focus
 //   newPage()              File > New, OK: an "Untitled" page, caret on its empty line
 //   openPage(path)         File > Open through the real file dialog, path typed
 //   saveAs(path)           File > Save As through the real save dialog, path typed
 //   save()                 File > Save from the keyboard
-//   clickToolButton("sbSave"), clickToolColumn("sbHeading")   a real click on the button
+//   clickToolButton("sbSave"), clickToolButton("sbHeading")   a real click on the button
 //   clickMenuItem("HTML", 0)  the title clicked, then the item, both with the mouse
 //   waitForDialog("Dialog")   a window of that exact title has the focus
 //   backToFrame()          the frame has the focus again (after a dialog or a menu)
