@@ -6,6 +6,7 @@
 #include "Help.h"
 #include "Main.h"
 #include "Memo.h"
+#include "PageEdit.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "Search.h"
@@ -42,7 +43,7 @@ bool isMenuKey(const QKeyEvent* k) {
 
 TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    EditMemo = new QPlainTextEdit(this);
+    EditMemo = new PageEdit(this);
     EditMemo->setObjectName(QStringLiteral("EditMemo"));
     EditMemo->setFont(arial13());
     EditMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -376,9 +377,11 @@ bool TMDIEdit::eventFilter(QObject* watched, QEvent* event) {
             event->ignore();
             return true;
         }
-        if (event->type() == QEvent::KeyPress &&
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-            Help::showContext(kEditorHelpContext);
+            // The release stays here too: passed up to the frame it would show the contents.
+            if (event->type() == QEvent::KeyPress)
+                Help::showContext(kEditorHelpContext);
             return true;
         }
     }

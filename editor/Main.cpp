@@ -73,7 +73,6 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     buildToolColumn();
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { mergeMenus(); });
     mergeMenus();
-    setFocusPolicy(Qt::StrongFocus);
 
     MDIMain = this;
     FormCreate();
@@ -417,11 +416,22 @@ void TMDIMain::closeEvent(QCloseEvent* event) {
 }
 
 void TMDIMain::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
+    // The frame takes no focus of its own, so that a click on a tool button or the menu bar
+    // leaves the keyboard with the page. F1 still reaches it when no document has the
+    // keyboard: sent to the frame's window when nothing in it has the focus, or passed up from
+    // the client area. Within a page, F1 is the page's own topic.
+    if (event->key() == Qt::Key_F1 && !focusInDocument()) {
         Help::showContents(); // the current help file, unchanged
         return;
     }
     QMainWindow::keyReleaseEvent(event);
+}
+
+bool TMDIMain::focusInDocument() const {
+    for (QWidget* w = focusWidget(); w; w = w->parentWidget())
+        if (qobject_cast<TMDIEdit*>(w))
+            return true;
+    return false;
 }
 
 namespace {

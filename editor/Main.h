@@ -89,6 +89,7 @@ private:
     void buildToolBar();
     void buildToolColumn();
     void mergeMenus();
+    bool focusInDocument() const;
     QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, int left,
                              int top, int width, int height);
     // A tool button that runs the handler of the active document's menu item.

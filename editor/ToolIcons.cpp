@@ -1,8 +1,12 @@
 #include "ToolIcons.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace {
 
@@ -13,9 +17,9 @@ void page(QPainter& p, int x, int y, int w, int h) {
 }
 
 // The letters are drawn as strokes, not text: no font has to be loaded for the tool bar.
-void boldB(QPainter& p) {
+void boldB(QPainter& p, const QColor& ink) {
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 2.4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setPen(QPen(ink, 2.4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
     QPainterPath path;
     path.moveTo(4.5, 2.5);
@@ -29,18 +33,21 @@ void boldB(QPainter& p) {
     p.drawPath(path);
 }
 
-void italicI(QPainter& p) {
+void italicI(QPainter& p, const QColor& ink) {
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.4));
+    p.setPen(QPen(ink, 1.4));
     p.drawLine(QPointF(9.5, 2.5), QPointF(6.5, 13.5));
     p.drawLine(QPointF(7.5, 2.5), QPointF(11.5, 2.5));
     p.drawLine(QPointF(4.5, 13.5), QPointF(8.5, 13.5));
 }
 
-QPixmap draw(ToolIcon which) {
-    QPixmap pm(16, 16);
+// Pictures made of lines alone are drawn in ink, the palette's colour for what stands on a
+// button; pictures of filled shapes keep their own colours, which show on any background.
+QPixmap draw(ToolIcon which, const QColor& ink, const QSize& size) {
+    QPixmap pm(size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
+    p.scale(size.width() / 16.0, size.height() / 16.0);
     switch (which) {
     case ToolIcon::New:
         page(p, 3, 1, 10, 13);
@@ -89,7 +96,7 @@ QPixmap draw(ToolIcon which) {
         p.drawEllipse(6, 6, 4, 4);
         break;
     case ToolIcon::Undo: {
-        p.setPen(QPen(Qt::darkBlue, 2));
+        p.setPen(QPen(ink, 2));
         QPainterPath path;
         path.moveTo(4, 6);
         path.cubicTo(8, 2, 14, 4, 13, 11);
@@ -99,7 +106,7 @@ QPixmap draw(ToolIcon which) {
         break;
     }
     case ToolIcon::Cut:
-        p.setPen(Qt::black);
+        p.setPen(ink);
         p.drawLine(4, 1, 10, 10);
         p.drawLine(11, 1, 5, 10);
         p.drawEllipse(2, 10, 4, 4);
@@ -117,7 +124,7 @@ QPixmap draw(ToolIcon which) {
         break;
     case ToolIcon::Find:
     case ToolIcon::Replace:
-        p.setPen(QPen(Qt::black, 2));
+        p.setPen(QPen(ink, 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(2, 2, 8, 8);
         p.drawLine(9, 9, 14, 14);
@@ -128,10 +135,10 @@ QPixmap draw(ToolIcon which) {
         }
         break;
     case ToolIcon::Bold:
-        boldB(p);
+        boldB(p, ink);
         break;
     case ToolIcon::Italic:
-        italicI(p);
+        italicI(p, ink);
         break;
     case ToolIcon::Time:
         p.setPen(Qt::black);
@@ -151,10 +158,44 @@ QPixmap draw(ToolIcon which) {
     return pm;
 }
 
+// Draws the picture whenever it is shown, from the palette in force then: a palette changed
+// while the program runs (a dark scheme chosen on the desktop) repaints the buttons, and they
+// show pictures in the new colours.
+class ToolIconEngine : public QIconEngine {
+public:
+    explicit ToolIconEngine(ToolIcon which) : m_which(which) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const QPalette palette = QGuiApplication::palette();
+        const bool disabled = mode == QIcon::Disabled;
+        QPixmap pm = draw(
+            m_which,
+            palette.color(disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText),
+            size);
+        if (disabled) {
+            // The style's own disabled look, as for any other icon.
+            QStyleOption option;
+            option.palette = palette;
+            pm = QApplication::style()->generatedIconPixmap(QIcon::Disabled, pm, &option);
+        }
+        return pm;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+    QIconEngine* clone() const override { return new ToolIconEngine(m_which); }
+    QString key() const override { return QStringLiteral("ToolIconEngine"); }
+
+private:
+    ToolIcon m_which;
+};
+
 } // namespace
 
 QIcon toolIcon(ToolIcon which) {
-    return QIcon(draw(which));
+    return QIcon(new ToolIconEngine(which));
 }
 
 QIcon appIcon() {

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the programs need, when missing.
+# Installs the Debian packages the build, the tests and the programs need, when missing. The
+# desktop tests need an X server, a window manager, X input and clipboard tools, screenshots,
+# and a real platform theme to set a dark colour scheme with.
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 
@@ -11,6 +13,7 @@ packages=(
     fonts-liberation libfontconfig-dev
     dbus dbus-bin desktop-file-utils appstream xdg-utils
     clang-format-14
+    xvfb openbox xdotool x11-utils xclip imagemagick qt6ct
     "$@"
 )
 

@@ -1,0 +1,606 @@
+#include "Desktop.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <iostream>
+#include <sys/prctl.h>
+
+namespace Desktop {
+
+namespace {
+
+// Every process of the session dies with the test process, even when it is killed.
+void dieWithParent(QProcess& p) {
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+void end(QProcess& p) {
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+}
+
+QString shortText(const QByteArray& bytes) {
+    QString s;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\r')
+            s += QStringLiteral("\\r");
+        else if (c == '\n')
+            s += QStringLiteral("\\n");
+        else if (u < 0x20 || u >= 0x7f)
+            s += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            s += QLatin1Char(c);
+    }
+    return s;
+}
+
+} // namespace
+
+bool poll(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        if (done())
+            return true;
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(kPollMs);
+    }
+}
+
+QString describeBytes(const QByteArray& bytes) {
+    constexpr qsizetype kShown = 80;
+    if (bytes.size() <= 2 * kShown)
+        return QStringLiteral("%1 bytes \"%2\"").arg(bytes.size()).arg(shortText(bytes));
+    return QStringLiteral("%1 bytes \"%2\" ... \"%3\"")
+        .arg(bytes.size())
+        .arg(shortText(bytes.left(kShown)), shortText(bytes.right(kShown)));
+}
+
+double contrastRatio(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// ---- Program -------------------------------------------------------------------------------
+
+Program::Program(QString name, QString logPath)
+    : m_name(std::move(name)), m_log(std::move(logPath)), m_proc(std::make_unique<QProcess>()) {}
+
+Program::~Program() {
+    stop();
+}
+
+qint64 Program::pid() const {
+    return m_proc->processId();
+}
+
+bool Program::running() const {
+    if (m_proc->state() != QProcess::NotRunning)
+        m_proc->waitForFinished(0); // takes note of an end that has happened
+    return m_proc->state() != QProcess::NotRunning;
+}
+
+std::optional<int> Program::waitForExit(int ms) {
+    if (running() && !m_proc->waitForFinished(ms))
+        return std::nullopt;
+    if (m_proc->exitStatus() == QProcess::CrashExit)
+        return 128 + m_proc->exitCode(); // the signal's number, as a shell reports it
+    return m_proc->exitCode();
+}
+
+bool Program::crashed() const {
+    return !running() && !m_stopping && m_proc->exitStatus() == QProcess::CrashExit &&
+           m_proc->error() != QProcess::FailedToStart;
+}
+
+QByteArray Program::output() const {
+    return Session::readFile(m_log);
+}
+
+QString Program::describe() const {
+    QString what;
+    if (running())
+        what = QStringLiteral("%1 is running").arg(m_name);
+    else if (m_proc->error() == QProcess::FailedToStart)
+        what = QStringLiteral("%1 did not start: %2").arg(m_name, m_proc->errorString());
+    else if (m_proc->exitStatus() == QProcess::CrashExit)
+        what = QStringLiteral("%1 crashed: signal %2 (exit status %3)")
+                   .arg(m_name)
+                   .arg(m_proc->exitCode())
+                   .arg(128 + m_proc->exitCode());
+    else
+        what = QStringLiteral("%1 ended with exit status %2").arg(m_name).arg(m_proc->exitCode());
+    const QByteArray out = output().right(2000).trimmed();
+    if (!out.isEmpty())
+        what += QStringLiteral("; its output ends:\n") + QString::fromLocal8Bit(out);
+    return what;
+}
+
+void Program::stop() {
+    if (!running())
+        return;
+    m_stopping = true;
+    end(*m_proc);
+}
+
+// ---- Session -------------------------------------------------------------------------------
+
+QString Session::binDir() {
+    const QString dir = qEnvironmentVariable("KEDO_DESKTOP_BIN_DIR");
+    return dir.isEmpty() ? QStringLiteral(KEDO_BIN_DIR) : dir;
+}
+
+Session::Session() : m_root(QDir::tempPath() + QStringLiteral("/kedo-desktop-XXXXXX")) {
+    if (!m_root.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return;
+    }
+    QDir root(m_root.path());
+    for (const char* sub :
+         {"home/.config", "home/.local/share", "home/.cache", "run", "files", "logs"})
+        root.mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(runtimeDir(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const char* needed :
+         {"Xvfb", "openbox", "dbus-daemon", "xdotool", "xwininfo", "xprop", "xclip", "import"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) {
+            m_error = QStringLiteral("%1 is not installed (scripts/deps.sh installs it)")
+                          .arg(QString::fromLatin1(needed));
+            return;
+        }
+    }
+    if (startDisplay() && startWindowManager())
+        startBus();
+}
+
+Session::~Session() {
+    for (auto& p : m_programs)
+        p->stop();
+    m_programs.clear();
+    // The display goes last: the window manager and xclip end with it anyway.
+    for (auto it = m_helpers.rbegin(); it != m_helpers.rend(); ++it)
+        end(**it);
+}
+
+QString Session::keepFolder() {
+    m_root.setAutoRemove(false);
+    return m_root.path();
+}
+
+QString Session::home() const {
+    return m_root.filePath(QStringLiteral("home"));
+}
+
+QString Session::runtimeDir() const {
+    return m_root.filePath(QStringLiteral("run"));
+}
+
+QString Session::file(const QString& name) const {
+    return m_root.filePath(QStringLiteral("files/") + name);
+}
+
+QProcessEnvironment Session::environment() const {
+    QProcessEnvironment env;
+    const QProcessEnvironment mine = QProcessEnvironment::systemEnvironment();
+    for (const char* kept : {"PATH", "USER", "LOGNAME"})
+        if (mine.contains(QString::fromLatin1(kept)))
+            env.insert(QString::fromLatin1(kept), mine.value(QString::fromLatin1(kept)));
+    env.insert(QStringLiteral("HOME"), home());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+    env.insert(QStringLiteral("TMPDIR"), m_root.path());
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    if (!m_busAddress.isEmpty())
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+}
+
+QProcess* Session::startHelper(const QString& program, const QStringList& args,
+                               const QString& logName) {
+    auto p = std::make_unique<QProcess>();
+    dieWithParent(*p);
+    p->setProcessEnvironment(environment());
+    p->setStandardErrorFile(m_root.filePath(QStringLiteral("logs/") + logName));
+    p->start(program, args);
+    if (!p->waitForStarted(kWaitMs))
+        return nullptr;
+    m_helpers.push_back(std::move(p));
+    return m_helpers.back().get();
+}
+
+bool Session::startDisplay() {
+    // Xvfb writes the number of the display it found free to the descriptor named. It must not
+    // reset when its last client leaves: a tool's short look at the display before the window
+    // manager has connected would otherwise refuse the window manager's connection.
+    QProcess* x = startHelper(QStringLiteral("Xvfb"),
+                              {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                               QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp"), QStringLiteral("-noreset")},
+                              QStringLiteral("Xvfb.log"));
+    QByteArray number;
+    const bool got = x && poll([&] {
+                         x->waitForReadyRead(kPollMs);
+                         number += x->readAllStandardOutput();
+                         return number.contains('\n') || x->state() == QProcess::NotRunning;
+                     });
+    if (!got || !number.contains('\n')) {
+        m_error = QStringLiteral("Xvfb did not start: %1")
+                      .arg(QString::fromLocal8Bit(readFile(m_root.filePath("logs/Xvfb.log"))));
+        return false;
+    }
+    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+bool Session::startWindowManager() {
+    if (!startHelper(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")},
+                     QStringLiteral("openbox.log"))) {
+        m_error = QStringLiteral("openbox did not start");
+        return false;
+    }
+    // It has taken the screen once it announces itself on the root window, and is ready for
+    // the first program's window once it has also published its desktops and client list: a
+    // window that maps in between may be left unshown.
+    const bool up = poll([this] {
+        QByteArray out;
+        return tool(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
+                     QStringLiteral("_NET_CURRENT_DESKTOP"), QStringLiteral("_NET_CLIENT_LIST"),
+                     QStringLiteral("_NET_WORKAREA")},
+                    &out, 5000) &&
+               out.contains("window id") && !out.contains("not found");
+    });
+    if (!up) {
+        QProcess& wm = *m_helpers.back();
+        wm.waitForFinished(0); // takes note of an end that has happened
+        m_error = QStringLiteral("openbox did not take over the display %1 (%2): %3")
+                      .arg(m_display,
+                           wm.state() == QProcess::NotRunning
+                               ? QStringLiteral("it ended with status %1").arg(wm.exitCode())
+                               : QStringLiteral("it runs"),
+                           QString::fromLocal8Bit(
+                               readFile(m_root.filePath(QStringLiteral("logs/openbox.log"))) +
+                               readFile(m_root.filePath(QStringLiteral("logs/Xvfb.log")))));
+    }
+    return up;
+}
+
+bool Session::startBus() {
+    const QString socket = runtimeDir() + QStringLiteral("/bus");
+    QProcess* bus = startHelper(QStringLiteral("dbus-daemon"),
+                                {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                 QStringLiteral("--address=unix:path=") + socket,
+                                 QStringLiteral("--print-address=1")},
+                                QStringLiteral("dbus.log"));
+    QByteArray address;
+    const bool got = bus && poll([&] {
+                         bus->waitForReadyRead(kPollMs);
+                         address += bus->readAllStandardOutput();
+                         return address.contains('\n') || bus->state() == QProcess::NotRunning;
+                     });
+    if (!got || !address.contains('\n')) {
+        m_error = QStringLiteral("dbus-daemon did not start");
+        return false;
+    }
+    m_busAddress = QString::fromLatin1(address.trimmed());
+    return true;
+}
+
+Program& Session::start(const QString& program, const QStringList& args,
+                        const QProcessEnvironment& extra) {
+    const QString path =
+        program.contains(QLatin1Char('/')) ? program : binDir() + QLatin1Char('/') + program;
+    const QString name = QFileInfo(path).fileName();
+    const QString log =
+        m_root.filePath(QStringLiteral("logs/%1-%2.log").arg(name).arg(m_programs.size() + 1));
+    auto prog = std::make_unique<Program>(name, log);
+    QProcessEnvironment env = environment();
+    for (const QString& k : extra.keys())
+        env.insert(k, extra.value(k));
+    QProcess& p = *prog->m_proc;
+    dieWithParent(p);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_root.filePath(QStringLiteral("files")));
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardOutputFile(log);
+    p.start(path, args);
+    p.waitForStarted(kWaitMs);
+    m_programs.push_back(std::move(prog));
+    return *m_programs.back();
+}
+
+bool Session::tool(const QString& program, const QStringList& args, QByteArray* out, int ms,
+                   const QByteArray& input) {
+    QProcess p;
+    dieWithParent(p);
+    p.setProcessEnvironment(environment());
+    p.start(program, args);
+    if (!p.waitForStarted(ms))
+        return false;
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(ms)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    if (out)
+        *out = p.readAllStandardOutput();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// ---- Windows -------------------------------------------------------------------------------
+
+std::vector<Window> Session::visibleWindows(const QString& regex, bool byClass) {
+    QByteArray out;
+    std::vector<Window> found;
+    if (!tool(QStringLiteral("xdotool"),
+              {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+               byClass ? QStringLiteral("--class") : QStringLiteral("--name"), regex},
+              &out, 5000))
+        return found; // xdotool fails when nothing matches
+    for (const QByteArray& line : out.split('\n'))
+        if (const unsigned long id = line.trimmed().toULong())
+            found.push_back(Window{id});
+    return found;
+}
+
+bool Session::anyCrashed() const {
+    for (const auto& p : m_programs)
+        if (p->crashed())
+            return true;
+    return false;
+}
+
+Window Session::waitForWindow(const QString& regex, int ms, bool byClass) {
+    Window w;
+    poll(
+        [&] {
+            const std::vector<Window> found = visibleWindows(regex, byClass);
+            if (!found.empty())
+                w = found.front();
+            return w || anyCrashed();
+        },
+        ms);
+    return w;
+}
+
+bool Session::waitForNoWindow(const QString& regex, int ms) {
+    return poll([&] { return visibleWindows(regex).empty(); }, ms);
+}
+
+QString Session::windowName(Window w) {
+    QByteArray out;
+    tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(w.id)}, &out,
+         5000);
+    return QString::fromUtf8(out).trimmed();
+}
+
+QRect Session::geometry(Window w) {
+    QByteArray out;
+    if (!tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(w.id)}, &out,
+              5000))
+        return QRect();
+    const auto field = [&out](const char* label) {
+        const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
+        return re.match(QString::fromLatin1(out)).captured(1).toInt();
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                 field("Height"));
+}
+
+bool Session::bypassesWindowManager(Window w) {
+    QByteArray out;
+    return tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(w.id)}, &out,
+                5000) &&
+           out.contains("Override Redirect State: yes");
+}
+
+Window Session::focusedWindow() {
+    QByteArray out;
+    tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &out, 5000);
+    return Window{out.trimmed().toULong()};
+}
+
+QString Session::describeDisplay() {
+    QStringList windows;
+    QByteArray out;
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")}, &out, 5000);
+    const std::vector<Window> visible = visibleWindows(QStringLiteral("."));
+    for (const QByteArray& line : out.split('\n')) {
+        const Window w{line.trimmed().toULong()};
+        if (!w)
+            continue;
+        const bool shown = std::find(visible.begin(), visible.end(), w) != visible.end();
+        windows << QStringLiteral("%1 \"%2\"%3")
+                       .arg(w.id)
+                       .arg(windowName(w), shown ? QString() : QStringLiteral(" (not shown)"));
+    }
+    QProcess& wm = *m_helpers.at(1);
+    wm.waitForFinished(0);
+    return QStringLiteral("windows: %1; focus on %2; openbox %3")
+        .arg(windows.join(QStringLiteral(", ")))
+        .arg(focusedWindow().id)
+        .arg(wm.state() == QProcess::NotRunning ? QStringLiteral("ended") : QStringLiteral("runs"));
+}
+
+bool Session::waitForFocus(Window w, int ms) {
+    return poll([&] { return focusedWindow() == w || anyCrashed(); }, ms) && !anyCrashed();
+}
+
+// ---- Input ---------------------------------------------------------------------------------
+
+void Session::key(const QString& keys) {
+    QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
+    args += keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!tool(QStringLiteral("xdotool"), args))
+        ADD_FAILURE() << "xdotool key " << keys.toStdString() << " failed";
+}
+
+void Session::type(const QString& text) {
+    if (!tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                          QStringLiteral("30"), QStringLiteral("--"), text}))
+        ADD_FAILURE() << "xdotool type " << text.toStdString() << " failed";
+}
+
+QPoint Session::pointer() {
+    QByteArray out;
+    tool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")},
+         &out, 5000);
+    const auto field = [&out](const char* name) {
+        const QRegularExpression re(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(name)),
+                                    QRegularExpression::MultilineOption);
+        return re.match(QString::fromLatin1(out)).captured(1).toInt();
+    };
+    return QPoint(field("X"), field("Y"));
+}
+
+void Session::moveMouse(QPoint to) {
+    // --sync waits until the pointer has moved, so it must not be where it goes already.
+    if (pointer() == to)
+        return;
+    if (!tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                          QString::number(to.x()), QString::number(to.y())}))
+        ADD_FAILURE() << "xdotool mousemove failed";
+}
+
+void Session::click(QPoint at, int button) {
+    moveMouse(at);
+    if (!tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QString::number(button)}))
+        ADD_FAILURE() << "xdotool click failed";
+}
+
+// ---- Files ---------------------------------------------------------------------------------
+
+QByteArray Session::readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Session::writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+bool Session::waitForFile(const QString& path, const std::function<bool(const QByteArray&)>& ok,
+                          QString* why, int ms) {
+    const bool passed =
+        poll([&] { return (QFileInfo::exists(path) && ok(readFile(path))) || anyCrashed(); }, ms);
+    if (passed && !anyCrashed())
+        return true;
+    if (why) {
+        *why = QFileInfo::exists(path)
+                   ? path + QStringLiteral(" holds ") + describeBytes(readFile(path))
+                   : path + QStringLiteral(" was never written");
+        for (const auto& p : m_programs)
+            if (p->crashed())
+                *why += QStringLiteral("; ") + p->describe();
+    }
+    return false;
+}
+
+bool Session::waitForFile(const QString& path, const QByteArray& bytes, QString* why, int ms) {
+    if (waitForFile(
+            path, [&](const QByteArray& b) { return b == bytes; }, why, ms))
+        return true;
+    if (why)
+        *why += QStringLiteral(", expected ") + describeBytes(bytes);
+    return false;
+}
+
+// ---- Screen and clipboard ------------------------------------------------------------------
+
+QImage Session::screenshot() {
+    QByteArray ppm;
+    if (!tool(QStringLiteral("import"),
+              {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("ppm:-")}, &ppm))
+        return QImage();
+    return QImage::fromData(ppm, "PPM").convertToFormat(QImage::Format_RGB32);
+}
+
+namespace {
+QString selectionName(Selection s) {
+    return s == Selection::Clipboard ? QStringLiteral("clipboard") : QStringLiteral("primary");
+}
+} // namespace
+
+bool Session::hasOwner(Selection s) {
+    // Asking for the list of types fails when nobody holds the selection.
+    return tool(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), selectionName(s),
+                 QStringLiteral("-t"), QStringLiteral("TARGETS")},
+                nullptr, 5000);
+}
+
+bool Session::offer(Selection s, const QByteArray& target, const QByteArray& bytes) {
+    const QString data = file(QStringLiteral("offer-%1.bin").arg(m_helpers.size()));
+    writeFile(data, bytes);
+    // -quiet keeps xclip in the foreground, as a child of ours that the session ends.
+    if (!startHelper(QStringLiteral("xclip"),
+                     {QStringLiteral("-quiet"), QStringLiteral("-selection"), selectionName(s),
+                      QStringLiteral("-t"), QString::fromLatin1(target), QStringLiteral("-i"),
+                      data},
+                     QStringLiteral("xclip-%1.log").arg(m_helpers.size())))
+        return false;
+    return poll([&] {
+        QByteArray targets;
+        return tool(QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"), selectionName(s),
+                     QStringLiteral("-t"), QStringLiteral("TARGETS")},
+                    &targets, 5000) &&
+               targets.split('\n').contains(target);
+    });
+}
+
+// ---- Fixture -------------------------------------------------------------------------------
+
+void DesktopTest::SetUp() {
+    m_session = std::make_unique<Session>();
+    ASSERT_TRUE(m_session->startError().isEmpty()) << m_session->startError().toStdString();
+}
+
+void DesktopTest::TearDown() {
+    if (!m_session)
+        return;
+    for (const auto& p : m_session->programs())
+        if (p->crashed())
+            ADD_FAILURE() << p->describe().toStdString();
+    if (HasFailure())
+        std::cerr << "The test's files and logs stay in " << m_session->keepFolder().toStdString()
+                  << '\n';
+    m_session.reset();
+}
+
+} // namespace Desktop

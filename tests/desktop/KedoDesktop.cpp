@@ -1,0 +1,238 @@
+#include "KedoDesktop.h"
+
+#include <QRegularExpression>
+
+using Desktop::Window;
+
+namespace {
+
+struct Button {
+    const char* name;
+    int left; // in the tool bar, from its left edge; in the tool column, from its top
+};
+
+// The frame's fixed layout: 25 x 25 buttons one pixel below the tool bar's top edge, and
+// 49 x 25 buttons one pixel inside the 52 pixels wide tool column.
+const Button kToolBar[] = {
+    {"sbNew", 2},     {"sbOpen", 27},    {"sbSave", 52},     {"sbClose", 76}, {"sbTest", 116},
+    {"sbPaint", 141}, {"sbViewer", 166}, {"sbUndo", 204},    {"sbCut", 229},  {"sbCopy", 253},
+    {"sbPaste", 277}, {"sbFind", 308},   {"sbReplace", 333}, {"sbBold", 364}, {"sbItalic", 389},
+    {"sbTime", 424},  {"sbExit", 488},
+};
+const Button kToolColumn[] = {
+    {"sbComment", 0}, {"sbEntity", 24}, {"sbFormat", 48}, {"sbHeading", 72}, {"sbImage", 96},
+    {"sbLink", 120},  {"sbLists", 144}, {"sbOther", 168}, {"sbBar", 192},
+};
+constexpr int kToolBarHeight = 27;
+constexpr int kToolColumnWidth = 52;
+
+const QStringList kBarWithoutPage{"File", "Windows", "Help"};
+const QStringList kBarWithPage{"File", "Edit", "Search", "HTML", "Windows", "Help"};
+
+bool samePlace(const QRect& a, const QRect& b) {
+    return a.topLeft() == b.topLeft();
+}
+
+} // namespace
+
+QByteArray newPageBytes(const QByteArray& typed) {
+    return "<HTML>\r\n<HEAD>\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n" + typed +
+           "\r\n \r\n</BODY>\r\n</HTML>\r\n";
+}
+
+void KedoTest::startKedo(const QProcessEnvironment& extra) {
+    m_kedo = &session().start(QStringLiteral("kedo"), {}, extra);
+    m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
+    ASSERT_TRUE(m_frame) << "no frame window: " << m_kedo->describe().toStdString() << "; "
+                         << session().describeDisplay().toStdString();
+    // Shown maximised: it covers the screen's width once the window manager has placed it.
+    ASSERT_TRUE(Desktop::poll([this] { return session().geometry(m_frame).width() == 1280; }))
+        << "the frame is not maximised";
+    ASSERT_TRUE(session().waitForFocus(m_frame)) << "the frame never got the keyboard focus";
+    // The pointer rests where no tooltip opens and nothing is highlighted.
+    session().moveMouse(QPoint(640, 1000));
+}
+
+QRect KedoTest::frameRect() {
+    return session().geometry(m_frame);
+}
+
+std::vector<Window> KedoTest::popups() {
+    std::vector<Window> found;
+    for (const Window w : session().visibleWindows(QStringLiteral("^kedo$"), true))
+        if (w != m_frame && session().bypassesWindowManager(w) &&
+            session().geometry(w).height() > 30) // tooltips are a line of text
+            found.push_back(w);
+    return found;
+}
+
+QRect KedoTest::waitForPopup(const QRect& notAt) {
+    QRect found;
+    Desktop::poll([&] {
+        for (const Window w : popups()) {
+            const QRect r = session().geometry(w);
+            if (!samePlace(r, notAt)) {
+                found = r;
+                return true;
+            }
+        }
+        return session().anyCrashed();
+    });
+    return found;
+}
+
+bool KedoTest::waitForNoPopup() {
+    return Desktop::poll([this] { return popups().empty(); });
+}
+
+std::vector<QRect> KedoTest::measureMenus(QStringList* titles) {
+    std::vector<QRect> menus;
+    if (!session().waitForFocus(m_frame)) {
+        ADD_FAILURE() << "the frame does not have the focus";
+        return menus;
+    }
+    session().key(QStringLiteral("alt+f"));
+    QRect r = waitForPopup();
+    while (!r.isNull() && menus.size() < 8) {
+        if (!menus.empty() && samePlace(r, menus.front()))
+            break; // round the bar and back at File
+        menus.push_back(r);
+        session().key(QStringLiteral("Right"));
+        r = waitForPopup(r);
+    }
+    session().key(QStringLiteral("Escape"));
+    waitForNoPopup();
+    session().key(QStringLiteral("Escape")); // leaves the menu bar
+    if (menus.size() == size_t(kBarWithoutPage.size()))
+        *titles = kBarWithoutPage;
+    else if (menus.size() == size_t(kBarWithPage.size()))
+        *titles = kBarWithPage;
+    else
+        ADD_FAILURE() << "the menu bar has " << menus.size() << " menus";
+    return menus;
+}
+
+QRect KedoTest::menuPopup(const QString& title) {
+    QStringList titles;
+    const std::vector<QRect> menus = measureMenus(&titles);
+    const int i = int(titles.indexOf(title));
+    if (i < 0) {
+        ADD_FAILURE() << "no menu " << title.toStdString() << " in the bar";
+        return QRect();
+    }
+    return menus[size_t(i)];
+}
+
+QPoint KedoTest::toolBarOrigin() {
+    // The tool bar starts right below the menu bar, where the drop-downs open; the maximised
+    // frame stays where it is.
+    if (m_toolBarOrigin.isNull()) {
+        QStringList titles;
+        const std::vector<QRect> menus = measureMenus(&titles);
+        if (!menus.empty())
+            m_toolBarOrigin = QPoint(frameRect().left(), menus.front().top());
+    }
+    return m_toolBarOrigin;
+}
+
+QPoint KedoTest::toolButton(const std::string& name) {
+    const QPoint origin = toolBarOrigin();
+    for (const Button& b : kToolBar)
+        if (name == b.name)
+            return origin + QPoint(b.left + 12, 1 + 12);
+    const int columnLeft = frameRect().right() + 1 - kToolColumnWidth;
+    for (const Button& b : kToolColumn)
+        if (name == b.name)
+            return QPoint(columnLeft + 1 + 24, origin.y() + kToolBarHeight + b.left + 1 + 12);
+    ADD_FAILURE() << "no tool button " << name;
+    return QPoint();
+}
+
+void KedoTest::clickToolButton(const std::string& name) {
+    session().click(toolButton(name));
+}
+
+QPoint KedoTest::pagePoint() {
+    // A new document window opens at the top left of the client area, larger than this.
+    return toolBarOrigin() + QPoint(60, kToolBarHeight + 60);
+}
+
+void KedoTest::clickMenuItem(const QString& title, int row) {
+    QStringList titles;
+    const std::vector<QRect> menus = measureMenus(&titles);
+    const int i = int(titles.indexOf(title));
+    ASSERT_GE(i, 0) << "no menu " << title.toStdString();
+    // Rows of a menu whose items are all alike: HTML's nine, or Windows' three without a page.
+    const bool page = titles == kBarWithPage;
+    const QRect uniform = menus[size_t(titles.indexOf(page ? "HTML" : "Windows"))];
+    const double rowHeight = uniform.height() / (page ? 9.0 : 3.0);
+    const QRect popup = menus[size_t(i)];
+    const int barTop = frameRect().top();
+    session().click(QPoint(popup.left() + 10, (barTop + popup.top()) / 2));
+    const QRect shown = waitForPopup();
+    ASSERT_TRUE(samePlace(shown, popup)) << "the " << title.toStdString() << " menu did not open";
+    session().click(QPoint(popup.left() + 30, popup.top() + int((row + 0.5) * rowHeight)));
+    ASSERT_TRUE(waitForNoPopup()) << "the " << title.toStdString() << " menu stayed open";
+}
+
+Window KedoTest::waitForDialog(const QString& title) {
+    const Window w = session().waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) +
+                                             QLatin1Char('$'));
+    EXPECT_TRUE(w) << "no window \"" << title.toStdString() << "\"; "
+                   << session().describeDisplay().toStdString();
+    if (w) {
+        EXPECT_TRUE(session().waitForFocus(w))
+            << "the window \"" << title.toStdString() << "\" did not get the focus";
+    }
+    return w;
+}
+
+void KedoTest::backToFrame() {
+    EXPECT_TRUE(session().waitForFocus(m_frame)) << "the frame did not get the focus back";
+}
+
+void KedoTest::newPage() {
+    ASSERT_TRUE(session().waitForFocus(m_frame));
+    session().key(QStringLiteral("alt+f"));
+    waitForPopup();
+    session().key(QStringLiteral("n"));
+    ASSERT_TRUE(waitForDialog(QStringLiteral("New Page Setup")));
+    session().key(QStringLiteral("Return"));
+    backToFrame();
+}
+
+void KedoTest::openPage(const QString& path) {
+    ASSERT_TRUE(session().waitForFocus(m_frame));
+    session().key(QStringLiteral("alt+f"));
+    waitForPopup();
+    session().key(QStringLiteral("o"));
+    ASSERT_TRUE(waitForDialog(QStringLiteral("Open")));
+    session().type(path);
+    session().key(QStringLiteral("Return"));
+    backToFrame();
+}
+
+void KedoTest::save() {
+    ASSERT_TRUE(session().waitForFocus(m_frame));
+    // "&Save" and "&Save As..." share their letter: the first press only picks Save.
+    session().key(QStringLiteral("alt+f"));
+    waitForPopup();
+    session().key(QStringLiteral("s Return"));
+}
+
+void KedoTest::saveAs(const QString& path) {
+    ASSERT_TRUE(session().waitForFocus(m_frame));
+    session().key(QStringLiteral("alt+f"));
+    waitForPopup();
+    session().key(QStringLiteral("s s Return"));
+    ASSERT_TRUE(waitForDialog(QStringLiteral("Save HTML File.")));
+    session().key(QStringLiteral("ctrl+a"));
+    session().type(path);
+    session().key(QStringLiteral("Return"));
+    backToFrame();
+}
+
+std::optional<int> KedoTest::quit() {
+    session().key(QStringLiteral("ctrl+q"));
+    return m_kedo->waitForExit();
+}
