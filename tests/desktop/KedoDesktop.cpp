@@ -1,6 +1,9 @@
 #include "KedoDesktop.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <unistd.h>
 
 using Desktop::Window;
 
@@ -41,7 +44,39 @@ QByteArray newPageBytes(const QByteArray& typed) {
 }
 
 void KedoTest::startKedo(const QProcessEnvironment& extra) {
-    m_kedo = &session().start(QStringLiteral("kedo"), {}, extra);
+    KedoStart how;
+    how.extra = extra;
+    startKedo(how);
+}
+
+QString KedoTest::iniPath() const {
+    // The rule of the preferences: the executable's name with the extension ".INI".
+    return m_program + QStringLiteral(".INI");
+}
+
+void KedoTest::startKedo(const KedoStart& how) {
+    m_program = Desktop::Session::binDir() + QStringLiteral("/kedo");
+    if (how.ownCopy) {
+        const QString folder = session().file(QStringLiteral("bin"));
+        QDir().mkpath(folder);
+        // The help file goes along: the editor finds it beside itself.
+        for (const char* name : {"kedo", "kedo.hlp"}) {
+            const QString from = Desktop::Session::binDir() + QLatin1Char('/') + name;
+            const QString to = folder + QLatin1Char('/') + name;
+            // A second name of the same file is enough, and quick; a copy where the folders
+            // lie on different file systems.
+            ASSERT_TRUE(::link(QFile::encodeName(from).constData(),
+                               QFile::encodeName(to).constData()) == 0 ||
+                        QFile::copy(from, to))
+                << "cannot copy " << from.toStdString();
+        }
+        m_program = folder + QStringLiteral("/kedo");
+        if (how.ini)
+            Desktop::Session::writeFile(iniPath(), *how.ini);
+    }
+    m_kedo =
+        &session().start(m_program, {}, how.extra,
+                         how.asOrdinaryUser ? Desktop::Session::asOrdinaryUser() : QStringList());
     m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
     ASSERT_TRUE(m_frame) << "no frame window: " << m_kedo->describe().toStdString() << "; "
                          << session().describeDisplay().toStdString();
@@ -176,8 +211,15 @@ void KedoTest::clickMenuItem(const QString& title, int row) {
 }
 
 Window KedoTest::waitForDialog(const QString& title) {
-    const Window w = session().waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) +
-                                             QLatin1Char('$'));
+    // The error box has the frame's title: a dialog is any other window of that title.
+    const QString regex = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+    Window w;
+    Desktop::poll([&] {
+        for (const Window found : session().visibleWindows(regex))
+            if (found != m_frame)
+                w = found;
+        return w || session().anyCrashed();
+    });
     EXPECT_TRUE(w) << "no window \"" << title.toStdString() << "\"; "
                    << session().describeDisplay().toStdString();
     if (w) {
@@ -185,6 +227,12 @@ Window KedoTest::waitForDialog(const QString& title) {
             << "the window \"" << title.toStdString() << "\" did not get the focus";
     }
     return w;
+}
+
+bool KedoTest::pageOpen() {
+    QStringList titles;
+    measureMenus(&titles);
+    return titles == kBarWithPage;
 }
 
 void KedoTest::backToFrame() {
@@ -201,7 +249,7 @@ void KedoTest::newPage() {
     backToFrame();
 }
 
-void KedoTest::openPage(const QString& path) {
+void KedoTest::chooseToOpen(const QString& path) {
     ASSERT_TRUE(session().waitForFocus(m_frame));
     session().key(QStringLiteral("alt+f"));
     waitForPopup();
@@ -209,6 +257,10 @@ void KedoTest::openPage(const QString& path) {
     ASSERT_TRUE(waitForDialog(QStringLiteral("Open")));
     session().type(path);
     session().key(QStringLiteral("Return"));
+}
+
+void KedoTest::openPage(const QString& path) {
+    chooseToOpen(path);
     backToFrame();
 }
 
