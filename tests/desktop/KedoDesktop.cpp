@@ -239,21 +239,23 @@ void KedoTest::backToFrame() {
     EXPECT_TRUE(session().waitForFocus(m_frame)) << "the frame did not get the focus back";
 }
 
-void KedoTest::newPage() {
+void KedoTest::menuCommand(const QString& menuKey, const QString& itemKeys) {
     ASSERT_TRUE(session().waitForFocus(m_frame));
-    session().key(QStringLiteral("alt+f"));
+    session().key(menuKey);
+    // The item's key goes to the drop-down once it is open.
     waitForPopup();
-    session().key(QStringLiteral("n"));
+    session().key(itemKeys);
+}
+
+void KedoTest::newPage() {
+    menuCommand(QStringLiteral("alt+f"), QStringLiteral("n"));
     ASSERT_TRUE(waitForDialog(QStringLiteral("New Page Setup")));
     session().key(QStringLiteral("Return"));
     backToFrame();
 }
 
 void KedoTest::chooseToOpen(const QString& path) {
-    ASSERT_TRUE(session().waitForFocus(m_frame));
-    session().key(QStringLiteral("alt+f"));
-    waitForPopup();
-    session().key(QStringLiteral("o"));
+    menuCommand(QStringLiteral("alt+f"), QStringLiteral("o"));
     ASSERT_TRUE(waitForDialog(QStringLiteral("Open")));
     session().type(path);
     session().key(QStringLiteral("Return"));
@@ -265,18 +267,12 @@ void KedoTest::openPage(const QString& path) {
 }
 
 void KedoTest::save() {
-    ASSERT_TRUE(session().waitForFocus(m_frame));
     // "&Save" and "&Save As..." share their letter: the first press only picks Save.
-    session().key(QStringLiteral("alt+f"));
-    waitForPopup();
-    session().key(QStringLiteral("s Return"));
+    menuCommand(QStringLiteral("alt+f"), QStringLiteral("s Return"));
 }
 
 void KedoTest::saveAs(const QString& path) {
-    ASSERT_TRUE(session().waitForFocus(m_frame));
-    session().key(QStringLiteral("alt+f"));
-    waitForPopup();
-    session().key(QStringLiteral("s s Return"));
+    menuCommand(QStringLiteral("alt+f"), QStringLiteral("s s Return"));
     ASSERT_TRUE(waitForDialog(QStringLiteral("Save HTML File.")));
     session().key(QStringLiteral("ctrl+a"));
     session().type(path);

@@ -17,6 +17,7 @@
 //   chooseToOpen(path)     the same, without waiting for the frame: for a file that is refused
 //   saveAs(path)           File > Save As through the real save dialog, path typed
 //   save()                 File > Save from the keyboard
+//   menuCommand("alt+h", "e")  HTML > Entities from the keyboard, as the others above
 //   clickToolButton("sbSave"), clickToolButton("sbHeading")   a real click on the button
 //   clickMenuItem("HTML", 0)  the title clicked, then the item, both with the mouse
 //   waitForDialog("Dialog")   a window of that exact title, other than the frame, has the focus
@@ -53,6 +54,9 @@ protected:
     // The frame's client area on the screen.
     QRect frameRect();
 
+    // Opens a menu from the keyboard (menuKey: "alt+h"), and once its drop-down shows, presses
+    // itemKeys in it ("e", "s Return").
+    void menuCommand(const QString& menuKey, const QString& itemKeys);
     void newPage();
     void openPage(const QString& path);
     void chooseToOpen(const QString& path);
