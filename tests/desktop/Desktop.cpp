@@ -166,8 +166,8 @@ Session::Session() : m_root(QDir::tempPath() + QStringLiteral("/kedo-desktop-XXX
         root.mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(runtimeDir(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const char* needed :
-         {"Xvfb", "openbox", "dbus-daemon", "xdotool", "xwininfo", "xprop", "xclip", "import"}) {
+    for (const char* needed : {"Xvfb", "openbox", "dbus-daemon", "dbus-send", "xdotool", "xwininfo",
+                               "xprop", "xclip", "import", "gio", "xdg-open", "file"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) {
             m_error = QStringLiteral("%1 is not installed (scripts/deps.sh installs it)")
                           .arg(QString::fromLatin1(needed));
