@@ -2,10 +2,10 @@
 
 #include "Errors.h"
 #include "Paths.h"
+#include "SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <vector>
 
@@ -213,19 +213,17 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     for (const RawLine& l : lines)
         out += l.text + l.end;
 
-    const QFileDevice::Permissions perms =
-        existed ? QFile::permissions(target) : QFileDevice::Permissions();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(out) != out.size()) {
-        file.cancelWriting();
+    // SafeFile keeps the file's mode, owner, group and other names, writes it in place where
+    // it cannot be replaced, and reports a write that stops short (a full disk), which a
+    // buffered QSaveFile would commit cut.
+    try {
+        SafeFile file(target);
+        file.open();
+        file.write(out.constData(), out.size());
+        file.commit();
+    } catch (const Exception&) {
         fail();
     }
-    if (!file.commit())
-        fail();
-    if (existed)
-        QFile::setPermissions(target, perms);
 }
 
 QString IniFilePath(const QString& executablePath) {

@@ -7,7 +7,8 @@
 //
 // Every call reads the file afresh, so a change made by hand shows up at the next read. A write
 // changes the one line of its key (or adds the key, and the section when missing) and keeps every
-// other line byte for byte; the file is replaced as a whole, so a failed write leaves it as it was.
+// other line byte for byte; the file is written as a whole through SafeFile, so a failed write
+// leaves it as it was.
 #pragma once
 
 #include <QString>

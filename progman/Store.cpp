@@ -1,10 +1,12 @@
 #include "Store.h"
 
+#include "Errors.h"
+#include "SafeFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -12,13 +14,20 @@ namespace {
 
 const QString kPrefix = QStringLiteral("kedo-progman-");
 
+// Through SafeFile: a write that stops short (a full disk) leaves the old file, or none, where
+// a buffered QSaveFile would commit the cut file.
 bool writeFile(const QString& path, const QString& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    const QByteArray bytes = text.toUtf8();
+    try {
+        SafeFile f(path);
+        f.open();
+        f.write(bytes.constData(), bytes.size());
+        f.commit();
+    } catch (const Exception&) {
         return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    }
+    return true;
 }
 
 QString xmlEscape(const QString& s) {

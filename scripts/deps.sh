@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the programs need, when missing. The
 # desktop tests need an X server, a window manager, X input and clipboard tools, screenshots,
-# and a real platform theme to set a dark colour scheme with.
+# and a real platform theme to set a dark colour scheme with; GLib's launcher and the desktop's
+# file associations (xdg-utils, which asks file for a document's type) start installed menu
+# items as a desktop's menu does.
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 
@@ -11,7 +13,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev libxcb-damage0-dev
     libmspack-dev mscompress
     fonts-liberation libfontconfig-dev
-    dbus dbus-bin desktop-file-utils appstream xdg-utils
+    dbus dbus-bin desktop-file-utils appstream xdg-utils libglib2.0-bin file
     clang-format-14
     xvfb openbox xdotool x11-utils xclip imagemagick qt6ct
     "$@"

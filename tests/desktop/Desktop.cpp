@@ -14,6 +14,7 @@
 #include <csignal>
 #include <iostream>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace Desktop {
 
@@ -165,8 +166,8 @@ Session::Session() : m_root(QDir::tempPath() + QStringLiteral("/kedo-desktop-XXX
         root.mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(runtimeDir(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const char* needed :
-         {"Xvfb", "openbox", "dbus-daemon", "xdotool", "xwininfo", "xprop", "xclip", "import"}) {
+    for (const char* needed : {"Xvfb", "openbox", "dbus-daemon", "dbus-send", "xdotool", "xwininfo",
+                               "xprop", "xclip", "import", "gio", "xdg-open", "file"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) {
             m_error = QStringLiteral("%1 is not installed (scripts/deps.sh installs it)")
                           .arg(QString::fromLatin1(needed));
@@ -315,8 +316,19 @@ bool Session::startBus() {
     return true;
 }
 
+QStringList Session::asOrdinaryUser() {
+    if (::geteuid() != 0)
+        return {};
+    // Without these, root's file permission checks are an ordinary user's: a folder without
+    // write permission takes no new file, a file without it takes no write, and only one's own
+    // files change their mode and only to one's own groups.
+    const QString dropped = QStringLiteral("-dac_override,-dac_read_search,-fowner,-fsetid,-chown");
+    return {QStringLiteral("setpriv"), QStringLiteral("--inh-caps=") + dropped,
+            QStringLiteral("--bounding-set=") + dropped, QStringLiteral("--")};
+}
+
 Program& Session::start(const QString& program, const QStringList& args,
-                        const QProcessEnvironment& extra) {
+                        const QProcessEnvironment& extra, const QStringList& launcher) {
     const QString path =
         program.contains(QLatin1Char('/')) ? program : binDir() + QLatin1Char('/') + program;
     const QString name = QFileInfo(path).fileName();
@@ -332,17 +344,22 @@ Program& Session::start(const QString& program, const QStringList& args,
     p.setWorkingDirectory(m_root.filePath(QStringLiteral("files")));
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setStandardOutputFile(log);
-    p.start(path, args);
+    if (launcher.isEmpty())
+        p.start(path, args);
+    else
+        p.start(launcher.constFirst(), launcher.mid(1) + QStringList{path} + args);
     p.waitForStarted(kWaitMs);
     m_programs.push_back(std::move(prog));
     return *m_programs.back();
 }
 
 bool Session::tool(const QString& program, const QStringList& args, QByteArray* out, int ms,
-                   const QByteArray& input) {
+                   const QByteArray& input, const QString& workingDir) {
     QProcess p;
     dieWithParent(p);
     p.setProcessEnvironment(environment());
+    if (!workingDir.isEmpty())
+        p.setWorkingDirectory(workingDir);
     p.start(program, args);
     if (!p.waitForStarted(ms))
         return false;

@@ -20,7 +20,8 @@
 // environment(): nothing of the caller's desktop, QT_QPA_PLATFORM=xcb, LANG=C.UTF-8, plus what
 // the call adds. waitForExit() gives the exit status; a program killed by a signal (a crash:
 // 139 for a segmentation fault) fails the test with its name, the signal and the end of its
-// output, whether or not the test waits for it.
+// output, whether or not the test waits for it. A launcher put before the program runs it in
+// another way: asOrdinaryUser() gives it the file permissions of an ordinary user.
 //
 // Windows are X windows named by id. waitForWindow() polls for a visible window whose name
 // (or class, with byClass) matches a regular expression (xdotool's: POSIX extended, letter
@@ -135,9 +136,17 @@ public:
     QProcessEnvironment environment() const;
 
     // Starts program (a name in binDir(), or a path) with args; extra adds to or replaces
-    // variables of environment(). The session owns the result.
+    // variables of environment(). A launcher (a command and its arguments) runs the program
+    // in its stead and hands over its own process, so the exit status seen stays the
+    // program's. The session owns the result.
     Program& start(const QString& program, const QStringList& args = {},
-                   const QProcessEnvironment& extra = QProcessEnvironment());
+                   const QProcessEnvironment& extra = QProcessEnvironment(),
+                   const QStringList& launcher = {});
+    // A launcher under which a program meets the file permissions an ordinary user meets:
+    // run as root, setpriv drops the capabilities that let root pass by the permissions and
+    // owners of files (write any file, create files in any folder, give files away), while the
+    // program keeps its user, home and display; run as anyone else, nothing is needed.
+    static QStringList asOrdinaryUser();
     const std::vector<std::unique_ptr<Program>>& programs() const { return m_programs; }
     // A program of the session crashed; every wait below gives up at once when one has.
     bool anyCrashed() const;
@@ -183,9 +192,11 @@ public:
     // xclip did not get it.
     bool offer(Selection s, const QByteArray& target, const QByteArray& bytes);
 
-    // Runs an X client tool of the session; false when it failed or did not end within ms.
+    // Runs an X client tool of the session, in workingDir when one is given (else in the
+    // test's own); false when it failed or did not end within ms.
     bool tool(const QString& program, const QStringList& args, QByteArray* out = nullptr,
-              int ms = kWaitMs, const QByteArray& input = QByteArray());
+              int ms = kWaitMs, const QByteArray& input = QByteArray(),
+              const QString& workingDir = QString());
 
 private:
     bool startDisplay();

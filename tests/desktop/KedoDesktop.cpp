@@ -1,6 +1,9 @@
 #include "KedoDesktop.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <unistd.h>
 
 using Desktop::Window;
 
@@ -41,7 +44,39 @@ QByteArray newPageBytes(const QByteArray& typed) {
 }
 
 void KedoTest::startKedo(const QProcessEnvironment& extra) {
-    m_kedo = &session().start(QStringLiteral("kedo"), {}, extra);
+    KedoStart how;
+    how.extra = extra;
+    startKedo(how);
+}
+
+QString KedoTest::iniPath() const {
+    // The rule of the preferences: the executable's name with the extension ".INI".
+    return m_program + QStringLiteral(".INI");
+}
+
+void KedoTest::startKedo(const KedoStart& how) {
+    m_program = Desktop::Session::binDir() + QStringLiteral("/kedo");
+    if (how.ownCopy) {
+        const QString folder = session().file(QStringLiteral("bin"));
+        QDir().mkpath(folder);
+        // The help file goes along: the editor finds it beside itself.
+        for (const char* name : {"kedo", "kedo.hlp"}) {
+            const QString from = Desktop::Session::binDir() + QLatin1Char('/') + name;
+            const QString to = folder + QLatin1Char('/') + name;
+            // A second name of the same file is enough, and quick; a copy where the folders
+            // lie on different file systems.
+            ASSERT_TRUE(::link(QFile::encodeName(from).constData(),
+                               QFile::encodeName(to).constData()) == 0 ||
+                        QFile::copy(from, to))
+                << "cannot copy " << from.toStdString();
+        }
+        m_program = folder + QStringLiteral("/kedo");
+        if (how.ini)
+            Desktop::Session::writeFile(iniPath(), *how.ini);
+    }
+    m_kedo =
+        &session().start(m_program, {}, how.extra,
+                         how.asOrdinaryUser ? Desktop::Session::asOrdinaryUser() : QStringList());
     m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
     ASSERT_TRUE(m_frame) << "no frame window: " << m_kedo->describe().toStdString() << "; "
                          << session().describeDisplay().toStdString();
@@ -176,8 +211,15 @@ void KedoTest::clickMenuItem(const QString& title, int row) {
 }
 
 Window KedoTest::waitForDialog(const QString& title) {
-    const Window w = session().waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) +
-                                             QLatin1Char('$'));
+    // The error box has the frame's title: a dialog is any other window of that title.
+    const QString regex = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+    Window w;
+    Desktop::poll([&] {
+        for (const Window found : session().visibleWindows(regex))
+            if (found != m_frame)
+                w = found;
+        return w || session().anyCrashed();
+    });
     EXPECT_TRUE(w) << "no window \"" << title.toStdString() << "\"; "
                    << session().describeDisplay().toStdString();
     if (w) {
@@ -187,44 +229,50 @@ Window KedoTest::waitForDialog(const QString& title) {
     return w;
 }
 
+bool KedoTest::pageOpen() {
+    QStringList titles;
+    measureMenus(&titles);
+    return titles == kBarWithPage;
+}
+
 void KedoTest::backToFrame() {
     EXPECT_TRUE(session().waitForFocus(m_frame)) << "the frame did not get the focus back";
 }
 
-void KedoTest::newPage() {
+void KedoTest::menuCommand(const QString& menuKey, const QString& itemKeys) {
     ASSERT_TRUE(session().waitForFocus(m_frame));
-    session().key(QStringLiteral("alt+f"));
+    session().key(menuKey);
+    // The item's key goes to the drop-down once it is open.
     waitForPopup();
-    session().key(QStringLiteral("n"));
+    session().key(itemKeys);
+}
+
+void KedoTest::newPage() {
+    menuCommand(QStringLiteral("alt+f"), QStringLiteral("n"));
     ASSERT_TRUE(waitForDialog(QStringLiteral("New Page Setup")));
     session().key(QStringLiteral("Return"));
     backToFrame();
 }
 
-void KedoTest::openPage(const QString& path) {
-    ASSERT_TRUE(session().waitForFocus(m_frame));
-    session().key(QStringLiteral("alt+f"));
-    waitForPopup();
-    session().key(QStringLiteral("o"));
+void KedoTest::chooseToOpen(const QString& path) {
+    menuCommand(QStringLiteral("alt+f"), QStringLiteral("o"));
     ASSERT_TRUE(waitForDialog(QStringLiteral("Open")));
     session().type(path);
     session().key(QStringLiteral("Return"));
+}
+
+void KedoTest::openPage(const QString& path) {
+    chooseToOpen(path);
     backToFrame();
 }
 
 void KedoTest::save() {
-    ASSERT_TRUE(session().waitForFocus(m_frame));
     // "&Save" and "&Save As..." share their letter: the first press only picks Save.
-    session().key(QStringLiteral("alt+f"));
-    waitForPopup();
-    session().key(QStringLiteral("s Return"));
+    menuCommand(QStringLiteral("alt+f"), QStringLiteral("s Return"));
 }
 
 void KedoTest::saveAs(const QString& path) {
-    ASSERT_TRUE(session().waitForFocus(m_frame));
-    session().key(QStringLiteral("alt+f"));
-    waitForPopup();
-    session().key(QStringLiteral("s s Return"));
+    menuCommand(QStringLiteral("alt+f"), QStringLiteral("s s Return"));
     ASSERT_TRUE(waitForDialog(QStringLiteral("Save HTML File.")));
     session().key(QStringLiteral("ctrl+a"));
     session().type(path);

@@ -9,14 +9,19 @@
 // Right through the bar, then Escape), which leaves the focus where it was: once for the tool
 // bar's place, and again for each menu item clicked, as the bar changes with the pages open.
 //
-//   startKedo()            the frame is shown maximised and has the keyboard focus
+//   startKedo()            the frame is shown maximised and has the keyboard focus; started
+//                          from a copy of its own (KedoStart::ownCopy) its kedo.INI is the
+//                          test's, at iniPath()
 //   newPage()              File > New, OK: an "Untitled" page, caret on its empty line
 //   openPage(path)         File > Open through the real file dialog, path typed
+//   chooseToOpen(path)     the same, without waiting for the frame: for a file that is refused
 //   saveAs(path)           File > Save As through the real save dialog, path typed
 //   save()                 File > Save from the keyboard
+//   menuCommand("alt+h", "e")  HTML > Entities from the keyboard, as the others above
 //   clickToolButton("sbSave"), clickToolButton("sbHeading")   a real click on the button
 //   clickMenuItem("HTML", 0)  the title clicked, then the item, both with the mouse
-//   waitForDialog("Dialog")   a window of that exact title has the focus
+//   waitForDialog("Dialog")   a window of that exact title, other than the frame, has the focus
+//   pageOpen()             the menu bar shows the menus of a page
 //   backToFrame()          the frame has the focus again (after a dialog or a menu)
 //   quit()                 Ctrl+Q; the exit status
 #pragma once
@@ -27,16 +32,34 @@
 // its empty line.
 QByteArray newPageBytes(const QByteArray& typed);
 
+// How startKedo() runs the editor.
+struct KedoStart {
+    QProcessEnvironment extra;
+    // Runs a copy in the test's folder, whose preferences file is then the test's own; ini,
+    // when given, is written there before the start.
+    bool ownCopy = false;
+    std::optional<QByteArray> ini;
+    // Under Desktop::Session::asOrdinaryUser().
+    bool asOrdinaryUser = false;
+};
+
 class KedoTest : public Desktop::DesktopTest {
 protected:
     void startKedo(const QProcessEnvironment& extra = QProcessEnvironment());
+    void startKedo(const KedoStart& how);
+    // The preferences file of the copy that startKedo() ran.
+    QString iniPath() const;
     Desktop::Program& kedo() { return *m_kedo; }
     Desktop::Window frame() const { return m_frame; }
     // The frame's client area on the screen.
     QRect frameRect();
 
+    // Opens a menu from the keyboard (menuKey: "alt+h"), and once its drop-down shows, presses
+    // itemKeys in it ("e", "s Return").
+    void menuCommand(const QString& menuKey, const QString& itemKeys);
     void newPage();
     void openPage(const QString& path);
+    void chooseToOpen(const QString& path);
     void saveAs(const QString& path);
     void save();
     // Ctrl+Q, then the editor's exit status (nothing when it did not end).
@@ -60,6 +83,9 @@ protected:
 
     Desktop::Window waitForDialog(const QString& title);
     void backToFrame();
+    // Whether the menu bar holds the menus of a page (Edit, Search, HTML), that is, whether a
+    // document window is open.
+    bool pageOpen();
 
     // Drop-downs of the editor that are open now.
     std::vector<Desktop::Window> popups();
@@ -73,6 +99,7 @@ private:
     std::vector<QRect> measureMenus(QStringList* titles);
 
     Desktop::Program* m_kedo = nullptr;
+    QString m_program;
     Desktop::Window m_frame;
     QPoint m_toolBarOrigin;
 };

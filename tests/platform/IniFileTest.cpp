@@ -1,15 +1,14 @@
 #include "IniFile.h"
 #include "Errors.h"
 
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
 
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/resource.h>
 
 namespace {
 
@@ -255,35 +254,41 @@ TEST(IniFile, AFileThatCannotBeCreatedRaisesTheError) {
 }
 
 TEST(IniFile, AWriteThatStopsShortLeavesTheFileWhole) {
-    // The file-size limit stops writes for root too: the new file cannot be written out.
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("kedo.INI"));
-    const QByteArray before = "; keep me\n[PREFERENCES]\nTestEngine=a\nTestHint=b\n";
-    writeAll(path, before);
-    IniFile ini(path);
-
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool raised = false;
-    try {
-        ini.WriteString(QStringLiteral("PREFERENCES"), QStringLiteral("TestEngine"),
-                        QString(64 * 1024, QLatin1Char('z')));
-    } catch (const EIniFileError& e) {
-        raised = true;
-        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path);
+    // The file-size limit stops writes for root too: the new file cannot be written out. A
+    // short file is where Qt's buffered writing once reported the cut file as written.
+    const struct {
+        const char* name;
+        rlim_t limit;
+        qsizetype valueLength;
+    } cases[] = {
+        {"longer than a write buffer", 4096, 64 * 1024},
+        {"within a write buffer", 150, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("kedo.INI"));
+        const QByteArray before = "; keep me\n[PREFERENCES]\nTestEngine=a\nTestHint=b\n";
+        writeAll(path, before);
+        IniFile ini(path);
+        bool raised = false;
+        {
+            const FileSizeLimit limit(c.limit);
+            try {
+                ini.WriteString(QStringLiteral("PREFERENCES"), QStringLiteral("TestEngine"),
+                                QString(c.valueLength, QLatin1Char('z')));
+            } catch (const EIniFileError& e) {
+                raised = true;
+                EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path);
+            }
+        }
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("kedo.INI")})
+            << "no part-written file is left beside it";
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_TRUE(raised);
-    EXPECT_EQ(readAll(path), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kedo.INI")})
-        << "no part-written file is left beside it";
 }
 
 TEST(IniFilePath, ReplacesTheExtensionOfTheFileName) {

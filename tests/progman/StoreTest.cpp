@@ -1,5 +1,6 @@
 #include "Store.h"
 #include "DesktopSession.h"
+#include "FileSizeLimit.h"
 #include "Server.h"
 
 #include <QDirIterator>
@@ -175,6 +176,36 @@ TEST(DesktopMenuStore, StrangeNamesStillMakeValidFiles) {
         EXPECT_EQ(validate(store.directoryFile(n)), QString());
     }
     EXPECT_EQ(store.groups().size(), int(std::size(names)));
+}
+
+TEST(DesktopMenuStore, AWriteThatStopsShortLeavesNoCutFile) {
+    // The file-size limit stops writes for root too, as a full disk does. Menu files are
+    // short: where Qt's buffered writing once reported a cut file as written.
+    TempHome home;
+    DesktopMenuStore store;
+    ASSERT_TRUE(store.createGroup("Tools"));
+    ASSERT_TRUE(store.addItem("Tools", "/bin/true", "Short", QString()));
+    const QString replaced = store.itemFile("Tools", "Short");
+    const QString before = readAll(replaced);
+    const QString longCommand = "/bin/true " + QString(400, QLatin1Char('a'));
+    {
+        const FileSizeLimit limit(150);
+        EXPECT_FALSE(store.addItem("Tools", longCommand, "Short", QString()));
+        EXPECT_FALSE(store.addItem("Tools", longCommand, "New", QString()));
+        EXPECT_FALSE(store.createGroup(QString(200, QLatin1Char('g'))));
+    }
+    EXPECT_EQ(readAll(replaced).toStdString(), before.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(store.itemFile("Tools", "New")));
+    EXPECT_EQ(store.groups(), QStringList{"Tools"});
+    // Nothing part-written is left anywhere in the menus.
+    QStringList files;
+    QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QFileInfo(it.next()).fileName();
+    files.sort();
+    EXPECT_EQ(files.join(QLatin1Char(' ')).toStdString(),
+              "kedo-progman-tools-short.desktop kedo-progman-tools.directory "
+              "kedo-progman-tools.menu");
 }
 
 TEST(TProgmanServer, CarriesOutCommandsAndListsGroups) {
