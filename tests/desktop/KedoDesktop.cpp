@@ -1,6 +1,10 @@
 #include "KedoDesktop.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <unistd.h>
 
 using Desktop::Window;
 
@@ -40,8 +44,30 @@ QByteArray newPageBytes(const QByteArray& typed) {
            "\r\n \r\n</BODY>\r\n</HTML>\r\n";
 }
 
+QString KedoTest::installedKedo() {
+    const QString bin = session().home() + QStringLiteral("/.local/bin");
+    const QString program = bin + QStringLiteral("/kedo");
+    if (QFile::exists(program))
+        return program;
+    QDir().mkpath(bin);
+    for (const char* name : {"kedo", "kedo.hlp"}) {
+        const QString from = Desktop::Session::binDir() + QLatin1Char('/') + name;
+        const QString to = bin + QLatin1Char('/') + name;
+        // A hard link where the folders share a file system: the program starts from its own
+        // folder without a copy of its megabytes.
+        if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+            EXPECT_TRUE(QFile::copy(from, to)) << from.toStdString();
+        }
+    }
+    return program;
+}
+
+QString KedoTest::iniFile() {
+    return QFileInfo(installedKedo()).path() + QStringLiteral("/kedo.INI");
+}
+
 void KedoTest::startKedo(const QProcessEnvironment& extra) {
-    m_kedo = &session().start(QStringLiteral("kedo"), {}, extra);
+    m_kedo = &session().start(installedKedo(), {}, extra);
     m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
     ASSERT_TRUE(m_frame) << "no frame window: " << m_kedo->describe().toStdString() << "; "
                          << session().describeDisplay().toStdString();

@@ -9,7 +9,9 @@
 // Right through the bar, then Escape), which leaves the focus where it was: once for the tool
 // bar's place, and again for each menu item clicked, as the bar changes with the pages open.
 //
-//   startKedo()            the frame is shown maximised and has the keyboard focus
+//   startKedo()            the frame is shown maximised and has the keyboard focus; the editor
+//                          runs from ~/.local/bin of the test's home (a link to or a copy of
+//                          the build's), so its kedo.INI (iniFile()) is the test's own
 //   newPage()              File > New, OK: an "Untitled" page, caret on its empty line
 //   openPage(path)         File > Open through the real file dialog, path typed
 //   saveAs(path)           File > Save As through the real save dialog, path typed
@@ -31,6 +33,8 @@ class KedoTest : public Desktop::DesktopTest {
 protected:
     void startKedo(const QProcessEnvironment& extra = QProcessEnvironment());
     Desktop::Program& kedo() { return *m_kedo; }
+    // The kedo.INI beside the editor the test runs.
+    QString iniFile();
     Desktop::Window frame() const { return m_frame; }
     // The frame's client area on the screen.
     QRect frameRect();
@@ -65,6 +69,8 @@ protected:
     std::vector<Desktop::Window> popups();
 
 private:
+    // The editor in the test's home, put there on first use.
+    QString installedKedo();
     // The first drop-down of the editor that is open and not at notAt.
     QRect waitForPopup(const QRect& notAt = QRect());
     bool waitForNoPopup();
