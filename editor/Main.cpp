@@ -367,6 +367,7 @@ TMDIEdit* TMDIMain::openPath(const QString& path) {
     for (TMDIEdit* doc : documents()) {
         if (doc->filePath() == path) { // the same string, letter case counting
             mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
+            rememberPage(path);
             return doc;
         }
     }
@@ -425,7 +426,9 @@ void TMDIMain::openRecentPage(const QString& path) {
     try {
         openPath(path);
     } catch (const EFOpenError&) {
-        if (!QFileInfo::exists(path) && m_recent.remove(path))
+        // Gone, or a folder now: no page there any more. A page that is there but cannot be
+        // read stays, to be opened once it can be.
+        if (!QFileInfo(path).isFile() && m_recent.remove(path))
             recentPagesChanged();
         throw;
     }

@@ -58,8 +58,8 @@ public:
     // File > Recent Pages, in the frame's File menu and in every document's.
     QMenu* recentPagesMenu() const { return mFileRecent; }
     const QStringList& recentPages() const { return m_recent.pages(); }
-    // Opens a page of the list as Open would; one that no longer exists is reported with the
-    // Open error and leaves the list.
+    // Opens a page of the list as Open would; one that no longer exists (or is a folder now)
+    // is reported with the Open error and leaves the list.
     void openRecentPage(const QString& path);
 
     // Writes "<tag>" at the selection's start (openOnly) or wraps the selection in
