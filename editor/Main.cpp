@@ -325,6 +325,15 @@ QList<TMDIEdit*> TMDIMain::documents() const {
 void TMDIMain::addDocument(TMDIEdit* doc) {
     QMdiSubWindow* w = mdiArea->addSubWindow(doc);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    // The window's own menu closes it with Ctrl+W as well: the key belongs to Close of the
+    // document's File menu, and a key of two items would do nothing.
+    if (QMenu* system = w->systemMenu()) {
+        for (QAction* a : system->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+                a->setShortcuts(keys);
+        }
+    }
     connect(
         w, &QObject::destroyed, this,
         [this] {
