@@ -15,6 +15,7 @@ namespace {
 QLabel* figure(QStatusBar* bar, const char* name) {
     auto* label = new QLabel(bar);
     label->setObjectName(QString::fromLatin1(name));
+    label->setContentsMargins(6, 0, 6, 0);
     label->hide();
     // Permanent: the tips of menu items, which the frame shows in its status line, never
     // cover the figures.
