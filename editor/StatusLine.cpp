@@ -4,28 +4,99 @@
 #include "Memo.h"
 #include "PageFile.h"
 
-#include <QLabel>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
-QLabel* figure(QStatusBar* bar, const char* name) {
-    auto* label = new QLabel(bar);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setContentsMargins(6, 0, 6, 0);
-    label->hide();
+// One figure of the line. A QLabel would measure its text and have the status line laid out
+// and drawn whole at every change, which costs more than the key that changed it: a figure is
+// measured only when its text grows longer (digits are as wide as each other in the fonts of a
+// desktop, so the width holds while the length does), and only it is drawn again, at most once
+// a frame of the screen: keys that come faster than the screen shows them (a held key, a
+// burst of them) do not each pay a drawing nobody could see. A key after a pause is drawn at
+// once. Its text is its accessible name, for screen readers, and is always the current one.
+class Figure : public QWidget {
+public:
+    explicit Figure(QWidget* parent) : QWidget(parent) {
+        setAutoFillBackground(true); // opaque: the line behind it is not drawn again
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        m_later.setSingleShot(true);
+        QObject::connect(&m_later, &QTimer::timeout, this, [this] { update(); });
+    }
+    void setText(const QString& text) {
+        if (text == m_text)
+            return;
+        m_text = text;
+        setAccessibleName(text);
+        setVisible(!text.isEmpty());
+        if (text.size() > m_measuredLength) {
+            const int wanted = fontMetrics().horizontalAdvance(text) + 2 * kMargin;
+            m_measuredLength = text.size();
+            if (wanted > m_width) {
+                m_width = wanted;
+                updateGeometry();
+            }
+        }
+        if (m_later.isActive())
+            return; // drawn with the rest of its frame
+        const qint64 since = m_drawn.isValid() ? m_drawn.elapsed() : kFrameMs;
+        if (since >= kFrameMs)
+            update();
+        else
+            m_later.start(int(kFrameMs - since));
+    }
+    QSize sizeHint() const override { return {m_width, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        m_drawn.start();
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        // At a point, not aligned in a box: the text is laid out once, not measured first.
+        const QFontMetrics m = fontMetrics();
+        p.drawText(QPointF(kMargin, (height() + m.ascent() - m.descent()) / 2.0), m_text);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange) {
+            m_measuredLength = -1;
+            m_width = 0;
+            const QString text = m_text;
+            m_text.clear();
+            setText(text);
+        }
+        QWidget::changeEvent(event);
+    }
+
+private:
+    static constexpr int kMargin = 6;
+    static constexpr qint64 kFrameMs = 16;
+    QString m_text;
+    QElapsedTimer m_drawn;
+    QTimer m_later;
+    qsizetype m_measuredLength = -1;
+    int m_width = 0;
+};
+
+Figure* figure(QStatusBar* bar, const char* name) {
+    auto* f = new Figure(bar);
+    f->setObjectName(QString::fromLatin1(name));
+    f->hide();
     // Permanent: the tips of menu items, which the frame shows in its status line, never
     // cover the figures.
-    bar->addPermanentWidget(label);
-    return label;
+    bar->addPermanentWidget(f);
+    return f;
 }
 
-void showFigure(QLabel* label, const QString& text) {
-    label->setText(text);
-    label->setVisible(!text.isEmpty());
+void showFigure(QWidget* figure, const QString& text) {
+    static_cast<Figure*>(figure)->setText(text);
 }
 
 } // namespace
@@ -51,7 +122,7 @@ void StatusLine::setDocument(TMDIEdit* doc) {
     forget();
     m_doc = doc;
     if (!doc) {
-        for (QLabel* l : {lblCaret, lblSelection, lblEncoding, lblChanged})
+        for (QWidget* l : {lblCaret, lblSelection, lblEncoding, lblChanged})
             showFigure(l, QString());
         return;
     }

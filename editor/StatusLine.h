@@ -14,7 +14,6 @@
 #include <QStatusBar>
 #include <vector>
 
-class QLabel;
 class TMDIEdit;
 
 class StatusLine : public QStatusBar {
@@ -32,10 +31,11 @@ private:
     void showChanged();
     void forget();
 
-    QLabel* lblCaret = nullptr;
-    QLabel* lblSelection = nullptr;
-    QLabel* lblEncoding = nullptr;
-    QLabel* lblChanged = nullptr;
+    // Each shows its text as its accessible name.
+    QWidget* lblCaret = nullptr;
+    QWidget* lblSelection = nullptr;
+    QWidget* lblEncoding = nullptr;
+    QWidget* lblChanged = nullptr;
     QPointer<TMDIEdit> m_doc;
     std::vector<QMetaObject::Connection> m_followed;
 };

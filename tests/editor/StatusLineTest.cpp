@@ -3,7 +3,6 @@
 #include "PageFixture.h"
 #include "TestFiles.h"
 
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -29,11 +28,12 @@ std::ostream& operator<<(std::ostream& os, const Figures& f) {
 
 class StatusLineTest : public PageTest {
 protected:
+    // A figure's text, which it also gives screen readers as its name.
     QString figure(const char* name) const {
-        auto* label = child<QLabel>(frame, name);
+        auto* shown = child<QWidget>(frame, name);
         // Hidden exactly when empty, so that no empty box stands in the line.
-        EXPECT_EQ(label->isHidden(), label->text().isEmpty()) << name;
-        return label->text();
+        EXPECT_EQ(shown->isHidden(), shown->accessibleName().isEmpty()) << name;
+        return shown->accessibleName();
     }
     Figures figures() const {
         return {figure("lblCaret"), figure("lblSelection"), figure("lblEncoding"),
