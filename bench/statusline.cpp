@@ -197,9 +197,9 @@ int main(int argc, char** argv) {
         };
         ratios.push_back(
             {name("BM_KeyWithStatusLine", "200"), name("BM_KeyWithoutStatusLine", "200"), 1.2});
-        // For information: after a pause this machine pays several times more for any
-        // drawing (a figure drawn hot costs about 15 us, after 20 ms of idling about 160 us),
-        // so the ratio shows that cost rather than the status line's own work.
+        // For information: after a pause, any drawing costs several times what it costs
+        // while keys follow each other (caches and a processor that went idle), so this ratio
+        // shows that more than the status line's own work.
         ratios.push_back({name("BM_PacedKeyWithStatusLine", "40"),
                           name("BM_PacedKeyWithoutStatusLine", "40"), 0});
     }
