@@ -31,19 +31,22 @@ QFont arial13() {
     return f;
 }
 
-// Keys that belong to the menu items even while the text control has the focus.
+// Keys that belong to the menu items even while the text control has the focus. The control
+// takes Redo's keys for its own redo; through the item they do the same, as one command.
 bool isMenuKey(const QKeyEvent* k) {
     const QKeySequence seq(k->keyCombination());
     return seq == QKeySequence(Qt::CTRL | Qt::Key_Delete) ||
            seq == QKeySequence(Qt::CTRL | Qt::Key_T) || seq == QKeySequence(Qt::Key_F3) ||
-           seq == QKeySequence(Qt::CTRL | Qt::Key_Q);
+           seq == QKeySequence(Qt::CTRL | Qt::Key_Q) || seq == QKeySequence(Qt::CTRL | Qt::Key_Y) ||
+           seq == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 }
 
 } // namespace
 
 TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    EditMemo = new PageEdit(this);
+    auto* edit = new PageEdit(this);
+    EditMemo = edit;
     EditMemo->setObjectName(QStringLiteral("EditMemo"));
     EditMemo->setFont(arial13());
     EditMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -58,6 +61,14 @@ TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
     EditMemo->setPalette(pal);
     EditMemo->installEventFilter(this);
     memo = new Memo(EditMemo);
+    // Files dropped on the page open as Open would, once the drop is over.
+    connect(
+        edit, &PageEdit::filesDropped, this,
+        [](const QStringList& paths) {
+            if (MDIMain)
+                MDIMain->openDroppedFiles(paths);
+        },
+        Qt::QueuedConnection);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,16 +111,16 @@ struct ItemSpec {
     In menu;
     const char* name;
     const char* caption;
-    const char* shortcut; // portable text, or none
+    const char* shortcut; // portable text, alternatives apart by "; ", or none
     void (TMDIEdit::*handler)();
 };
 
 const ItemSpec kItems[] = {
-    {In::File, "mFileNew", "&New", nullptr, &TMDIEdit::mFileNewClick},
-    {In::File, "mFileOpen", "&Open", nullptr, &TMDIEdit::mFileOpenClick},
-    {In::File, "mFileSave", "&Save", nullptr, &TMDIEdit::mFileSaveClick},
-    {In::File, "mSaveAs", "&Save As...", nullptr, &TMDIEdit::mSaveAsClick},
-    {In::File, "mClose", "&Close", nullptr, &TMDIEdit::mCloseClick},
+    {In::File, "mFileNew", "&New", "Ctrl+N", &TMDIEdit::mFileNewClick},
+    {In::File, "mFileOpen", "&Open", "Ctrl+O", &TMDIEdit::mFileOpenClick},
+    {In::File, "mFileSave", "&Save", "Ctrl+S", &TMDIEdit::mFileSaveClick},
+    {In::File, "mSaveAs", "&Save As...", "Ctrl+Shift+S", &TMDIEdit::mSaveAsClick},
+    {In::File, "mClose", "&Close", "Ctrl+W", &TMDIEdit::mCloseClick},
     {In::File, nullptr, nullptr, nullptr, nullptr},
     {In::File, "mFilePref", "&Preferences...", nullptr, &TMDIEdit::mFilePrefClick},
     {In::File, "mFileTest", "&Test", "Ctrl+T", &TMDIEdit::mFileTestClick},
@@ -118,6 +129,7 @@ const ItemSpec kItems[] = {
     {In::File, nullptr, nullptr, nullptr, nullptr},
     {In::File, "mFileExit", "E&xit", "Ctrl+Q", &TMDIEdit::mFileExitClick},
     {In::Edit, "mEditUndo", "&Undo", "Ctrl+Z", &TMDIEdit::mEditUndoClick},
+    {In::Edit, "mEditRedo", "&Redo", "Ctrl+Y; Ctrl+Shift+Z", &TMDIEdit::mEditRedoClick},
     {In::Edit, "mEditCut", "C&ut", "Ctrl+X", &TMDIEdit::mEditCutClick},
     // Copy shows Ctrl+X as well; the key goes to Cut, the first item that carries it.
     {In::Edit, "mEditCopy", "&Copy\tCtrl+X", nullptr, &TMDIEdit::mEditCopyClick},
@@ -128,9 +140,9 @@ const ItemSpec kItems[] = {
     {In::Edit, nullptr, nullptr, nullptr, nullptr},
     {In::Edit, "mEditFont", "&Font", nullptr, &TMDIEdit::mEditFontClick},
     {In::Edit, "mEditWordWrap", "&Word Warp", nullptr, &TMDIEdit::mEditWordWrapClick},
-    {In::Search, "mSearchFind", "&Find...", nullptr, &TMDIEdit::mSearchFindClick},
+    {In::Search, "mSearchFind", "&Find...", "Ctrl+F", &TMDIEdit::mSearchFindClick},
     {In::Search, "mSearchAgain", "Find &Again", "F3", &TMDIEdit::mSearchAgainClick},
-    {In::Search, "mSearchReplace", "&Replace...", nullptr, &TMDIEdit::mSearchReplaceClick},
+    {In::Search, "mSearchReplace", "&Replace...", "Ctrl+H", &TMDIEdit::mSearchReplaceClick},
     {In::HTML, "mComments", "&Comments", nullptr, &TMDIEdit::mCommentsClick},
     {In::HTML, "mEntities", "&Entities...", nullptr, &TMDIEdit::mEntitiesClick},
     {In::HTML, "mCFormat", "F&ormating...", nullptr, &TMDIEdit::mCFormatClick},
@@ -159,11 +171,17 @@ void TMDIEdit::buildMenus() {
         QAction* a = menu->addAction(QString::fromLatin1(i.caption));
         a->setObjectName(QString::fromLatin1(i.name));
         if (i.shortcut)
-            a->setShortcut(
-                QKeySequence(QString::fromLatin1(i.shortcut), QKeySequence::PortableText));
+            a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(i.shortcut),
+                                                         QKeySequence::PortableText));
         addAction(a); // the shortcut works while this window has the focus
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(a, &QAction::triggered, this, Errors::guarded(this, i.handler));
+    }
+    // The frame's Recent Pages follows Open here too.
+    if (MDIMain) {
+        QMenu* file = MainMenu.at(int(In::File));
+        file->insertMenu(file->findChild<QAction*>(QStringLiteral("mFileSave")),
+                         MDIMain->recentPagesMenu());
     }
     mEditWordWrap =
         MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditWordWrap"));
@@ -298,6 +316,7 @@ void TMDIEdit::writePage(PageFile::Encoding encoding) {
     PageFile::write(FilePath, memo->text(), encoding);
     m_encoding = encoding;
     memo->setModified(false);
+    emit saved();
 }
 
 TMDIEdit::Saved TMDIEdit::save() {
@@ -390,6 +409,9 @@ bool TMDIEdit::eventFilter(QObject* watched, QEvent* event) {
 
 void TMDIEdit::mEditUndoClick() {
     EditMemo->undo();
+}
+void TMDIEdit::mEditRedoClick() {
+    EditMemo->redo();
 }
 void TMDIEdit::mEditCutClick() {
     EditMemo->cut();

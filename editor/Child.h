@@ -65,6 +65,7 @@ public slots:
     void mSaveAsClick();
     void mCloseClick();
     void mEditUndoClick();
+    void mEditRedoClick();
     void mEditCutClick();
     void mEditCopyClick();
     void mEditPasteClick();
@@ -96,6 +97,10 @@ public slots:
     void Find(TFindDialog* sender);
     // Replace and Replace All of this window's replace dialog.
     void Replace();
+
+signals:
+    // The page was written to filePath().
+    void saved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

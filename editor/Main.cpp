@@ -14,9 +14,12 @@
 #include "Errors.h"
 #include "Help.h"
 #include "IniFile.h"
+#include "PageEdit.h"
 #include "Paths.h"
 #include "Prompts.h"
+#include "StatusLine.h"
 #include "ToolIcons.h"
+#include "WindowPlace.h"
 #include "Winrun.h"
 
 #include <QAction>
@@ -24,6 +27,9 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,6 +39,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,6 +81,12 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     buildToolColumn();
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { mergeMenus(); });
     mergeMenus();
+    auto* line = new StatusLine(this);
+    setStatusBar(line);
+    m_statusLine = line;
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { followActiveDocument(); });
+    // Files dropped anywhere on the frame open; a page takes its own drops.
+    setAcceptDrops(true);
 
     MDIMain = this;
     FormCreate();
@@ -87,7 +101,10 @@ TMDIMain::~TMDIMain() {
 
 void TMDIMain::FormCreate() {
     // The three hints replace those of the form, empty ones included: no INI file, no tooltips.
-    setViewers(Viewers::fromSettings(IniFile(IniFilePath())));
+    const IniFile ini(IniFilePath());
+    setViewers(Viewers::fromSettings(ini));
+    m_recent = RecentPages(RecentPages::read(ini));
+    showRecentPages();
 }
 
 void TMDIMain::setViewers(const Viewers& values) {
@@ -108,8 +125,13 @@ void TMDIMain::buildMenus() {
         return a;
     };
     mFile = new QMenu(QStringLiteral("&File"), this);
-    mFileNew = item(mFile, "mFileNew", QStringLiteral("&New"), &TMDIMain::mFileNewClick);
-    mFileOpen = item(mFile, "mFileOpen", QStringLiteral("&Open..."), &TMDIMain::mFileOpenClick);
+    mFileNew = item(mFile, "mFileNew", QStringLiteral("&New"), &TMDIMain::mFileNewClick,
+                    QKeySequence(Qt::CTRL | Qt::Key_N));
+    mFileOpen = item(mFile, "mFileOpen", QStringLiteral("&Open..."), &TMDIMain::mFileOpenClick,
+                     QKeySequence(Qt::CTRL | Qt::Key_O));
+    mFileRecent = new QMenu(QStringLiteral("Recent Pages"), this);
+    mFileRecent->setObjectName(QStringLiteral("mFileRecent"));
+    mFile->addMenu(mFileRecent);
     mFile->addSeparator();
     mFileView = item(mFile, "mFileView", QStringLiteral("&Viewers..."), &TMDIMain::mFileViewClick);
     mFile->addSeparator();
@@ -303,18 +325,58 @@ QList<TMDIEdit*> TMDIMain::documents() const {
 void TMDIMain::addDocument(TMDIEdit* doc) {
     QMdiSubWindow* w = mdiArea->addSubWindow(doc);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    // The window's own menu closes it with Ctrl+W as well: the key belongs to Close of the
+    // document's File menu, and a key of two items would do nothing.
+    if (QMenu* system = w->systemMenu()) {
+        for (QAction* a : system->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+                a->setShortcuts(keys);
+        }
+    }
     connect(
-        w, &QObject::destroyed, this, [this] { mergeMenus(); }, Qt::QueuedConnection);
+        w, &QObject::destroyed, this,
+        [this] {
+            mergeMenus();
+            followActiveDocument();
+        },
+        Qt::QueuedConnection);
+    connect(doc, &TMDIEdit::saved, this, [this, doc] { rememberPage(doc->filePath()); });
+    w->setGeometry(newWindowPlace(w));
     w->show();
     mdiArea->setActiveSubWindow(w);
     doc->setFocus(); // the page takes the keyboard
     mergeMenus();
+    followActiveDocument();
+}
+
+QRect TMDIMain::newWindowPlace(QMdiSubWindow* w) {
+    // The cascade continues from the last new window while any window is open (w is one).
+    if (mdiArea->subWindowList().size() <= 1)
+        m_lastNewPlace.reset();
+    QStyleOptionTitleBar title;
+    title.initFrom(w);
+    title.titleBarFlags = w->windowFlags();
+    const int step = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, w);
+    const QRect place = NewWindowPlace(mdiArea->viewport()->size(), m_lastNewPlace, qMax(step, 1),
+                                       w->minimumSizeHint());
+    m_lastNewPlace = place.topLeft();
+    return place;
+}
+
+void TMDIMain::followActiveDocument() {
+    TMDIEdit* doc = activeDocument();
+    if (!doc && !documents().isEmpty())
+        return; // the frame merely lost the focus
+    if (m_statusLine)
+        m_statusLine->setDocument(doc);
 }
 
 TMDIEdit* TMDIMain::openPath(const QString& path) {
     for (TMDIEdit* doc : documents()) {
         if (doc->filePath() == path) { // the same string, letter case counting
             mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
+            rememberPage(path);
             return doc;
         }
     }
@@ -326,7 +388,91 @@ TMDIEdit* TMDIMain::openPath(const QString& path) {
         throw;
     }
     addDocument(doc);
+    rememberPage(path);
     return doc;
+}
+
+void TMDIMain::openDroppedFiles(const QStringList& paths) {
+    for (const QString& path : paths)
+        Errors::guard([&] { openPath(path); });
+}
+
+void TMDIMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (PageEdit::droppedFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // A copy, never a move: a file manager would delete a file it believes moved.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TMDIMain::dragMoveEvent(QDragMoveEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TMDIMain::dropEvent(QDropEvent* event) {
+    const QStringList files = PageEdit::droppedFiles(event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Opened once the drop is over: an error box inside the drop would keep the dragging
+    // program waiting for its end.
+    QMetaObject::invokeMethod(
+        this, [this, files] { openDroppedFiles(files); }, Qt::QueuedConnection);
+}
+
+void TMDIMain::rememberPage(const QString& path) {
+    if (m_recent.add(path))
+        recentPagesChanged();
+}
+
+void TMDIMain::openRecentPage(const QString& path) {
+    try {
+        openPath(path);
+    } catch (const EFOpenError&) {
+        // Gone, or a folder now: no page there any more. A page that is there but cannot be
+        // read stays, to be opened once it can be.
+        if (!QFileInfo(path).isFile() && m_recent.remove(path))
+            recentPagesChanged();
+        throw;
+    }
+}
+
+void TMDIMain::recentPagesChanged() {
+    // The list is a convenience: a kedo.INI that cannot be written (the editor installed for
+    // every user) keeps it for this run only, without an error at every Open.
+    IniFile ini(IniFilePath());
+    try {
+        m_recent.write(ini);
+    } catch (const EIniFileError&) {
+    }
+    showRecentPages();
+}
+
+void TMDIMain::showRecentPages() {
+    // The item chosen may be the one that goes: the old items go once it has run.
+    for (QAction* a : mFileRecent->actions()) {
+        mFileRecent->removeAction(a);
+        a->deleteLater();
+    }
+    int n = 0;
+    for (const QString& path : m_recent.pages()) {
+        QString shown = mFileRecent->fontMetrics().elidedText(
+            path, Qt::ElideMiddle, 60 * mFileRecent->fontMetrics().averageCharWidth());
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        QAction* a = mFileRecent->addAction(QStringLiteral("&%1 %2").arg(++n).arg(shown));
+        a->setData(path);
+        a->setStatusTip(path);
+        connect(a, &QAction::triggered, this,
+                Errors::guarded([this, path] { openRecentPage(path); }));
+    }
+    mFileRecent->menuAction()->setEnabled(!m_recent.pages().isEmpty());
 }
 
 void TMDIMain::mFileNewClick() {

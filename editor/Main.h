@@ -2,20 +2,27 @@
 // column, starts the tag dialogs, and offers window arrangement, help and the About box.
 #pragma once
 
+#include "RecentPages.h"
 #include "Viewers.h"
 
 #include <QFont>
 #include <QMainWindow>
+#include <QPointer>
+#include <optional>
 
 class QAction;
 class QCloseEvent;
 class QDateTime;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLocale;
 class QFrame;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolButton;
+class StatusLine;
 class TMDIEdit;
 class TWinRun;
 
@@ -44,6 +51,16 @@ public:
     // Opens path as File > Open does after its dialog: an open window with that exact path is
     // brought to the front instead. Returns the window, or nullptr when loading failed.
     TMDIEdit* openPath(const QString& path);
+    // Opens each of paths as Open would, reporting each one that fails: files dropped on the
+    // frame or on a page.
+    void openDroppedFiles(const QStringList& paths);
+
+    // File > Recent Pages, in the frame's File menu and in every document's.
+    QMenu* recentPagesMenu() const { return mFileRecent; }
+    const QStringList& recentPages() const { return m_recent.pages(); }
+    // Opens a page of the list as Open would; one that no longer exists (or is a folder now)
+    // is reported with the Open error and leaves the list.
+    void openRecentPage(const QString& path);
 
     // Writes "<tag>" at the selection's start (openOnly) or wraps the selection in
     // "<tag>" … "</tag>"; nothing without a document.
@@ -82,6 +99,9 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();
@@ -89,6 +109,13 @@ private:
     void buildToolBar();
     void buildToolColumn();
     void mergeMenus();
+    void followActiveDocument();
+    // Puts path first in Recent Pages and stores the list.
+    void rememberPage(const QString& path);
+    // Stores the list and shows it in the menu.
+    void recentPagesChanged();
+    void showRecentPages();
+    QRect newWindowPlace(QMdiSubWindow* w);
     bool focusInDocument() const;
     QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, int left,
                              int top, int width, int height);
@@ -97,6 +124,8 @@ private:
 
     Viewers m_viewers;
     QString m_openDialogFile; // the file chosen the last time, so each Open starts there
+    RecentPages m_recent;
+    std::optional<QPoint> m_lastNewPlace; // where the last new document window was put
 
     // Starts those three programs.
     TWinRun* WinRun = nullptr;
@@ -104,12 +133,14 @@ private:
     QMdiArea* mdiArea = nullptr;
     QFrame* Panel1 = nullptr;
     QFrame* pTools = nullptr;
+    QPointer<StatusLine> m_statusLine;
 
     QMenu* mFile = nullptr;
     QMenu* mWindows = nullptr;
     QMenu* mHelp = nullptr;
     QAction* mFileNew = nullptr;
     QAction* mFileOpen = nullptr;
+    QMenu* mFileRecent = nullptr;
     QAction* mFileView = nullptr;
     QAction* mFileExit = nullptr;
     QAction* mWindowsTileV = nullptr;

@@ -1,6 +1,9 @@
 #include "PageEdit.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
+#include <QUrl>
 
 PageEdit::PageEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 
@@ -31,4 +34,52 @@ void PageEdit::insertFromMimeData(const QMimeData* source) {
         return;
     insertPlainText(text);
     ensureCursorVisible();
+}
+
+QStringList PageEdit::droppedFiles(const QMimeData* source) {
+    QStringList paths;
+    if (!source || !source->hasUrls())
+        return paths;
+    const QList<QUrl> urls = source->urls();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+void PageEdit::dragEnterEvent(QDragEnterEvent* event) {
+    m_dragOpens = !droppedFiles(event->mimeData()).isEmpty();
+    if (!m_dragOpens) {
+        QPlainTextEdit::dragEnterEvent(event);
+        return;
+    }
+    // A copy, never a move: a file manager would delete a file it believes moved.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void PageEdit::dragMoveEvent(QDragMoveEvent* event) {
+    if (!m_dragOpens) {
+        QPlainTextEdit::dragMoveEvent(event);
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void PageEdit::dragLeaveEvent(QDragLeaveEvent* event) {
+    m_dragOpens = false;
+    QPlainTextEdit::dragLeaveEvent(event);
+}
+
+void PageEdit::dropEvent(QDropEvent* event) {
+    m_dragOpens = false;
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty()) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit filesDropped(files);
 }

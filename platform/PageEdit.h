@@ -2,8 +2,9 @@
 // key, menu or middle button, and drops) comes as MIME data, and the page takes only its plain
 // text. Qt 6.4's own text control reads the first of the data's formats without looking
 // whether there is one, and an X clipboard that nobody holds hands it data of no format at all:
-// a paste on a fresh session would end the program. Later work on the page's control (line
-// numbers, colouring) belongs here too.
+// a paste on a fresh session would end the program. Files dropped on the page (a file list,
+// with or without a text beside it) are never inserted: the page hands them on to be opened.
+// Later work on the page's control (line numbers, colouring) belongs here too.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -20,8 +21,22 @@ public:
     static bool hasPlainText(const QMimeData* source);
     // The text a paste or drop of source puts into the page; empty when it carries none.
     static QString plainText(const QMimeData* source);
+    // The local paths of the file: URLs in source's file list, in its order; empty when it
+    // lists none. Other URLs (a link dragged from a browser) are no files.
+    static QStringList droppedFiles(const QMimeData* source);
+
+signals:
+    // Files were dropped on the page; it took nothing of the drop into its text.
+    void filesDropped(const QStringList& paths);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool m_dragOpens = false; // the drag over the page carries files
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <unistd.h>
 
@@ -43,39 +44,39 @@ QByteArray newPageBytes(const QByteArray& typed) {
            "\r\n \r\n</BODY>\r\n</HTML>\r\n";
 }
 
+QString KedoTest::installedKedo() {
+    const QString bin = session().home() + QStringLiteral("/.local/bin");
+    const QString program = bin + QStringLiteral("/kedo");
+    if (QFile::exists(program))
+        return program;
+    QDir().mkpath(bin);
+    for (const char* name : {"kedo", "kedo.hlp"}) {
+        const QString from = Desktop::Session::binDir() + QLatin1Char('/') + name;
+        const QString to = bin + QLatin1Char('/') + name;
+        // A hard link where the folders share a file system: the program starts from its own
+        // folder without a copy of its megabytes.
+        if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+            EXPECT_TRUE(QFile::copy(from, to)) << from.toStdString();
+        }
+    }
+    return program;
+}
+
+QString KedoTest::iniFile() {
+    return QFileInfo(installedKedo()).path() + QStringLiteral("/kedo.INI");
+}
+
 void KedoTest::startKedo(const QProcessEnvironment& extra) {
     KedoStart how;
     how.extra = extra;
     startKedo(how);
 }
 
-QString KedoTest::iniPath() const {
-    // The rule of the preferences: the executable's name with the extension ".INI".
-    return m_program + QStringLiteral(".INI");
-}
-
 void KedoTest::startKedo(const KedoStart& how) {
-    m_program = Desktop::Session::binDir() + QStringLiteral("/kedo");
-    if (how.ownCopy) {
-        const QString folder = session().file(QStringLiteral("bin"));
-        QDir().mkpath(folder);
-        // The help file goes along: the editor finds it beside itself.
-        for (const char* name : {"kedo", "kedo.hlp"}) {
-            const QString from = Desktop::Session::binDir() + QLatin1Char('/') + name;
-            const QString to = folder + QLatin1Char('/') + name;
-            // A second name of the same file is enough, and quick; a copy where the folders
-            // lie on different file systems.
-            ASSERT_TRUE(::link(QFile::encodeName(from).constData(),
-                               QFile::encodeName(to).constData()) == 0 ||
-                        QFile::copy(from, to))
-                << "cannot copy " << from.toStdString();
-        }
-        m_program = folder + QStringLiteral("/kedo");
-        if (how.ini)
-            Desktop::Session::writeFile(iniPath(), *how.ini);
-    }
+    if (how.ini)
+        Desktop::Session::writeFile(iniFile(), *how.ini);
     m_kedo =
-        &session().start(m_program, {}, how.extra,
+        &session().start(installedKedo(), {}, how.extra,
                          how.asOrdinaryUser ? Desktop::Session::asOrdinaryUser() : QStringList());
     m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
     ASSERT_TRUE(m_frame) << "no frame window: " << m_kedo->describe().toStdString() << "; "

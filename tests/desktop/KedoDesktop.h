@@ -9,9 +9,9 @@
 // Right through the bar, then Escape), which leaves the focus where it was: once for the tool
 // bar's place, and again for each menu item clicked, as the bar changes with the pages open.
 //
-//   startKedo()            the frame is shown maximised and has the keyboard focus; started
-//                          from a copy of its own (KedoStart::ownCopy) its kedo.INI is the
-//                          test's, at iniPath()
+//   startKedo()            the frame is shown maximised and has the keyboard focus; the editor
+//                          runs from ~/.local/bin of the test's home (a link to or a copy of
+//                          the build's), so its kedo.INI (iniFile()) is the test's own
 //   newPage()              File > New, OK: an "Untitled" page, caret on its empty line
 //   openPage(path)         File > Open through the real file dialog, path typed
 //   chooseToOpen(path)     the same, without waiting for the frame: for a file that is refused
@@ -35,9 +35,7 @@ QByteArray newPageBytes(const QByteArray& typed);
 // How startKedo() runs the editor.
 struct KedoStart {
     QProcessEnvironment extra;
-    // Runs a copy in the test's folder, whose preferences file is then the test's own; ini,
-    // when given, is written there before the start.
-    bool ownCopy = false;
+    // When given, written to the test's own kedo.INI (iniFile()) before the start.
     std::optional<QByteArray> ini;
     // Under Desktop::Session::asOrdinaryUser().
     bool asOrdinaryUser = false;
@@ -47,9 +45,9 @@ class KedoTest : public Desktop::DesktopTest {
 protected:
     void startKedo(const QProcessEnvironment& extra = QProcessEnvironment());
     void startKedo(const KedoStart& how);
-    // The preferences file of the copy that startKedo() ran.
-    QString iniPath() const;
     Desktop::Program& kedo() { return *m_kedo; }
+    // The kedo.INI beside the editor the test runs.
+    QString iniFile();
     Desktop::Window frame() const { return m_frame; }
     // The frame's client area on the screen.
     QRect frameRect();
@@ -91,6 +89,8 @@ protected:
     std::vector<Desktop::Window> popups();
 
 private:
+    // The editor in the test's home, put there on first use.
+    QString installedKedo();
     // The first drop-down of the editor that is open and not at notAt.
     QRect waitForPopup(const QRect& notAt = QRect());
     bool waitForNoPopup();
@@ -99,7 +99,6 @@ private:
     std::vector<QRect> measureMenus(QStringList* titles);
 
     Desktop::Program* m_kedo = nullptr;
-    QString m_program;
     Desktop::Window m_frame;
     QPoint m_toolBarOrigin;
 };

@@ -10,7 +10,6 @@ using Desktop::Session;
 
 TEST_F(KedoTest, APathPastedWithItsLineBreakIsWrittenCleanWithTheKeysAfterIt) {
     KedoStart how;
-    how.ownCopy = true;
     startKedo(how);
     menuCommand(QStringLiteral("alt+f"), QStringLiteral("v"));
     ASSERT_TRUE(waitForDialog(QStringLiteral("Viewers")));
@@ -21,7 +20,7 @@ TEST_F(KedoTest, APathPastedWithItsLineBreakIsWrittenCleanWithTheKeysAfterIt) {
     session().key(QStringLiteral("ctrl+a ctrl+v Return"));
     backToFrame();
     QString why;
-    EXPECT_TRUE(session().waitForFile(iniPath(),
+    EXPECT_TRUE(session().waitForFile(iniFile(),
                                       "[PREFERENCES]\nTestEngine=\nTestHint=\nGraphicEngine=\n"
                                       "GraphicHint=\nViewerEngine=/opt/viewer/bin/view-images\n"
                                       "ViewerHint=\n",
@@ -57,7 +56,6 @@ TEST_P(QuotedBrowser, IsStartedByTest) {
     Session::writeFile(page, "<P>tested</P>\r\n");
 
     KedoStart how;
-    how.ownCopy = true;
     how.ini =
         "[PREFERENCES]\nTestEngine=" + QString::fromLatin1(GetParam().value).arg(browser).toUtf8() +
         "\n";

@@ -315,21 +315,30 @@ TEST(DocumentMenus, ItemsCaptionsKeysAndSeparatorsInTheirOrder) {
         seen << line;
     }
     const QStringList expected = {
-        "&File: mFileNew=&New mFileOpen=&Open mFileSave=&Save mSaveAs=&Save As... "
-        "mClose=&Close - mFilePref=&Preferences... mFileTest=&Test[Ctrl+T] "
+        "&File: mFileNew=&New[Ctrl+N] mFileOpen=&Open[Ctrl+O] =Recent Pages "
+        "mFileSave=&Save[Ctrl+S] mSaveAs=&Save As...[Ctrl+Shift+S] mClose=&Close[Ctrl+W] - "
+        "mFilePref=&Preferences... mFileTest=&Test[Ctrl+T] "
         "mGraphics=&Graphic Editor mViewer=&Viewer - mFileExit=E&xit[Ctrl+Q]",
-        "&Edit: mEditUndo=&Undo[Ctrl+Z] mEditCut=C&ut[Ctrl+X] mEditCopy=&Copy\tCtrl+X "
+        "&Edit: mEditUndo=&Undo[Ctrl+Z] mEditRedo=&Redo[Ctrl+Y] mEditCut=C&ut[Ctrl+X] "
+        "mEditCopy=&Copy\tCtrl+X "
         "mEditPaste=&Paste[Ctrl+V] mEditDelete=&Delete[Ctrl+Del] - mEditSelectAll=&Select All - "
         "mEditFont=&Font mEditWordWrap=&Word Warp",
-        "&Search: mSearchFind=&Find... mSearchAgain=Find &Again[F3] mSearchReplace=&Replace...",
+        "&Search: mSearchFind=&Find...[Ctrl+F] mSearchAgain=Find &Again[F3] "
+        "mSearchReplace=&Replace...[Ctrl+H]",
         "&HTML: mComments=&Comments mEntities=&Entities... mCFormat=F&ormating... "
         "mHeadings=&Headings... mImage=&Images... mLinks=&Links... mLists=Li&sts... "
         "mOther=&Other Tags... mRules=Horizontal &Rules...",
     };
     EXPECT_EQ(seen, expected);
+    // Redo answers to Ctrl+Shift+Z as well.
+    EXPECT_EQ(item(*doc, "mEditRedo")->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+    // Recent Pages is the frame's submenu, the same in every File menu.
+    EXPECT_EQ(doc->menus().first()->actions().at(2)->menu(), frame.recentPagesMenu());
     for (QMenu* menu : doc->menus())
         for (QAction* a : menu->actions())
-            if (!a->isSeparator()) {
+            if (!a->isSeparator() && !a->menu()) {
                 // The keys work while the window has the focus, and only there.
                 EXPECT_TRUE(doc->actions().contains(a)) << a->objectName().toStdString();
                 EXPECT_EQ(a->shortcutContext(), Qt::WidgetWithChildrenShortcut);

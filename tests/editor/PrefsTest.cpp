@@ -7,6 +7,7 @@
 #include "ScriptedPrompts.h"
 
 #include "TestFiles.h"
+#include "TestIni.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -37,7 +38,7 @@ protected:
     }
     void TearDown() override {
         frame.reset();
-        setIniFilePathForTesting(QString());
+        setIniFilePathForTesting(processIniFile());
     }
     void makeFrame() { frame = std::make_unique<TMDIMain>(); }
 

@@ -12,6 +12,7 @@
 #include "Winrun.h"
 
 #include "TestFiles.h"
+#include "TestIni.h"
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override {
         frame.reset();
-        setIniFilePathForTesting(QString());
+        setIniFilePathForTesting(processIniFile());
     }
     // Each start writes its own dump file.
     QString nextDump() {

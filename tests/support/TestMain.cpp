@@ -1,11 +1,29 @@
-// Runs the tests inside a QApplication on the offscreen platform.
+// Runs the tests inside a QApplication on the offscreen platform, with a kedo.INI of their own.
+#include "IniFile.h"
+#include "TestIni.h"
+
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+QString& iniFile() {
+    static QString file;
+    return file;
+}
+} // namespace
+
+QString processIniFile() {
+    return iniFile();
+}
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    QTemporaryDir iniFolder;
+    iniFile() = iniFolder.filePath(QStringLiteral("kedo.INI"));
+    setIniFilePathForTesting(iniFile());
     return RUN_ALL_TESTS();
 }

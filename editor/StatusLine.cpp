@@ -1,0 +1,183 @@
+#include "StatusLine.h"
+
+#include "Child.h"
+#include "Memo.h"
+#include "PageFile.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace {
+
+// One figure of the line. A QLabel would measure its text and have the status line laid out
+// and drawn whole at every change, which costs more than the key that changed it: a figure is
+// measured only when its text grows longer (digits are as wide as each other in the fonts of a
+// desktop, so the width holds while the length does), and only it is drawn again, at most once
+// a frame of the screen: keys that come faster than the screen shows them (a held key, a
+// burst of them) do not each pay a drawing nobody could see. A key after a pause is drawn at
+// once. Its text is its accessible name, for screen readers, and is always the current one.
+class Figure : public QWidget {
+public:
+    explicit Figure(QWidget* parent) : QWidget(parent) {
+        setAutoFillBackground(true); // opaque: the line behind it is not drawn again
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        m_later.setSingleShot(true);
+        QObject::connect(&m_later, &QTimer::timeout, this, [this] { update(); });
+    }
+    void setText(const QString& text) {
+        if (text == m_text)
+            return;
+        m_text = text;
+        setAccessibleName(text);
+        setVisible(!text.isEmpty());
+        if (text.size() > m_measuredLength) {
+            const int wanted = fontMetrics().horizontalAdvance(text) + 2 * kMargin;
+            m_measuredLength = text.size();
+            if (wanted > m_width) {
+                m_width = wanted;
+                updateGeometry();
+            }
+        }
+        if (m_later.isActive())
+            return; // drawn with the rest of its frame
+        const qint64 since = m_drawn.isValid() ? m_drawn.elapsed() : kFrameMs;
+        if (since >= kFrameMs)
+            update();
+        else
+            m_later.start(int(kFrameMs - since));
+    }
+    QSize sizeHint() const override { return {m_width, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        m_drawn.start();
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        // At a point, not aligned in a box: the text is laid out once, not measured first.
+        const QFontMetrics m = fontMetrics();
+        p.drawText(QPointF(kMargin, (height() + m.ascent() - m.descent()) / 2.0), m_text);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange) {
+            m_measuredLength = -1;
+            m_width = 0;
+            const QString text = m_text;
+            m_text.clear();
+            setText(text);
+        }
+        QWidget::changeEvent(event);
+    }
+
+private:
+    static constexpr int kMargin = 6;
+    static constexpr qint64 kFrameMs = 16;
+    QString m_text;
+    QElapsedTimer m_drawn;
+    QTimer m_later;
+    qsizetype m_measuredLength = -1;
+    int m_width = 0;
+};
+
+Figure* figure(QStatusBar* bar, const char* name) {
+    auto* f = new Figure(bar);
+    f->setObjectName(QString::fromLatin1(name));
+    f->hide();
+    // Permanent: the tips of menu items, which the frame shows in its status line, never
+    // cover the figures.
+    bar->addPermanentWidget(f);
+    return f;
+}
+
+void showFigure(QWidget* figure, const QString& text) {
+    static_cast<Figure*>(figure)->setText(text);
+}
+
+} // namespace
+
+StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) {
+    setObjectName(QStringLiteral("StatusLine"));
+    lblCaret = figure(this, "lblCaret");
+    lblSelection = figure(this, "lblSelection");
+    lblEncoding = figure(this, "lblEncoding");
+    lblChanged = figure(this, "lblChanged");
+}
+
+void StatusLine::forget() {
+    for (const QMetaObject::Connection& c : m_followed)
+        disconnect(c);
+    m_followed.clear();
+    m_doc = nullptr;
+}
+
+void StatusLine::setDocument(TMDIEdit* doc) {
+    if (doc == m_doc && doc)
+        return;
+    forget();
+    m_doc = doc;
+    if (!doc) {
+        for (QWidget* l : {lblCaret, lblSelection, lblEncoding, lblChanged})
+            showFigure(l, QString());
+        return;
+    }
+    QPlainTextEdit* edit = doc->page().widget();
+    QTextDocument* text = edit->document();
+    m_followed = {
+        connect(edit, &QPlainTextEdit::cursorPositionChanged, this, &StatusLine::showCaret),
+        connect(edit, &QPlainTextEdit::selectionChanged, this, &StatusLine::showCaret),
+        // The declaration lies in the page's beginning: an edit further on cannot change it.
+        connect(text, &QTextDocument::contentsChange, this,
+                [this](int position, int, int) {
+                    if (position < PageFile::kPrescanBytes)
+                        showEncoding();
+                }),
+        // A save writes in the encoding it settled, and clears the changed flag; Save As also
+        // gives the page another caption.
+        connect(text, &QTextDocument::modificationChanged, this,
+                [this] {
+                    showChanged();
+                    showEncoding();
+                }),
+        connect(doc, &QWidget::windowTitleChanged, this, &StatusLine::showEncoding),
+        connect(doc, &QObject::destroyed, this, [this] { setDocument(nullptr); }),
+    };
+    showCaret();
+    showEncoding();
+    showChanged();
+}
+
+void StatusLine::showCaret() {
+    if (!m_doc)
+        return;
+    const QPlainTextEdit* edit = m_doc->page().widget();
+    const QTextCursor c = edit->textCursor();
+    showFigure(
+        lblCaret,
+        QStringLiteral("Line %1, Col %2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+    if (!c.hasSelection()) {
+        showFigure(lblSelection, QString());
+        return;
+    }
+    // Each line break between the two ends is the two positions CR LF in the page.
+    const QTextDocument* text = edit->document();
+    const int breaks = text->findBlock(c.selectionEnd()).blockNumber() -
+                       text->findBlock(c.selectionStart()).blockNumber();
+    showFigure(lblSelection,
+               QStringLiteral("%1 selected").arg(c.selectionEnd() - c.selectionStart() + breaks));
+}
+
+void StatusLine::showEncoding() {
+    if (m_doc)
+        showFigure(lblEncoding, m_doc->encodingName());
+}
+
+void StatusLine::showChanged() {
+    if (m_doc)
+        showFigure(lblChanged, m_doc->page().modified() ? QStringLiteral("Changed") : QString());
+}
