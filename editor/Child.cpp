@@ -188,14 +188,21 @@ void TMDIEdit::LoadDocument(const QString& path) {
     memo->scrollToCaret();
 }
 
-QString TMDIEdit::encodingName() const {
+PageFile::Encoding TMDIEdit::declaredEncoding() const {
     // The declaration lies in the first 1024 bytes, which no more than 1024 characters fill.
     QTextDocument* doc = EditMemo->document();
     QTextCursor head(doc);
     head.setPosition(qMin(int(PageFile::kPrescanBytes), doc->characterCount() - 1),
                      QTextCursor::KeepAnchor);
-    const QString text = Memo::toPageText(head.selectedText());
-    return PageFile::encodingName(PageFile::encodingOf(text, m_encoding));
+    return PageFile::encodingOf(Memo::toPageText(head.selectedText()), m_encoding);
+}
+
+QString TMDIEdit::encodingName() const {
+    return PageFile::encodingName(declaredEncoding());
+}
+
+PageFile::Pieces TMDIEdit::pagePieces() const {
+    return [this](const std::function<void(QStringView)>& take) { memo->readPieces(take); };
 }
 
 namespace {
@@ -218,8 +225,12 @@ int afterReferences(const QString& text, int pos, int from, int to, PageFile::En
 bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
     using PageFile::Encoding;
     for (;;) {
+        // Most pages hold nothing to ask about, and the quick look finds that without making
+        // the page text.
+        encoding = declaredEncoding();
+        if (PageFile::canWriteAll(pagePieces(), encoding))
+            return true;
         const QString text = memo->text();
-        encoding = PageFile::encodingOf(text, m_encoding);
         const PageFile::Unencodable bad = PageFile::findUnencodable(text, encoding);
         if (bad.count == 0)
             return true;
@@ -294,7 +305,7 @@ bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
 }
 
 void TMDIEdit::writePage(PageFile::Encoding encoding) {
-    PageFile::write(FilePath, memo->text(), encoding);
+    PageFile::write(FilePath, pagePieces(), encoding);
     m_encoding = encoding;
     memo->setModified(false);
 }

@@ -8,6 +8,10 @@
 #include <QStringDecoder>
 #include <array>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace PageFile {
 
 namespace {
@@ -404,25 +408,249 @@ char32_t codePointAt(QStringView text, qsizetype i, int* units) {
     return c;
 }
 
-// Appends the bytes of chunk in encoding to out; false at a character it cannot write.
-bool encodeChunk(QStringView chunk, Encoding encoding, QByteArray& out) {
-    if (encoding == Encoding::Utf8) {
-        if (findUnencodable(chunk, encoding).count != 0)
-            return false;
-        out = chunk.toUtf8();
-        return true;
-    }
-    out.resize(chunk.size()); // the buffer of the last chunk is used again
-    char* o = out.data();
-    for (const QChar qc : chunk) {
-        const char16_t c = qc.unicode();
-        const int b = encoding == Encoding::Latin1 ? (c <= 0xFF ? int(c) : -1) : cp1252Byte(c);
-        if (b < 0)
-            return false;
-        *o++ = char(b);
-    }
-    return true;
+// The text control's line break, written CR LF.
+constexpr char16_t kLineBreak = 0x2029;
+
+[[noreturn]] void cannotWrite(Encoding encoding) {
+    throw EConvertError(QStringLiteral("The page holds characters that %1 cannot write")
+                            .arg(encodingName(encoding)));
 }
+
+// Scans and encoder take a page sixteen code units at a time where they can: most of a page is
+// ASCII, or a run that one test finds writable, and its bytes are its code units narrowed.
+constexpr qsizetype kRun = 16;
+
+#ifdef __SSE2__
+
+struct Run {
+    __m128i a, b;
+};
+
+Run loadRun(const char16_t* s) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8))};
+}
+
+// Whether every unit of v is below limit, a power of two up to 0x8000: a saturating add
+// carries exactly those at or above it into the top bit.
+bool allBelow(__m128i v, char16_t limit) {
+    const __m128i raised = _mm_adds_epu16(v, _mm_set1_epi16(short(0x8000 - limit)));
+    return (_mm_movemask_epi8(raised) & 0xAAAA) == 0;
+}
+
+// Whether a unit of v, masked, equals value.
+bool anyMasked(__m128i v, char16_t mask, char16_t value) {
+    const __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(mask))),
+                                        _mm_set1_epi16(short(value)));
+    return _mm_movemask_epi8(hit) != 0;
+}
+
+// Whether encoding writes each unit of r as its own byte, with nothing carried between units:
+// ASCII; for ISO-8859-1 anything below U+0100; for windows-1252 that less U+0080 to U+009F.
+bool narrowRun(const Run& r, Encoding encoding) {
+    const __m128i both = _mm_or_si128(r.a, r.b);
+    if (allBelow(both, 0x80))
+        return true;
+    switch (encoding) {
+    case Encoding::Utf8:
+        return false;
+    case Encoding::Latin1:
+        return allBelow(both, 0x100);
+    case Encoding::Windows1252:
+        return allBelow(both, 0x100) && !anyMasked(r.a, 0xFFE0, 0x80) &&
+               !anyMasked(r.b, 0xFFE0, 0x80);
+    }
+    return false;
+}
+
+// For the scan: whether r holds no character encoding cannot write, so that a run without
+// surrogates is passed over in UTF-8 too.
+bool writableRun(const Run& r, Encoding encoding) {
+    if (encoding == Encoding::Utf8)
+        return !anyMasked(r.a, 0xF800, 0xD800) && !anyMasked(r.b, 0xF800, 0xD800);
+    return narrowRun(r, encoding);
+}
+
+#endif
+
+// Looks through a page given in pieces for a character encoding cannot write. A surrogate
+// pair may be split between two pieces.
+class Scan {
+public:
+    explicit Scan(Encoding encoding) : m_encoding(encoding) {}
+
+    void add(QStringView piece) {
+        const char16_t* const s = piece.utf16();
+        const qsizetype n = piece.size();
+        qsizetype i = 0;
+        while (i < n && !m_bad) {
+#ifdef __SSE2__
+            if (!m_high && i + kRun <= n && writableRun(loadRun(s + i), m_encoding)) {
+                i += kRun;
+                continue;
+            }
+#endif
+            for (const qsizetype end = qMin(n, i + kRun); i < end && !m_bad; ++i)
+                m_bad = !unit(s[i]);
+        }
+    }
+
+    bool allWritable() const {
+        return !m_bad && !m_high;
+    }
+
+private:
+    bool unit(char16_t c) {
+        switch (m_encoding) {
+        case Encoding::Utf8:
+            if (m_high) {
+                m_high = false;
+                return QChar::isLowSurrogate(c);
+            }
+            m_high = QChar::isHighSurrogate(c);
+            return !QChar::isLowSurrogate(c);
+        case Encoding::Latin1:
+            return c <= 0xFF || c == kLineBreak;
+        case Encoding::Windows1252:
+            return c == kLineBreak || cp1252Byte(c) >= 0;
+        }
+        return false;
+    }
+
+    Encoding m_encoding;
+    bool m_bad = false;
+    bool m_high = false; // the last unit was a high surrogate
+};
+
+// Encodes a page given in pieces and writes its bytes to a file in large blocks; each U+2029
+// becomes CR LF. A surrogate pair may be split between two pieces.
+class Encoder {
+public:
+    Encoder(Encoding encoding, SafeFile& file)
+        : m_encoding(encoding), m_file(file), m_buffer(kBlock + kSlack, Qt::Uninitialized),
+          m_out(m_buffer.data()) {}
+
+    void add(QStringView piece) {
+        const char16_t* s = piece.utf16();
+        qsizetype n = piece.size();
+        while (n > 0) {
+            // No unit takes more than three bytes; a low surrogate ending a pair begun in an
+            // earlier block takes four, which the slack holds.
+            const qsizetype room = (m_buffer.data() + kBlock - m_out) / 3;
+            if (room == 0) {
+                flush();
+                continue;
+            }
+            const qsizetype k = qMin(n, room);
+            if (m_encoding == Encoding::Utf8)
+                encodeUtf8(s, k);
+            else
+                encodeNarrow(s, k);
+            s += k;
+            n -= k;
+        }
+    }
+
+    void finish() {
+        if (m_high)
+            cannotWrite(m_encoding);
+        flush();
+    }
+
+private:
+    // A block of the file at a time: few system calls, and a buffer that stays in the cache.
+    static constexpr qsizetype kBlock = 256 * 1024;
+    static constexpr qsizetype kSlack = 8;
+
+    void flush() {
+        m_file.write(m_buffer.constData(), m_out - m_buffer.constData());
+        m_out = m_buffer.data();
+    }
+
+    void encodeNarrow(const char16_t* s, qsizetype n) {
+        char* o = m_out;
+        const bool latin1 = m_encoding == Encoding::Latin1;
+        for (qsizetype i = 0; i < n;) {
+#ifdef __SSE2__
+            if (i + kRun <= n) {
+                const Run r = loadRun(s + i);
+                if (narrowRun(r, m_encoding)) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(r.a, r.b));
+                    o += kRun;
+                    i += kRun;
+                    continue;
+                }
+            }
+#endif
+            for (const qsizetype end = qMin(n, i + kRun); i < end; ++i) {
+                const char16_t c = s[i];
+                if (c == kLineBreak) {
+                    *o++ = '\r';
+                    *o++ = '\n';
+                    continue;
+                }
+                const int b = latin1 ? (c <= 0xFF ? int(c) : -1) : cp1252Byte(c);
+                if (b < 0)
+                    cannotWrite(m_encoding);
+                *o++ = char(b);
+            }
+        }
+        m_out = o;
+    }
+
+    void encodeUtf8(const char16_t* s, qsizetype n) {
+        auto* o = reinterpret_cast<uchar*>(m_out);
+        for (qsizetype i = 0; i < n;) {
+#ifdef __SSE2__
+            if (!m_high && i + kRun <= n) {
+                const Run r = loadRun(s + i);
+                if (narrowRun(r, m_encoding)) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(r.a, r.b));
+                    o += kRun;
+                    i += kRun;
+                    continue;
+                }
+            }
+#endif
+            for (const qsizetype end = qMin(n, i + kRun); i < end; ++i) {
+                const char16_t c = s[i];
+                if (m_high) {
+                    if (!QChar::isLowSurrogate(c))
+                        cannotWrite(m_encoding);
+                    const char32_t u = QChar::surrogateToUcs4(m_high, c);
+                    *o++ = uchar(0xF0 | (u >> 18));
+                    *o++ = uchar(0x80 | ((u >> 12) & 0x3F));
+                    *o++ = uchar(0x80 | ((u >> 6) & 0x3F));
+                    *o++ = uchar(0x80 | (u & 0x3F));
+                    m_high = 0;
+                } else if (c < 0x80) {
+                    *o++ = uchar(c);
+                } else if (c < 0x800) {
+                    *o++ = uchar(0xC0 | (c >> 6));
+                    *o++ = uchar(0x80 | (c & 0x3F));
+                } else if (c == kLineBreak) {
+                    *o++ = '\r';
+                    *o++ = '\n';
+                } else if (QChar::isHighSurrogate(c)) {
+                    m_high = c;
+                } else if (QChar::isLowSurrogate(c)) {
+                    cannotWrite(m_encoding);
+                } else {
+                    *o++ = uchar(0xE0 | (c >> 12));
+                    *o++ = uchar(0x80 | ((c >> 6) & 0x3F));
+                    *o++ = uchar(0x80 | (c & 0x3F));
+                }
+            }
+        }
+        m_out = reinterpret_cast<char*>(o);
+    }
+
+    Encoding m_encoding;
+    SafeFile& m_file;
+    QByteArray m_buffer;
+    char* m_out;
+    char16_t m_high = 0; // a high surrogate waiting for its low one
+};
 
 } // namespace
 
@@ -619,23 +847,20 @@ QString withReferences(QStringView text, Encoding encoding) {
     return out;
 }
 
-void write(const QString& path, QStringView text, Encoding encoding) {
+bool canWriteAll(const Pieces& page, Encoding encoding) {
+    Scan scan(encoding);
+    page([&](QStringView piece) { scan.add(piece); });
+    return scan.allWritable();
+}
+
+void write(const QString& path, const Pieces& page, Encoding encoding) {
     SafeFile file(path);
     file.open();
-    // Encoded and written in pieces, so a large page is never held a second time as one block
+    // Encoded a block at a time, so that a large page is never held a second time as one block
     // of bytes.
-    constexpr qsizetype kChunk = 1 << 16;
-    QByteArray bytes;
-    for (qsizetype p = 0; p < text.size();) {
-        qsizetype cut = qMin(p + kChunk, text.size());
-        if (cut < text.size() && text[cut - 1].isHighSurrogate())
-            ++cut;
-        if (!encodeChunk(text.sliced(p, cut - p), encoding, bytes))
-            throw EConvertError(QStringLiteral("The page holds characters that %1 cannot write")
-                                    .arg(encodingName(encoding)));
-        file.write(bytes.constData(), bytes.size());
-        p = cut;
-    }
+    Encoder encoder(encoding, file);
+    page([&](QStringView piece) { encoder.add(piece); });
+    encoder.finish();
     file.commit();
 }
 
