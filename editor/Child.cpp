@@ -225,10 +225,14 @@ int afterReferences(const QString& text, int pos, int from, int to, PageFile::En
 bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
     using PageFile::Encoding;
     for (;;) {
-        // Most pages hold nothing to ask about, and the quick look finds that without making
+        // Most pages hold nothing to ask about, and the quick looks find that without making
         // the page text.
         encoding = declaredEncoding();
-        if (PageFile::canWriteAll(pagePieces(), encoding))
+        const PageFile::Pieces store = [this](const std::function<void(QStringView)>& take) {
+            memo->readStore(take);
+        };
+        if (PageFile::surelyWritable(store, encoding) ||
+            PageFile::canWriteAll(pagePieces(), encoding))
             return true;
         const QString text = memo->text();
         const PageFile::Unencodable bad = PageFile::findUnencodable(text, encoding);

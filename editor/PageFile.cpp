@@ -477,7 +477,9 @@ bool writableRun(const Run& r, Encoding encoding) {
 // pair may be split between two pieces.
 class Scan {
 public:
-    explicit Scan(Encoding encoding) : m_encoding(encoding) {}
+    // pairs: whether a surrogate pair is a character; else every surrogate counts as one
+    // encoding cannot write.
+    Scan(Encoding encoding, bool pairs) : m_encoding(encoding), m_pairs(pairs) {}
 
     void add(QStringView piece) {
         const char16_t* const s = piece.utf16();
@@ -503,6 +505,8 @@ private:
     bool unit(char16_t c) {
         switch (m_encoding) {
         case Encoding::Utf8:
+            if (!m_pairs)
+                return !QChar::isSurrogate(c);
             if (m_high) {
                 m_high = false;
                 return QChar::isLowSurrogate(c);
@@ -518,6 +522,7 @@ private:
     }
 
     Encoding m_encoding;
+    bool m_pairs;
     bool m_bad = false;
     bool m_high = false; // the last unit was a high surrogate
 };
@@ -848,8 +853,14 @@ QString withReferences(QStringView text, Encoding encoding) {
 }
 
 bool canWriteAll(const Pieces& page, Encoding encoding) {
-    Scan scan(encoding);
+    Scan scan(encoding, true);
     page([&](QStringView piece) { scan.add(piece); });
+    return scan.allWritable();
+}
+
+bool surelyWritable(const Pieces& characters, Encoding encoding) {
+    Scan scan(encoding, false);
+    characters([&](QStringView piece) { scan.add(piece); });
     return scan.allWritable();
 }
 

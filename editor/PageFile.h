@@ -79,6 +79,12 @@ using Pieces = std::function<void(const std::function<void(QStringView)>& take)>
 // text).
 bool canWriteAll(const Pieces& page, Encoding encoding);
 
+// Whether encoding can surely write each of the characters given, taken one by one: a quick
+// first look over text that holds every character of a page and perhaps more
+// (Memo::readStore). A surrogate counts as one it cannot, paired or not: two halves that
+// meet in that text need not meet in the page.
+bool surelyWritable(const Pieces& characters, Encoding encoding);
+
 // Writes the page, which must hold only characters encoding can write, to path through
 // SafeFile, each U+2029 as CR LF: raises EFCreateError, EWriteError, or EConvertError at a
 // character encoding cannot write, and the old file then stays whole.

@@ -171,6 +171,16 @@ void Memo::readPieces(const std::function<void(QStringView)>& take) const {
     take(text());
 }
 
+void Memo::readStore(const std::function<void(QStringView)>& take) const {
+#if KEDO_QT_TEXT_PRIVATE
+    if (!m_textValid && fragmentsReadable()) {
+        take(QTextDocumentPrivate::get(doc())->buffer());
+        return;
+    }
+#endif
+    take(text());
+}
+
 void Memo::dropText() {
     m_textValid = false;
     m_text = QString();
