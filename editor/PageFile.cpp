@@ -426,20 +426,20 @@ struct Run {
     __m128i a, b;
 };
 
-Run loadRun(const char16_t* s) {
+Q_ALWAYS_INLINE Run loadRun(const char16_t* s) {
     return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8))};
 }
 
 // Whether every unit of v is below limit, a power of two up to 0x8000: a saturating add
 // carries exactly those at or above it into the top bit.
-bool allBelow(__m128i v, char16_t limit) {
+Q_ALWAYS_INLINE bool allBelow(__m128i v, char16_t limit) {
     const __m128i raised = _mm_adds_epu16(v, _mm_set1_epi16(short(0x8000 - limit)));
     return (_mm_movemask_epi8(raised) & 0xAAAA) == 0;
 }
 
 // Whether a unit of v, masked, equals value.
-bool anyMasked(__m128i v, char16_t mask, char16_t value) {
+Q_ALWAYS_INLINE bool anyMasked(__m128i v, char16_t mask, char16_t value) {
     const __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(mask))),
                                         _mm_set1_epi16(short(value)));
     return _mm_movemask_epi8(hit) != 0;
@@ -447,7 +447,7 @@ bool anyMasked(__m128i v, char16_t mask, char16_t value) {
 
 // Whether encoding writes each unit of r as its own byte, with nothing carried between units:
 // ASCII; for ISO-8859-1 anything below U+0100; for windows-1252 that less U+0080 to U+009F.
-bool narrowRun(const Run& r, Encoding encoding) {
+Q_ALWAYS_INLINE bool narrowRun(const Run& r, Encoding encoding) {
     const __m128i both = _mm_or_si128(r.a, r.b);
     if (allBelow(both, 0x80))
         return true;
@@ -465,7 +465,7 @@ bool narrowRun(const Run& r, Encoding encoding) {
 
 // For the scan: whether r holds no character encoding cannot write, so that a run without
 // surrogates is passed over in UTF-8 too.
-bool writableRun(const Run& r, Encoding encoding) {
+Q_ALWAYS_INLINE bool writableRun(const Run& r, Encoding encoding) {
     if (encoding == Encoding::Utf8)
         return !anyMasked(r.a, 0xF800, 0xD800) && !anyMasked(r.b, 0xF800, 0xD800);
     return narrowRun(r, encoding);
