@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <array>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -527,13 +530,94 @@ private:
     bool m_high = false; // the last unit was a high surrogate
 };
 
-// Encodes a page given in pieces and writes its bytes to a file in large blocks; each U+2029
-// becomes CR LF. A surrogate pair may be split between two pieces.
+// Writes blocks of bytes to a file on a thread of its own, so that the system's copying of one
+// block into the file overlaps the making of the next. Two blocks take turns: one is filled
+// while the other is written. A page that fits in one block is written without a thread.
+class BlockWriter {
+public:
+    BlockWriter(SafeFile& file, qsizetype blockSize)
+        : m_file(file), m_blocks{QByteArray(blockSize, Qt::Uninitialized), QByteArray()} {}
+
+    ~BlockWriter() {
+        // After a failure too: the block being written is finished, the thread ends.
+        if (m_thread.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_stop = true;
+            }
+            m_wake.notify_one();
+            m_thread.join();
+        }
+    }
+
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    // The block to fill.
+    char* block() { return m_blocks[m_filling].data(); }
+
+    // Hands over the first size bytes of the block filled; block() is then the other one,
+    // once it has been written.
+    void hand(qsizetype size) {
+        if (!m_thread.joinable()) {
+            m_blocks[1] = QByteArray(m_blocks[0].size(), Qt::Uninitialized);
+            m_thread = std::thread([this] { run(); });
+        }
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_done.wait(lock, [this] { return m_pending == nullptr; });
+            m_pending = m_blocks[m_filling].constData();
+            m_pendingSize = size;
+        }
+        m_wake.notify_one();
+        m_filling ^= 1;
+    }
+
+    // Writes the last size bytes of the block filled, after everything handed over before.
+    void finish(qsizetype size) {
+        if (m_thread.joinable()) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_done.wait(lock, [this] { return m_pending == nullptr; });
+        }
+        m_file.write(block(), size);
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_pending != nullptr || m_stop; });
+            if (m_pending == nullptr)
+                return;
+            const char* data = m_pending;
+            const qsizetype size = m_pendingSize;
+            lock.unlock();
+            m_file.write(data, size);
+            lock.lock();
+            m_pending = nullptr;
+            m_done.notify_one();
+        }
+    }
+
+    SafeFile& m_file;
+    QByteArray m_blocks[2];
+    int m_filling = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // a block is handed over, or the thread is to end
+    std::condition_variable m_done; // the block handed over is written
+    const char* m_pending = nullptr;
+    qsizetype m_pendingSize = 0;
+    bool m_stop = false;
+};
+
+// Encodes a page given in pieces into the blocks of a BlockWriter; each U+2029 becomes CR LF.
+// A surrogate pair may be split between two pieces.
 class Encoder {
 public:
     Encoder(Encoding encoding, SafeFile& file)
-        : m_encoding(encoding), m_file(file), m_buffer(kBlock + kSlack, Qt::Uninitialized),
-          m_out(m_buffer.data()) {}
+        : m_encoding(encoding), m_writer(file, kBlock + kSlack), m_block(m_writer.block()),
+          m_out(m_block) {}
 
     void add(QStringView piece) {
         const char16_t* s = piece.utf16();
@@ -541,9 +625,10 @@ public:
         while (n > 0) {
             // No unit takes more than three bytes; a low surrogate ending a pair begun in an
             // earlier block takes four, which the slack holds.
-            const qsizetype room = (m_buffer.data() + kBlock - m_out) / 3;
+            const qsizetype room = (m_block + kBlock - m_out) / 3;
             if (room == 0) {
-                flush();
+                m_writer.hand(m_out - m_block);
+                m_block = m_out = m_writer.block();
                 continue;
             }
             const qsizetype k = qMin(n, room);
@@ -559,18 +644,13 @@ public:
     void finish() {
         if (m_high)
             cannotWrite(m_encoding);
-        flush();
+        m_writer.finish(m_out - m_block);
     }
 
 private:
-    // A block of the file at a time: few system calls, and a buffer that stays in the cache.
+    // Large blocks, for few system calls, that stay in the cache.
     static constexpr qsizetype kBlock = 256 * 1024;
     static constexpr qsizetype kSlack = 8;
-
-    void flush() {
-        m_file.write(m_buffer.constData(), m_out - m_buffer.constData());
-        m_out = m_buffer.data();
-    }
 
     void encodeNarrow(const char16_t* s, qsizetype n) {
         char* o = m_out;
@@ -651,9 +731,9 @@ private:
     }
 
     Encoding m_encoding;
-    SafeFile& m_file;
-    QByteArray m_buffer;
-    char* m_out;
+    BlockWriter m_writer;
+    char* m_block;       // the block being filled
+    char* m_out;         // where in it the next byte goes
     char16_t m_high = 0; // a high surrogate waiting for its low one
 };
 

@@ -306,23 +306,32 @@ TEST_F(ChildFile, FailedSaveIsReportedAndThePageStaysChanged) {
 }
 
 TEST_F(ChildFile, AWriteThatStopsShortIsReportedAndLeavesTheOldPage) {
-    const QString file = path(QStringLiteral("page.htm"));
-    const QByteArray old(100, 'o');
-    writeAll(file, old);
-    TMDIEdit doc(&frame);
-    doc.LoadDocument(file);
-    doc.page().setCaret(0);
-    doc.page().replaceSelection(QString(300, QLatin1Char('n')));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit lowered = saved;
-    lowered.rlim_cur = 150; // the file may not grow past 150 bytes
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    item(doc, "mFileSave")->trigger();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Stream write error.")});
-    EXPECT_EQ(readAll(file), old);
-    EXPECT_TRUE(doc.page().modified());
+    // A small page, and one of many blocks that stops in a later block.
+    const struct {
+        int typed;
+        rlim_t limit; // the file may not grow past it
+    } cases[] = {{300, 150}, {700 * 1024, 300 * 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts.asked.clear();
+        const QString file = path(QStringLiteral("page.htm"));
+        const QByteArray old(100, 'o');
+        writeAll(file, old);
+        TMDIEdit doc(&frame);
+        doc.LoadDocument(file);
+        doc.page().setCaret(0);
+        doc.page().replaceSelection(QString(c.typed, QLatin1Char('n')));
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit lowered = saved;
+        lowered.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        item(doc, "mFileSave")->trigger();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Stream write error.")});
+        EXPECT_EQ(readAll(file), old);
+        EXPECT_TRUE(doc.page().modified());
+    }
 }
 
 TEST_F(ChildFile, SaveThroughALinkWritesTheFileItNamesAndKeepsItsPermissions) {

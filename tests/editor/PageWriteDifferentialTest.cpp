@@ -200,4 +200,12 @@ TEST_F(PageWriteDifferential, PagesLargerThanOneBlock) {
         for (const Encoding e : {Encoding::Utf8, Encoding::Latin1, Encoding::Windows1252})
             check(page, e, true);
     }
+    // A character no encoding writes, after many blocks: refused there, the old file whole.
+    const QString page = QString(1000 * 1000, QLatin1Char('a')) + QChar(0xdc00);
+    for (const Encoding e : {Encoding::Utf8, Encoding::Latin1, Encoding::Windows1252}) {
+        writeAll(file, old);
+        const std::vector<QString> pieces = randomPieces(rng, page);
+        EXPECT_THROW(PageFile::write(file, given(pieces), e), EConvertError);
+        EXPECT_EQ(readAll(file), old);
+    }
 }
