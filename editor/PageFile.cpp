@@ -9,6 +9,7 @@
 #include <array>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #ifdef __SSE2__
@@ -559,9 +560,17 @@ public:
     // Hands over the first size bytes of the block filled; block() is then the other one,
     // once it has been written.
     void hand(qsizetype size) {
-        if (!m_thread.joinable()) {
-            m_blocks[1] = QByteArray(m_blocks[0].size(), Qt::Uninitialized);
-            m_thread = std::thread([this] { run(); });
+        if (!m_thread.joinable() && !m_alone) {
+            try {
+                m_blocks[1] = QByteArray(m_blocks[0].size(), Qt::Uninitialized);
+                m_thread = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                m_alone = true; // no thread to be had: written here, as it comes
+            }
+        }
+        if (m_alone) {
+            m_file.write(block(), size);
+            return;
         }
         {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -609,6 +618,7 @@ private:
     const char* m_pending = nullptr;
     qsizetype m_pendingSize = 0;
     bool m_stop = false;
+    bool m_alone = false;
 };
 
 // Encodes a page given in pieces into the blocks of a BlockWriter; each U+2029 becomes CR LF.
