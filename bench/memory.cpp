@@ -1,7 +1,8 @@
 // Peak memory with a page of 5, 20 or 50 MB (lines of 50 characters) open in the document
-// window, and through a Replace All of its 280,000 "dolor" per 20 MB by "DOLORES",
-// against a bare QPlainTextEdit holding the same text and doing the same replace. Each case
-// runs in a process of its own, started afresh (this program again), so that the peak
+// window, through a Replace All of its 280,000 "dolor" per 20 MB by "DOLORES", and through a
+// save after an edit, against a bare QPlainTextEdit holding the same text and doing the same
+// replace, or saving its text as a plain Qt program does (toPlainText, encoded, QSaveFile). Each
+// case runs in a process of its own, started afresh (this program again), so that the peak
 // (ru_maxrss) is that case's alone and no earlier case has left its mark on the allocator.
 //
 // The bare replace reads the document's text as Qt stores it (toRawText, no conversion),
@@ -12,12 +13,15 @@
 #include "Child.h"
 #include "FindDialogs.h"
 #include "Main.h"
+#include "Memo.h"
 #include "support/PageMaker.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
@@ -39,6 +43,11 @@ struct Page {
     qsizetype length = 0; // in the control: a line break is one character
     qsizetype replacedLength = 0;
 };
+
+enum class Work { Open, ReplaceAll, Save };
+
+// What is saved: one character more at the page's start.
+const QString kTyped = QStringLiteral("x");
 
 // Runs the case named work on the page in a process of its own; its peak resident memory in
 // KiB, or -1 when the work did not leave the control as expected.
@@ -88,18 +97,29 @@ qsizetype characters(QPlainTextEdit& edit) {
     return edit.document()->characterCount() - 1;
 }
 
-bool bareOpen(const Page& page, bool replaceAll) {
+bool bareOpen(const Page& page, Work work) {
     QFile f(page.path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     QString text = QString::fromLatin1(f.readAll());
+    f.close();
     QPlainTextEdit edit;
     edit.setPlainText(text);
     text.clear();
     edit.show();
     QApplication::processEvents();
-    if (!replaceAll)
+    if (work == Work::Open)
         return characters(edit) == page.length;
+    if (work == Work::Save) {
+        QTextCursor(edit.document()).insertText(kTyped);
+        QSaveFile out(page.path);
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(edit.toPlainText().toLatin1()) != page.length + kTyped.size() ||
+            !out.commit())
+            return false;
+        // Its line breaks are LF: one byte each, as in the control.
+        return QFileInfo(page.path).size() == page.length + kTyped.size();
+    }
     {
         QString replaced = edit.document()->toRawText();
         replaced.replace(kFind, kReplace);
@@ -111,7 +131,8 @@ bool bareOpen(const Page& page, bool replaceAll) {
     return characters(edit) == page.replacedLength && edit.document()->isUndoAvailable();
 }
 
-bool editorOpen(const Page& page, bool replaceAll) {
+bool editorOpen(const Page& page, Work work) {
+    const qint64 size = QFileInfo(page.path).size();
     TMDIMain frame;
     TMDIEdit* doc = frame.openPath(page.path);
     frame.show();
@@ -119,8 +140,14 @@ bool editorOpen(const Page& page, bool replaceAll) {
     auto* edit = frame.findChild<QPlainTextEdit*>(QStringLiteral("EditMemo"));
     if (!doc || !edit)
         return false;
-    if (!replaceAll)
+    if (work == Work::Open)
         return characters(*edit) == page.length;
+    if (work == Work::Save) {
+        doc->page().setCaret(0);
+        doc->page().replaceSelection(kTyped);
+        doc->mFileSaveClick();
+        return !doc->page().modified() && QFileInfo(page.path).size() == size + kTyped.size();
+    }
     doc->mSearchReplaceClick();
     auto* dialog = doc->findChild<TReplaceDialog*>(QStringLiteral("ReplaceDialog"));
     dialog->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(kFind);
@@ -151,6 +178,12 @@ void BM_PeakReplaceAllBare(benchmark::State& state) {
 void BM_PeakReplaceAllEditor(benchmark::State& state) {
     measure(state, "replace-editor");
 }
+void BM_PeakSaveBare(benchmark::State& state) {
+    measure(state, "save-bare");
+}
+void BM_PeakSaveEditor(benchmark::State& state) {
+    measure(state, "save-editor");
+}
 
 // The child: the case, the page's path, its length and its length after the replace. Prints
 // the peak in KiB.
@@ -162,12 +195,14 @@ int runChild(int argc, char** argv) {
     page.path = QString::fromLocal8Bit(argv[3]);
     page.length = QByteArray(argv[4]).toLongLong();
     page.replacedLength = QByteArray(argv[5]).toLongLong();
-    const bool replaceAll = work.startsWith("replace");
+    const Work what = work.startsWith("replace") ? Work::ReplaceAll
+                      : work.startsWith("save")  ? Work::Save
+                                                 : Work::Open;
     bool ok;
     {
         int qtArgc = 1;
         QApplication app(qtArgc, argv);
-        ok = work.endsWith("editor") ? editorOpen(page, replaceAll) : bareOpen(page, replaceAll);
+        ok = work.endsWith("editor") ? editorOpen(page, what) : bareOpen(page, what);
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
@@ -185,6 +220,8 @@ BENCHMARK(BM_PeakOpenBare)->Apply(cases);
 BENCHMARK(BM_PeakOpenEditor)->Apply(cases);
 BENCHMARK(BM_PeakReplaceAllBare)->Apply(cases);
 BENCHMARK(BM_PeakReplaceAllEditor)->Apply(cases);
+BENCHMARK(BM_PeakSaveBare)->Apply(cases);
+BENCHMARK(BM_PeakSaveEditor)->Apply(cases);
 
 } // namespace
 
@@ -200,6 +237,7 @@ int main(int argc, char** argv) {
         ratios.push_back({name("BM_PeakOpenEditor"), name("BM_PeakOpenBare"), 1.1, "peak_MiB"});
         ratios.push_back(
             {name("BM_PeakReplaceAllEditor"), name("BM_PeakReplaceAllBare"), 1.1, "peak_MiB"});
+        ratios.push_back({name("BM_PeakSaveEditor"), name("BM_PeakSaveBare"), 1.1, "peak_MiB"});
     }
     // No QApplication here: each child makes its own.
     return bench::report(argc, argv, ratios);

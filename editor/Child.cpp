@@ -207,14 +207,21 @@ void TMDIEdit::LoadDocument(const QString& path) {
     memo->scrollToCaret();
 }
 
-QString TMDIEdit::encodingName() const {
+PageFile::Encoding TMDIEdit::declaredEncoding() const {
     // The declaration lies in the first 1024 bytes, which no more than 1024 characters fill.
     QTextDocument* doc = EditMemo->document();
     QTextCursor head(doc);
     head.setPosition(qMin(int(PageFile::kPrescanBytes), doc->characterCount() - 1),
                      QTextCursor::KeepAnchor);
-    const QString text = Memo::toPageText(head.selectedText());
-    return PageFile::encodingName(PageFile::encodingOf(text, m_encoding));
+    return PageFile::encodingOf(Memo::toPageText(head.selectedText()), m_encoding);
+}
+
+QString TMDIEdit::encodingName() const {
+    return PageFile::encodingName(declaredEncoding());
+}
+
+PageFile::Pieces TMDIEdit::pagePieces() const {
+    return [this](const std::function<void(QStringView)>& take) { memo->readPieces(take); };
 }
 
 namespace {
@@ -237,8 +244,16 @@ int afterReferences(const QString& text, int pos, int from, int to, PageFile::En
 bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
     using PageFile::Encoding;
     for (;;) {
+        // Most pages hold nothing to ask about, and the quick looks find that without making
+        // the page text.
+        encoding = declaredEncoding();
+        const PageFile::Pieces store = [this](const std::function<void(QStringView)>& take) {
+            memo->readStore(take);
+        };
+        if (PageFile::surelyWritable(store, encoding) ||
+            PageFile::canWriteAll(pagePieces(), encoding))
+            return true;
         const QString text = memo->text();
-        encoding = PageFile::encodingOf(text, m_encoding);
         const PageFile::Unencodable bad = PageFile::findUnencodable(text, encoding);
         if (bad.count == 0)
             return true;
@@ -313,7 +328,7 @@ bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
 }
 
 void TMDIEdit::writePage(PageFile::Encoding encoding) {
-    PageFile::write(FilePath, memo->text(), encoding);
+    PageFile::write(FilePath, pagePieces(), encoding);
     m_encoding = encoding;
     memo->setModified(false);
     emit saved();

@@ -116,6 +116,10 @@ private:
     // cannot write, and applies the answer to the page. False when the user cancelled.
     bool settleEncoding(PageFile::Encoding& encoding);
     void writePage(PageFile::Encoding encoding);
+    // The encoding the page's beginning declares, or the one it has had.
+    PageFile::Encoding declaredEncoding() const;
+    // The page as it stands, read straight from the text control.
+    PageFile::Pieces pagePieces() const;
 
     void buildMenus();
     void setCaptionFromPath();

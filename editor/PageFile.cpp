@@ -7,6 +7,14 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <array>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace PageFile {
 
@@ -404,25 +412,340 @@ char32_t codePointAt(QStringView text, qsizetype i, int* units) {
     return c;
 }
 
-// Appends the bytes of chunk in encoding to out; false at a character it cannot write.
-bool encodeChunk(QStringView chunk, Encoding encoding, QByteArray& out) {
-    if (encoding == Encoding::Utf8) {
-        if (findUnencodable(chunk, encoding).count != 0)
-            return false;
-        out = chunk.toUtf8();
-        return true;
-    }
-    out.resize(chunk.size()); // the buffer of the last chunk is used again
-    char* o = out.data();
-    for (const QChar qc : chunk) {
-        const char16_t c = qc.unicode();
-        const int b = encoding == Encoding::Latin1 ? (c <= 0xFF ? int(c) : -1) : cp1252Byte(c);
-        if (b < 0)
-            return false;
-        *o++ = char(b);
-    }
-    return true;
+// The text control's line break, written CR LF.
+constexpr char16_t kLineBreak = 0x2029;
+
+[[noreturn]] void cannotWrite(Encoding encoding) {
+    throw EConvertError(QStringLiteral("The page holds characters that %1 cannot write")
+                            .arg(encodingName(encoding)));
 }
+
+// Scans and encoder take a page sixteen code units at a time where they can: most of a page is
+// ASCII, or a run that one test finds writable, and its bytes are its code units narrowed.
+constexpr qsizetype kRun = 16;
+
+#ifdef __SSE2__
+
+struct Run {
+    __m128i a, b;
+};
+
+Q_ALWAYS_INLINE Run loadRun(const char16_t* s) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8))};
+}
+
+// Whether every unit of v is below limit, a power of two up to 0x8000: a saturating add
+// carries exactly those at or above it into the top bit.
+Q_ALWAYS_INLINE bool allBelow(__m128i v, char16_t limit) {
+    const __m128i raised = _mm_adds_epu16(v, _mm_set1_epi16(short(0x8000 - limit)));
+    return (_mm_movemask_epi8(raised) & 0xAAAA) == 0;
+}
+
+// Whether a unit of v, masked, equals value.
+Q_ALWAYS_INLINE bool anyMasked(__m128i v, char16_t mask, char16_t value) {
+    const __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(mask))),
+                                        _mm_set1_epi16(short(value)));
+    return _mm_movemask_epi8(hit) != 0;
+}
+
+// Whether encoding writes each unit of r as its own byte, with nothing carried between units:
+// ASCII; for ISO-8859-1 anything below U+0100; for windows-1252 that less U+0080 to U+009F.
+Q_ALWAYS_INLINE bool narrowRun(const Run& r, Encoding encoding) {
+    const __m128i both = _mm_or_si128(r.a, r.b);
+    if (allBelow(both, 0x80))
+        return true;
+    switch (encoding) {
+    case Encoding::Utf8:
+        return false;
+    case Encoding::Latin1:
+        return allBelow(both, 0x100);
+    case Encoding::Windows1252:
+        return allBelow(both, 0x100) && !anyMasked(r.a, 0xFFE0, 0x80) &&
+               !anyMasked(r.b, 0xFFE0, 0x80);
+    }
+    return false;
+}
+
+// For the scan: whether r holds no character encoding cannot write, so that a run without
+// surrogates is passed over in UTF-8 too.
+Q_ALWAYS_INLINE bool writableRun(const Run& r, Encoding encoding) {
+    if (encoding == Encoding::Utf8)
+        return !anyMasked(r.a, 0xF800, 0xD800) && !anyMasked(r.b, 0xF800, 0xD800);
+    return narrowRun(r, encoding);
+}
+
+#endif
+
+// Looks through a page given in pieces for a character encoding cannot write. A surrogate
+// pair may be split between two pieces.
+class Scan {
+public:
+    // pairs: whether a surrogate pair is a character; else every surrogate counts as one
+    // encoding cannot write.
+    Scan(Encoding encoding, bool pairs) : m_encoding(encoding), m_pairs(pairs) {}
+
+    void add(QStringView piece) {
+        const char16_t* const s = piece.utf16();
+        const qsizetype n = piece.size();
+        qsizetype i = 0;
+        while (i < n && !m_bad) {
+#ifdef __SSE2__
+            if (!m_high && i + kRun <= n && writableRun(loadRun(s + i), m_encoding)) {
+                i += kRun;
+                continue;
+            }
+#endif
+            for (const qsizetype end = qMin(n, i + kRun); i < end && !m_bad; ++i)
+                m_bad = !unit(s[i]);
+        }
+    }
+
+    bool allWritable() const {
+        return !m_bad && !m_high;
+    }
+
+private:
+    bool unit(char16_t c) {
+        switch (m_encoding) {
+        case Encoding::Utf8:
+            if (!m_pairs)
+                return !QChar::isSurrogate(c);
+            if (m_high) {
+                m_high = false;
+                return QChar::isLowSurrogate(c);
+            }
+            m_high = QChar::isHighSurrogate(c);
+            return !QChar::isLowSurrogate(c);
+        case Encoding::Latin1:
+            return c <= 0xFF || c == kLineBreak;
+        case Encoding::Windows1252:
+            return c == kLineBreak || cp1252Byte(c) >= 0;
+        }
+        return false;
+    }
+
+    Encoding m_encoding;
+    bool m_pairs;
+    bool m_bad = false;
+    bool m_high = false; // the last unit was a high surrogate
+};
+
+// Writes blocks of bytes to a file on a thread of its own, so that the system's copying of one
+// block into the file overlaps the making of the next. Two blocks take turns: one is filled
+// while the other is written. A page that fits in one block is written without a thread.
+class BlockWriter {
+public:
+    BlockWriter(SafeFile& file, qsizetype blockSize)
+        : m_file(file), m_blocks{QByteArray(blockSize, Qt::Uninitialized), QByteArray()} {}
+
+    ~BlockWriter() {
+        // After a failure too: the block being written is finished, the thread ends.
+        if (m_thread.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_stop = true;
+            }
+            m_wake.notify_one();
+            m_thread.join();
+        }
+    }
+
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    // The block to fill.
+    char* block() { return m_blocks[m_filling].data(); }
+
+    // Hands over the first size bytes of the block filled; block() is then the other one,
+    // once it has been written.
+    void hand(qsizetype size) {
+        if (!m_thread.joinable() && !m_alone) {
+            try {
+                m_blocks[1] = QByteArray(m_blocks[0].size(), Qt::Uninitialized);
+                m_thread = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                m_alone = true; // no thread to be had: written here, as it comes
+            }
+        }
+        if (m_alone) {
+            m_file.write(block(), size);
+            return;
+        }
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_done.wait(lock, [this] { return m_pending == nullptr; });
+            m_pending = m_blocks[m_filling].constData();
+            m_pendingSize = size;
+        }
+        m_wake.notify_one();
+        m_filling ^= 1;
+    }
+
+    // Writes the last size bytes of the block filled, after everything handed over before.
+    void finish(qsizetype size) {
+        if (m_thread.joinable()) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_done.wait(lock, [this] { return m_pending == nullptr; });
+        }
+        m_file.write(block(), size);
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_pending != nullptr || m_stop; });
+            if (m_pending == nullptr)
+                return;
+            const char* data = m_pending;
+            const qsizetype size = m_pendingSize;
+            lock.unlock();
+            m_file.write(data, size);
+            lock.lock();
+            m_pending = nullptr;
+            m_done.notify_one();
+        }
+    }
+
+    SafeFile& m_file;
+    QByteArray m_blocks[2];
+    int m_filling = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // a block is handed over, or the thread is to end
+    std::condition_variable m_done; // the block handed over is written
+    const char* m_pending = nullptr;
+    qsizetype m_pendingSize = 0;
+    bool m_stop = false;
+    bool m_alone = false;
+};
+
+// Encodes a page given in pieces into the blocks of a BlockWriter; each U+2029 becomes CR LF.
+// A surrogate pair may be split between two pieces.
+class Encoder {
+public:
+    Encoder(Encoding encoding, SafeFile& file)
+        : m_encoding(encoding), m_writer(file, kBlock + kSlack), m_block(m_writer.block()),
+          m_out(m_block) {}
+
+    void add(QStringView piece) {
+        const char16_t* s = piece.utf16();
+        qsizetype n = piece.size();
+        while (n > 0) {
+            // No unit takes more than three bytes; a low surrogate ending a pair begun in an
+            // earlier block takes four, which the slack holds.
+            const qsizetype room = (m_block + kBlock - m_out) / 3;
+            if (room == 0) {
+                m_writer.hand(m_out - m_block);
+                m_block = m_out = m_writer.block();
+                continue;
+            }
+            const qsizetype k = qMin(n, room);
+            if (m_encoding == Encoding::Utf8)
+                encodeUtf8(s, k);
+            else
+                encodeNarrow(s, k);
+            s += k;
+            n -= k;
+        }
+    }
+
+    void finish() {
+        if (m_high)
+            cannotWrite(m_encoding);
+        m_writer.finish(m_out - m_block);
+    }
+
+private:
+    // Large blocks, for few system calls, that stay in the cache.
+    static constexpr qsizetype kBlock = 256 * 1024;
+    static constexpr qsizetype kSlack = 8;
+
+    void encodeNarrow(const char16_t* s, qsizetype n) {
+        char* o = m_out;
+        const bool latin1 = m_encoding == Encoding::Latin1;
+        for (qsizetype i = 0; i < n;) {
+#ifdef __SSE2__
+            if (i + kRun <= n) {
+                const Run r = loadRun(s + i);
+                if (narrowRun(r, m_encoding)) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(r.a, r.b));
+                    o += kRun;
+                    i += kRun;
+                    continue;
+                }
+            }
+#endif
+            for (const qsizetype end = qMin(n, i + kRun); i < end; ++i) {
+                const char16_t c = s[i];
+                if (c == kLineBreak) {
+                    *o++ = '\r';
+                    *o++ = '\n';
+                    continue;
+                }
+                const int b = latin1 ? (c <= 0xFF ? int(c) : -1) : cp1252Byte(c);
+                if (b < 0)
+                    cannotWrite(m_encoding);
+                *o++ = char(b);
+            }
+        }
+        m_out = o;
+    }
+
+    void encodeUtf8(const char16_t* s, qsizetype n) {
+        auto* o = reinterpret_cast<uchar*>(m_out);
+        for (qsizetype i = 0; i < n;) {
+#ifdef __SSE2__
+            if (!m_high && i + kRun <= n) {
+                const Run r = loadRun(s + i);
+                if (narrowRun(r, m_encoding)) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(r.a, r.b));
+                    o += kRun;
+                    i += kRun;
+                    continue;
+                }
+            }
+#endif
+            for (const qsizetype end = qMin(n, i + kRun); i < end; ++i) {
+                const char16_t c = s[i];
+                if (m_high) {
+                    if (!QChar::isLowSurrogate(c))
+                        cannotWrite(m_encoding);
+                    const char32_t u = QChar::surrogateToUcs4(m_high, c);
+                    *o++ = uchar(0xF0 | (u >> 18));
+                    *o++ = uchar(0x80 | ((u >> 12) & 0x3F));
+                    *o++ = uchar(0x80 | ((u >> 6) & 0x3F));
+                    *o++ = uchar(0x80 | (u & 0x3F));
+                    m_high = 0;
+                } else if (c < 0x80) {
+                    *o++ = uchar(c);
+                } else if (c < 0x800) {
+                    *o++ = uchar(0xC0 | (c >> 6));
+                    *o++ = uchar(0x80 | (c & 0x3F));
+                } else if (c == kLineBreak) {
+                    *o++ = '\r';
+                    *o++ = '\n';
+                } else if (QChar::isHighSurrogate(c)) {
+                    m_high = c;
+                } else if (QChar::isLowSurrogate(c)) {
+                    cannotWrite(m_encoding);
+                } else {
+                    *o++ = uchar(0xE0 | (c >> 12));
+                    *o++ = uchar(0x80 | ((c >> 6) & 0x3F));
+                    *o++ = uchar(0x80 | (c & 0x3F));
+                }
+            }
+        }
+        m_out = reinterpret_cast<char*>(o);
+    }
+
+    Encoding m_encoding;
+    BlockWriter m_writer;
+    char* m_block;       // the block being filled
+    char* m_out;         // where in it the next byte goes
+    char16_t m_high = 0; // a high surrogate waiting for its low one
+};
 
 } // namespace
 
@@ -619,23 +942,26 @@ QString withReferences(QStringView text, Encoding encoding) {
     return out;
 }
 
-void write(const QString& path, QStringView text, Encoding encoding) {
+bool canWriteAll(const Pieces& page, Encoding encoding) {
+    Scan scan(encoding, true);
+    page([&](QStringView piece) { scan.add(piece); });
+    return scan.allWritable();
+}
+
+bool surelyWritable(const Pieces& characters, Encoding encoding) {
+    Scan scan(encoding, false);
+    characters([&](QStringView piece) { scan.add(piece); });
+    return scan.allWritable();
+}
+
+void write(const QString& path, const Pieces& page, Encoding encoding) {
     SafeFile file(path);
     file.open();
-    // Encoded and written in pieces, so a large page is never held a second time as one block
+    // Encoded a block at a time, so that a large page is never held a second time as one block
     // of bytes.
-    constexpr qsizetype kChunk = 1 << 16;
-    QByteArray bytes;
-    for (qsizetype p = 0; p < text.size();) {
-        qsizetype cut = qMin(p + kChunk, text.size());
-        if (cut < text.size() && text[cut - 1].isHighSurrogate())
-            ++cut;
-        if (!encodeChunk(text.sliced(p, cut - p), encoding, bytes))
-            throw EConvertError(QStringLiteral("The page holds characters that %1 cannot write")
-                                    .arg(encodingName(encoding)));
-        file.write(bytes.constData(), bytes.size());
-        p = cut;
-    }
+    Encoder encoder(encoding, file);
+    page([&](QStringView piece) { encoder.add(piece); });
+    encoder.finish();
     file.commit();
 }
 

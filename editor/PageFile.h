@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <optional>
 
 namespace PageFile {
@@ -70,9 +71,24 @@ Unencodable findUnencodable(QStringView text, Encoding encoding);
 // reference ("&#8364;"), one per code point.
 QString withReferences(QStringView text, Encoding encoding);
 
-// Writes text, which must hold only characters encoding can write, to path, through SafeFile:
-// raises EFCreateError or EWriteError, and the old file stays whole.
-void write(const QString& path, QStringView text, Encoding encoding);
+// A page given in pieces: called with take, it gives take the page's pieces in order, each
+// line break as U+2029 (as the text control holds it; Memo::readPieces) or as CR LF.
+using Pieces = std::function<void(const std::function<void(QStringView)>& take)>;
+
+// Whether encoding can write every character of the page (findUnencodable says which, in page
+// text).
+bool canWriteAll(const Pieces& page, Encoding encoding);
+
+// Whether encoding can surely write each of the characters given, taken one by one: a quick
+// first look over text that holds every character of a page and perhaps more
+// (Memo::readStore). A surrogate counts as one it cannot, paired or not: two halves that
+// meet in that text need not meet in the page.
+bool surelyWritable(const Pieces& characters, Encoding encoding);
+
+// Writes the page, which must hold only characters encoding can write, to path through
+// SafeFile, each U+2029 as CR LF: raises EFCreateError, EWriteError, or EConvertError at a
+// character encoding cannot write, and the old file then stays whole.
+void write(const QString& path, const Pieces& page, Encoding encoding);
 
 // The UTF-16 code units that Qt's text control turns into line breaks of its own: a page
 // holding one would silently change at its next save.

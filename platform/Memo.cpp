@@ -9,6 +9,12 @@
 #include <emmintrin.h>
 #endif
 
+#if KEDO_QT_TEXT_PRIVATE
+#include <QtGlobal>
+#include <cstring>
+#include <private/qtextdocument_p.h>
+#endif
+
 Memo::Memo(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {
     // Every change of the document, typed, pasted, undone or made here, ends the kept page.
     connect(doc(), &QTextDocument::contentsChange, this, &Memo::dropText);
@@ -62,6 +68,50 @@ qsizetype countBlockSeparators(QStringView text) {
     return count;
 }
 
+#if KEDO_QT_TEXT_PRIVATE
+
+// Qt keeps a document's characters in one buffer, and its text as fragments of that buffer in
+// order: read there, a large page is saved without the copy toRawText makes, whose fresh
+// memory costs more than writing the file. Qt's private layout is only relied on in the Qt
+// version it was compiled against, and once it has read a small edited document exactly as
+// toRawText does.
+void readFragments(const QTextDocument* doc, const std::function<void(QStringView)>& take) {
+    const QTextDocumentPrivate* d = QTextDocumentPrivate::get(doc);
+    const QString buffer = d->buffer(); // shared, not copied
+    const QChar* const chars = buffer.constData();
+    // The document ends in a block separator that is no part of its text.
+    qsizetype left = qsizetype(d->length()) - 1;
+    for (auto it = d->begin(); it != d->end() && left > 0; ++it) {
+        const QTextFragmentData* f = *it;
+        const qsizetype n = qMin(qsizetype(f->size_array[0]), left);
+        take(QStringView(chars + f->stringPosition, n));
+        left -= n;
+    }
+}
+
+bool fragmentsReadable() {
+    static const bool readable = [] {
+        if (std::strcmp(qVersion(), QT_VERSION_STR) != 0)
+            return false;
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        c.insertText(QStringLiteral("first\nsecond\r\nthird"));
+        c.setPosition(3);
+        c.insertText(QStringLiteral("[inserted\nline]"));
+        c.setPosition(8);
+        c.setPosition(12, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral("\nlast"));
+        QString read;
+        readFragments(&doc, [&](QStringView piece) { read += piece; });
+        return read == doc.toRawText();
+    }();
+    return readable;
+}
+
+#endif
+
 } // namespace
 
 QString Memo::toPageText(QString docText) {
@@ -109,6 +159,26 @@ QString Memo::text() const {
         m_textValid = true;
     }
     return m_text;
+}
+
+void Memo::readPieces(const std::function<void(QStringView)>& take) const {
+#if KEDO_QT_TEXT_PRIVATE
+    if (!m_textValid && fragmentsReadable()) {
+        readFragments(doc(), take);
+        return;
+    }
+#endif
+    take(text());
+}
+
+void Memo::readStore(const std::function<void(QStringView)>& take) const {
+#if KEDO_QT_TEXT_PRIVATE
+    if (!m_textValid && fragmentsReadable()) {
+        take(QTextDocumentPrivate::get(doc())->buffer());
+        return;
+    }
+#endif
+    take(text());
 }
 
 void Memo::dropText() {

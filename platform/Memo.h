@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringView>
+#include <functional>
 
 class QPlainTextEdit;
 class QTextDocument;
@@ -24,6 +26,15 @@ public:
     // first change drops it, so that typing never pays for the length of the page.
     QString text() const;
     int length() const;
+    // The whole page read straight through, without a copy of it: take is given its pieces in
+    // order, each line break as U+2029 (or, while the page text is kept, as CR LF). A piece is
+    // valid during its call only, and the page must not change meanwhile.
+    void readPieces(const std::function<void(QStringView)>& take) const;
+    // Text holding every character of the page and perhaps more, read as readPieces is: what
+    // the text control stores of every text it was given, text since deleted too, in no order.
+    // A quick first look at which characters the page may hold; without a look into the
+    // control's store, the page itself.
+    void readStore(const std::function<void(QStringView)>& take) const;
 
     // Replaces the whole text (line breaks may be CR LF, CR or LF); clears the undo history.
     // The text is not kept: the document holds the page from then on.

@@ -151,10 +151,16 @@ void SafeFile::write(const char* data, qsizetype size) {
     // file-size limit) as success when it is flushed, and commits the cut file.
     const int fd = m_save ? m_save->handle() : m_fd;
     m_touched = true;
-    if (fd >= 0 && writeFully(fd, data, size))
+    if (fd >= 0 && writeFully(fd, data, size)) {
+#ifdef Q_OS_LINUX
+        // The disk starts on each piece as it comes, so that the flush to disk at the commit,
+        // which makes the new content safe, has less left to wait for. No promise in itself.
+        ::sync_file_range(fd, off_t(m_written), off_t(size), SYNC_FILE_RANGE_WRITE);
+#endif
         m_written += size;
-    else
+    } else {
         m_failed = true;
+    }
 #else
     m_failed = !m_save || m_save->write(data, size) != size;
 #endif

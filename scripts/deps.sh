@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
     libgtest-dev googletest libbenchmark-dev libxcb-damage0-dev
     libmspack-dev mscompress
     fonts-liberation libfontconfig-dev

@@ -8,8 +8,10 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -125,6 +127,59 @@ TEST_F(ChildFile, APageKeepsItsEncodingAndAsksBeforeACharacterItCannotWrite) {
             EXPECT_EQ(readAll(file), c.saved);
             EXPECT_TRUE(prompts.choices.empty());
         }
+    }
+}
+
+// A save first looks at everything the text control stores, deleted text too: what it finds
+// there is only a reason to look at the page itself, and the question is asked, or not, by
+// what the page holds.
+TEST_F(ChildFile, ThePageItselfDecidesTheQuestion) {
+    const QString high(QChar(0xd83d)), low(QChar(0xde00));
+    struct Edit {
+        int at, length; // the selection replaced; at -1: the end of the page
+        QString text;
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;
+        std::vector<Edit> edits;
+        std::optional<int> choice; // the button chosen; none: no question
+        QByteArray saved;
+    };
+    const Case cases[] = {
+        {"windows-1252, a character it lacks typed and deleted",
+         "caf\xe9",
+         {{-1, 0, QString::fromUtf8("\xc4\x80")}, {4, 1, QString()}},
+         std::nullopt,
+         "caf\xe9"},
+        {"utf-8, two lone halves that meet only in the store",
+         "caf\xc3\xa9",
+         {{1, 0, high}, {-1, 0, low}},
+         0,
+         "c&#55357;af\xc3\xa9&#56832;"},
+        {"utf-8, a pair whose halves came apart in the store",
+         "a\xc3\xa9",
+         {{1, 0, high + QStringLiteral("x") + low}, {2, 1, QString()}},
+         std::nullopt,
+         "a\xf0\x9f\x98\x80\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.asked.clear();
+        const QString file = path(QStringLiteral("page.htm"));
+        writeAll(file, c.file);
+        TMDIEdit doc(&frame);
+        doc.LoadDocument(file);
+        for (const Edit& e : c.edits) {
+            doc.page().setSelection(e.at < 0 ? doc.page().length() : e.at, e.length);
+            doc.page().replaceSelection(e.text);
+        }
+        if (c.choice)
+            prompts.choices.push_back(*c.choice);
+        item(doc, "mFileSave")->trigger();
+        EXPECT_EQ(readAll(file), c.saved);
+        EXPECT_EQ(prompts.asked.size(), c.choice ? 1u : 0u);
+        EXPECT_FALSE(doc.page().modified());
     }
 }
 
@@ -251,23 +306,32 @@ TEST_F(ChildFile, FailedSaveIsReportedAndThePageStaysChanged) {
 }
 
 TEST_F(ChildFile, AWriteThatStopsShortIsReportedAndLeavesTheOldPage) {
-    const QString file = path(QStringLiteral("page.htm"));
-    const QByteArray old(100, 'o');
-    writeAll(file, old);
-    TMDIEdit doc(&frame);
-    doc.LoadDocument(file);
-    doc.page().setCaret(0);
-    doc.page().replaceSelection(QString(300, QLatin1Char('n')));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit lowered = saved;
-    lowered.rlim_cur = 150; // the file may not grow past 150 bytes
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    item(doc, "mFileSave")->trigger();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Stream write error.")});
-    EXPECT_EQ(readAll(file), old);
-    EXPECT_TRUE(doc.page().modified());
+    // A small page, and one of many blocks that stops in a later block.
+    const struct {
+        int typed;
+        rlim_t limit; // the file may not grow past it
+    } cases[] = {{300, 150}, {700 * 1024, 300 * 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts.asked.clear();
+        const QString file = path(QStringLiteral("page.htm"));
+        const QByteArray old(100, 'o');
+        writeAll(file, old);
+        TMDIEdit doc(&frame);
+        doc.LoadDocument(file);
+        doc.page().setCaret(0);
+        doc.page().replaceSelection(QString(c.typed, QLatin1Char('n')));
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit lowered = saved;
+        lowered.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        item(doc, "mFileSave")->trigger();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Stream write error.")});
+        EXPECT_EQ(readAll(file), old);
+        EXPECT_TRUE(doc.page().modified());
+    }
 }
 
 TEST_F(ChildFile, SaveThroughALinkWritesTheFileItNamesAndKeepsItsPermissions) {

@@ -1,7 +1,9 @@
 #include "Memo.h"
 
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -111,6 +113,59 @@ TEST_F(MemoFixture, EveryCharacterComesBackAsStored) {
     EXPECT_EQ(memo.text(), page);
     memo.setSelection(0, memo.length());
     EXPECT_EQ(memo.selectedText(), page);
+}
+
+// The page read in pieces is the page, after edits of every kind that split, join and undo
+// the control's store; and the store holds every character the page holds.
+TEST_F(MemoFixture, PiecesAndStoreFollowEveryEdit) {
+    QRandomGenerator rng(7);
+    const QString bits[] = {
+        QStringLiteral("a"),    QStringLiteral("<P>"),  QStringLiteral("\r\n"),
+        QStringLiteral("\n"),   QStringLiteral("\r"),   QString::fromUtf8("\xc3\xa9\xe2\x82\xac"),
+        QString(QChar(0xd83d)), QString(QChar(0xde00)), QString()};
+    auto randomText = [&] {
+        QString t;
+        for (int n = int(rng.bounded(5)); n > 0; --n)
+            t += bits[rng.bounded(int(std::size(bits)))];
+        return t;
+    };
+    auto pieces = [&] {
+        QString read;
+        memo.readPieces([&](QStringView piece) { read += piece; });
+        return Memo::toPageText(read);
+    };
+    memo.setText(QStringLiteral("first\r\nsecond\nthird"));
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const int action = int(rng.bounded(10));
+        if (action == 0 && memo.canUndo()) {
+            memo.undo();
+        } else if (action == 1) {
+            Memo::EditGroup group(memo);
+            for (int i = 0; i < 3; ++i) {
+                memo.setCaret(int(rng.bounded(memo.length() + 1)));
+                memo.replaceSelection(randomText());
+            }
+        } else {
+            const int start = int(rng.bounded(memo.length() + 1));
+            memo.setSelection(start, int(rng.bounded(6)));
+            memo.replaceSelection(randomText());
+        }
+        // Read from the control's store first, then from the page text it keeps once made.
+        const QString before = pieces();
+        QString store;
+        memo.readStore([&](QStringView piece) { store += piece; });
+        const QString page = memo.text();
+        EXPECT_EQ(before, page);
+        EXPECT_EQ(pieces(), page);
+        const std::set<char16_t> stored(store.utf16(), store.utf16() + store.size());
+        for (const QChar c : page)
+            if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+                EXPECT_TRUE(stored.count(c.unicode())) << "U+" << std::hex << c.unicode();
+            }
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST(MemoConversion, LineBreaksConvertBothWays) {
