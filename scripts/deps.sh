@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the programs need, when missing. The
 # desktop tests need an X server, a window manager, X input and clipboard tools, screenshots,
-# and a real platform theme to set a dark colour scheme with.
+# a real platform theme to set a dark colour scheme with, and the X session library for a
+# session manager of their own.
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 
@@ -9,11 +10,11 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev googletest libbenchmark-dev libxcb-damage0-dev
-    libmspack-dev mscompress
+    libmspack-dev mscompress zlib1g-dev
     fonts-liberation libfontconfig-dev
     dbus dbus-bin desktop-file-utils appstream xdg-utils
     clang-format-14
-    xvfb openbox xdotool x11-utils xclip imagemagick qt6ct
+    xvfb openbox xdotool x11-utils xclip imagemagick qt6ct libsm-dev
     "$@"
 )
 

@@ -40,17 +40,35 @@ QByteArray newPageBytes(const QByteArray& typed) {
            "\r\n \r\n</BODY>\r\n</HTML>\r\n";
 }
 
-void KedoTest::startKedo(const QProcessEnvironment& extra) {
+bool KedoTest::showFrame(const QProcessEnvironment& extra) {
     m_kedo = &session().start(QStringLiteral("kedo"), {}, extra);
     m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
-    ASSERT_TRUE(m_frame) << "no frame window: " << m_kedo->describe().toStdString() << "; "
-                         << session().describeDisplay().toStdString();
+    if (!m_frame) {
+        ADD_FAILURE() << "no frame window: " << m_kedo->describe().toStdString() << "; "
+                      << session().describeDisplay().toStdString();
+        return false;
+    }
     // Shown maximised: it covers the screen's width once the window manager has placed it.
-    ASSERT_TRUE(Desktop::poll([this] { return session().geometry(m_frame).width() == 1280; }))
-        << "the frame is not maximised";
+    if (!Desktop::poll([this] { return session().geometry(m_frame).width() == 1280; })) {
+        ADD_FAILURE() << "the frame is not maximised";
+        return false;
+    }
+    return true;
+}
+
+void KedoTest::startKedo(const QProcessEnvironment& extra) {
+    ASSERT_TRUE(showFrame(extra));
     ASSERT_TRUE(session().waitForFocus(m_frame)) << "the frame never got the keyboard focus";
     // The pointer rests where no tooltip opens and nothing is highlighted.
     session().moveMouse(QPoint(640, 1000));
+}
+
+Window KedoTest::startKedoWithDialog(const QString& title, const QProcessEnvironment& extra) {
+    if (!showFrame(extra))
+        return Window();
+    const Window dialog = waitForDialog(title);
+    session().moveMouse(QPoint(640, 1000));
+    return dialog;
 }
 
 QRect KedoTest::frameRect() {

@@ -10,6 +10,7 @@
 // bar's place, and again for each menu item clicked, as the bar changes with the pages open.
 //
 //   startKedo()            the frame is shown maximised and has the keyboard focus
+//   startKedoWithDialog(t) the frame is shown maximised and a dialog titled t has the focus
 //   newPage()              File > New, OK: an "Untitled" page, caret on its empty line
 //   openPage(path)         File > Open through the real file dialog, path typed
 //   saveAs(path)           File > Save As through the real save dialog, path typed
@@ -30,6 +31,9 @@ QByteArray newPageBytes(const QByteArray& typed);
 class KedoTest : public Desktop::DesktopTest {
 protected:
     void startKedo(const QProcessEnvironment& extra = QProcessEnvironment());
+    // For a start that opens a dialog over the frame at once (the recovery offer).
+    Desktop::Window startKedoWithDialog(const QString& title,
+                                        const QProcessEnvironment& extra = QProcessEnvironment());
     Desktop::Program& kedo() { return *m_kedo; }
     Desktop::Window frame() const { return m_frame; }
     // The frame's client area on the screen.
@@ -65,6 +69,8 @@ protected:
     std::vector<Desktop::Window> popups();
 
 private:
+    // Starts the editor and waits for its frame, shown maximised; false after a failure.
+    bool showFrame(const QProcessEnvironment& extra);
     // The first drop-down of the editor that is open and not at notAt.
     QRect waitForPopup(const QRect& notAt = QRect());
     bool waitForNoPopup();
