@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -99,6 +100,9 @@ bool RecoveryStore::open(QString* why) {
     };
     if (isOpen())
         return true;
+    // Past the file-size limit the kernel would end the program, pages and all; ignored, the
+    // write fails, and the copy before it stays.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!makeFolders(m_folder))
         return fail(systemError());
     struct stat st {};
