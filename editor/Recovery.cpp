@@ -19,6 +19,7 @@ struct RecoveryCopies::Page {
     QTextDocument* text = nullptr;
     QString path; // of the copy
     QTimer* idle = nullptr;
+    QTimer* due = nullptr; // the longest wait for a copy
     DocumentSnapshot* snapshot = nullptr;
     bool current = true;  // the text as it stands is in the copy, or needs none
     bool hasCopy = false; // a copy is on disk, or on its way there
@@ -59,6 +60,12 @@ void RecoveryCopies::setIdleDelay(int ms) {
         p->idle->setInterval(ms);
 }
 
+void RecoveryCopies::setLongestWait(int ms) {
+    m_longestWait = ms;
+    for (Page* p : std::as_const(m_pages))
+        p->due->setInterval(ms);
+}
+
 void RecoveryCopies::watch(TMDIEdit* doc) {
     if (m_ended || m_pages.contains(doc))
         return;
@@ -69,13 +76,19 @@ void RecoveryCopies::watch(TMDIEdit* doc) {
     page->idle = new QTimer(this);
     page->idle->setSingleShot(true);
     page->idle->setInterval(m_idleDelay);
+    page->due = new QTimer(this);
+    page->due->setSingleShot(true);
+    page->due->setInterval(m_longestWait);
     page->snapshot = new DocumentSnapshot(page->text, this);
     m_pages.insert(doc, page);
 
-    connect(page->idle, &QTimer::timeout, this, [page] {
+    // A copy being read carries the edits made meanwhile: it goes on rather than beginning again.
+    const auto begin = [page] {
         if (!page->snapshot->running())
             page->snapshot->start();
-    });
+    };
+    connect(page->idle, &QTimer::timeout, this, begin);
+    connect(page->due, &QTimer::timeout, this, begin);
     connect(page->snapshot, &DocumentSnapshot::finished, this,
             [this, page](const QStringList& pieces) { snapshotTaken(*page, pieces); });
     page->connections << connect(page->text, &QTextDocument::contentsChange, this,
@@ -105,11 +118,14 @@ void RecoveryCopies::changed(Page& page) {
         return;
     page.current = false;
     page.idle->start(); // again from the start: the copy waits for a pause
+    if (!page.due->isActive())
+        page.due->start();
 }
 
 void RecoveryCopies::saved(Page& page) {
     // Saved, or undone back to what was saved: the file holds the page.
     page.idle->stop();
+    page.due->stop();
     page.snapshot->cancel();
     page.current = true;
     if (page.hasCopy && !m_ended)
@@ -125,6 +141,7 @@ void RecoveryCopies::snapshotTaken(Page& page, const QStringList& pieces) {
     // Edits made while it was read are in it.
     page.current = true;
     page.idle->stop();
+    page.due->stop();
 }
 
 void RecoveryCopies::adopt(TMDIEdit* doc, const QString& oldCopy) {
@@ -133,6 +150,7 @@ void RecoveryCopies::adopt(TMDIEdit* doc, const QString& oldCopy) {
     if (!page || m_ended)
         return;
     page->idle->stop();
+    page->due->stop();
     page->snapshot->cancel();
     m_writer->write(page->path, headerOf(doc), {page->text->toRawText()});
     m_writer->remove(oldCopy);
@@ -147,6 +165,7 @@ void RecoveryCopies::writeAllNow() {
         if (page->current || !page->text->isModified())
             continue;
         page->idle->stop();
+        page->due->stop();
         page->snapshot->cancel();
         m_writer->write(page->path, headerOf(page->doc), DocumentSnapshot::takeNow(page->text));
         page->hasCopy = true;
@@ -161,6 +180,7 @@ void RecoveryCopies::closed(TMDIEdit* doc) {
     if (!page)
         return;
     page->idle->stop();
+    page->due->stop();
     page->snapshot->cancel();
     if (page->hasCopy && !m_ended)
         m_writer->remove(page->path);
@@ -177,6 +197,7 @@ void RecoveryCopies::forget(TMDIEdit* doc) {
         disconnect(c);
     page->snapshot->cancel();
     delete page->idle;
+    delete page->due;
     delete page->snapshot;
     delete page;
 }
@@ -187,6 +208,7 @@ void RecoveryCopies::endSession() {
     m_ended = true;
     for (Page* page : std::as_const(m_pages)) {
         page->idle->stop();
+        page->due->stop();
         page->snapshot->cancel();
     }
     m_writer->drain();
@@ -199,6 +221,11 @@ void RecoveryCopies::drain() {
 
 int RecoveryCopies::written() const {
     return m_writer->written();
+}
+
+bool RecoveryCopies::copying(const TMDIEdit* doc) const {
+    const Page* page = m_pages.value(doc);
+    return page && page->snapshot->running();
 }
 
 QString RecoveryCopies::copyPathOf(const TMDIEdit* doc) const {

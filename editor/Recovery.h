@@ -1,7 +1,7 @@
 // Recovery copies of the changed pages, so that no way of ending the program loses more than
 // the last moments of typing. Every changed page, saved or never saved, gets a copy a little
-// after typing pauses (idleDelay()), read from the page in slices between keys and written on
-// a thread of its own, and at once when the program is told to end (writeAllNow). A copy goes
+// after typing pauses, read from the page in slices between keys and written on a thread of its
+// own, and at once when the program is told to end (writeAllNow). A copy goes
 // when its page is saved, is back as it was saved, is closed after the close query, and with
 // every other copy when the program ends through Exit (endSession); otherwise it stays, for the
 // next start to offer.
@@ -25,9 +25,12 @@ public:
     RecoveryCopies(TMDIMain& frame, RecoveryStore& store, QObject* parent = nullptr);
     ~RecoveryCopies() override;
 
+    // A copy is begun once typing has paused this long, and at the latest this long after the
+    // first change it does not hold, pause or no pause.
     static constexpr int kIdleDelayMs = 2000;
-    int idleDelay() const { return m_idleDelay; }
+    static constexpr int kLongestWaitMs = 10000;
     void setIdleDelay(int ms);
+    void setLongestWait(int ms);
 
     // Watches doc: the frame's pages are watched from the moment it shows them.
     void watch(TMDIEdit* doc);
@@ -47,6 +50,8 @@ public:
     int written() const;
     // Where doc's copy is kept (empty for a page not watched).
     QString copyPathOf(const TMDIEdit* doc) const;
+    // A copy of doc is being read from the page now.
+    bool copying(const TMDIEdit* doc) const;
 
 private:
     struct Page;
@@ -61,5 +66,6 @@ private:
     QHash<const TMDIEdit*, Page*> m_pages;
     int m_nextPage = 1;
     int m_idleDelay = kIdleDelayMs;
+    int m_longestWait = kLongestWaitMs;
     bool m_ended = false;
 };

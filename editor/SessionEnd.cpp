@@ -71,6 +71,8 @@ void SessionEnd::quit() {
             m_copies->endSession();
     } else if (m_copies) {
         m_copies->writeAllNow();
+    } else {
+        return; // nowhere to keep the pages: the frame's close asks about them
     }
     m_frame.closeWithoutQuery();
 }

@@ -1,12 +1,13 @@
 #include "DocumentSnapshot.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
 
 // Pieces grow to about this size before a new one is begun.
-constexpr qsizetype kPieceTarget = 1 << 16;
+constexpr qsizetype kPieceTarget = 1 << 14;
 // An edit that adds more than this to the part already copied begins the copy again, at the
 // cost of slices to come, rather than reading that much at once.
 constexpr int kLargestCarried = 1 << 18;
@@ -43,6 +44,10 @@ void DocumentSnapshot::cancel() {
 QString DocumentSnapshot::read(int from, int to) const {
     if (to <= from)
         return QString();
+    // Within one line of ordinary length (a key typed) the line's own text is the cheapest way.
+    const QTextBlock block = m_doc->findBlock(from);
+    if (to < block.position() + block.length() && block.length() <= 4 * m_pieceChars)
+        return block.text().mid(from - block.position(), to - from);
     QTextCursor c(m_doc);
     c.setPosition(from);
     c.setPosition(to, QTextCursor::KeepAnchor);
@@ -59,14 +64,30 @@ bool DocumentSnapshot::step() {
     QElapsedTimer clock;
     clock.start();
     const int length = docLength(m_doc);
-    do {
-        int to = int(qMin<qsizetype>(length, m_read + m_pieceChars));
-        // A surrogate pair is never cut in two.
-        if (to < length && m_doc->characterAt(to - 1).isHighSurrogate())
-            ++to;
-        append(read(int(m_read), to));
-        m_read = to;
-    } while (m_read < length && clock.nsecsElapsed() < qint64(m_sliceUs) * 1000);
+    // Line by line where lines are short: a cursor costs more than a line's own text.
+    QTextBlock block = m_doc->findBlock(int(m_read));
+    while (m_read < length) {
+        const int offset = int(m_read) - block.position();
+        const int rest = block.length() - 1 - offset; // up to the line's break
+        if (rest <= m_pieceChars) {
+            append(offset == 0 ? block.text() : block.text().mid(offset));
+            m_read += rest;
+            block = block.next();
+            if (block.isValid()) {
+                append(QString(QChar::ParagraphSeparator));
+                ++m_read;
+            }
+        } else {
+            int to = int(m_read) + m_pieceChars;
+            // A surrogate pair is never cut in two.
+            if (m_doc->characterAt(to - 1).isHighSurrogate())
+                ++to;
+            append(read(int(m_read), to));
+            m_read = to;
+        }
+        if (clock.nsecsElapsed() >= qint64(m_sliceUs) * 1000)
+            break;
+    }
     if (m_read < length)
         return true;
     finish();

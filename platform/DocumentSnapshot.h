@@ -25,7 +25,8 @@ public:
     // The whole text at once, as finished() gives it: for when there is no time left to wait.
     static QStringList takeNow(const QTextDocument* doc);
 
-    // How long one slice may read (microseconds), at least one piece of pieceChars characters.
+    // How long one slice may read (microseconds): at least one line, or pieceChars characters
+    // of a longer one.
     void setSliceMicroseconds(int us) { m_sliceUs = us; }
     void setPieceChars(int chars) { m_pieceChars = qMax(2, chars); }
     // Reads one slice now; false once the copy is finished (or none is running).
@@ -50,6 +51,6 @@ private:
     QStringList m_pieces;
     qsizetype m_read = 0; // characters of the document copied so far
     bool m_running = false;
-    int m_sliceUs = 200;
-    int m_pieceChars = 4096;
+    int m_sliceUs = 5;
+    int m_pieceChars = 1024;
 };

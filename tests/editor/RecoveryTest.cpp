@@ -81,6 +81,7 @@ TEST_F(Recovery, ACopyIsWrittenOnceTypingPauses) {
     type(untitled, QStringLiteral("new"));
     // Typing goes on: nothing is written while the pause has not come.
     copies->setIdleDelay(60000);
+    copies->setLongestWait(60000);
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     copies->drain();
@@ -106,6 +107,22 @@ TEST_F(Recovery, ACopyIsWrittenOnceTypingPauses) {
     type(untitled, QStringLiteral("er"));
     ASSERT_TRUE(waitForWritten(3));
     EXPECT_EQ(copyOf(untitled).copy.text, QStringLiteral("<HTML>newer\r\n</HTML>\r\n"));
+}
+
+TEST_F(Recovery, TypingWithoutAPauseStillGetsACopyAfterTheLongestWait) {
+    copies->setIdleDelay(60000);
+    copies->setLongestWait(50);
+    TMDIEdit* doc = newPage();
+    // A key every few milliseconds: the pause never comes.
+    for (int i = 0; i < 200 && copies->written() == 0; ++i) {
+        type(doc, QStringLiteral("k"));
+        QTest::qWait(5);
+    }
+    copies->drain();
+    ASSERT_EQ(copies->written(), 1);
+    const RecoveryFile::Decoded d = copyOf(doc);
+    ASSERT_TRUE(d.ok()) << d.problem.toStdString();
+    EXPECT_TRUE(d.copy.text.startsWith(QStringLiteral("<HTML>kk"))) << d.copy.text.toStdString();
 }
 
 TEST_F(Recovery, ACopyGoesWhenItsPageNeedsNoneAndStaysOtherwise) {

@@ -1,0 +1,185 @@
+// One typed character in a page of 20 MB (lines of 50 characters), with recovery copies on
+// against the same editor with them off, in the same run. Two ways of typing with them on:
+//   Typing   keys come faster than the pause that starts a copy (the idle delay as shipped);
+//   Copying  every key comes while a copy of the page is being read (no idle delay at all), so
+//            the key pays for what a copy in progress costs it: the edit carried into the copy,
+//            and a slice of reading that may stand before the key's drawing.
+// Each key goes the way of a real one through QTest and the window is drawn after it, as in the
+// keystroke benchmark. After each run the side with copies writes what it still owes at once,
+// outside the timing, so that nothing of it spills into another run.
+#include "Recovery.h"
+#include "BenchMain.h"
+#include "Child.h"
+#include "Main.h"
+#include "RecoveryStore.h"
+#include "support/PageMaker.h"
+
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <memory>
+
+namespace {
+
+const QSize kPageSize(900, 600);
+constexpr int kMegabytes = 20;
+
+struct Setup {
+    QTemporaryDir dir;
+    std::unique_ptr<TMDIMain> frame;
+    std::unique_ptr<RecoveryStore> store;
+    std::unique_ptr<RecoveryCopies> copies;
+    QPlainTextEdit* edit = nullptr;
+    TMDIEdit* doc = nullptr;
+    int typed[3] = {};
+};
+
+std::unique_ptr<Setup>& setupFor(bool recovery) {
+    static std::unique_ptr<Setup> sides[2];
+    return sides[recovery ? 1 : 0];
+}
+
+Setup* open(bool recovery) {
+    std::unique_ptr<Setup>& s = setupFor(recovery);
+    if (s)
+        return s->edit ? s.get() : nullptr;
+    s = std::make_unique<Setup>();
+    static const QByteArray page = makePage(kMegabytes * 1000 * 1000, kMegabytes * 1000 * 20);
+    const QString path = s->dir.filePath(QStringLiteral("page.htm"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(page) != page.size())
+        return nullptr;
+    f.close();
+    s->frame = std::make_unique<TMDIMain>();
+    if (recovery) {
+        s->store = std::make_unique<RecoveryStore>(s->dir.filePath(QStringLiteral("recovery")));
+        if (!s->store->open())
+            return nullptr;
+        s->copies = std::make_unique<RecoveryCopies>(*s->frame, *s->store);
+    }
+    s->frame->resize(kPageSize + QSize(400, 400));
+    s->doc = s->frame->openPath(path);
+    s->frame->show();
+    QApplication::processEvents();
+    auto* edit = s->frame->findChild<QPlainTextEdit*>(QStringLiteral("EditMemo"));
+    auto* window =
+        edit ? qobject_cast<QMdiSubWindow*>(edit->parentWidget()->parentWidget()) : nullptr;
+    if (!window)
+        return nullptr;
+    window->resize(window->size() + kPageSize - edit->size());
+    QApplication::processEvents();
+    if (edit->size() != kPageSize)
+        return nullptr;
+    s->edit = edit;
+    return s.get();
+}
+
+enum Where { Start, Middle, End };
+enum Side { Off, Typing, Copying };
+
+int lineFor(Where where, const QTextDocument* doc, int key) {
+    switch (where) {
+    case Start:
+        return key;
+    case Middle:
+        return doc->blockCount() / 2 + key;
+    case End:
+        break;
+    }
+    return doc->blockCount() - 1 - key;
+}
+
+void typeKeys(benchmark::State& state, Side side) {
+    const Where where = Where(state.range(0));
+    Setup* s = open(side != Off);
+    if (!s) {
+        state.SkipWithError("the page could not be set up");
+        return;
+    }
+    if (s->copies)
+        s->copies->setIdleDelay(side == Copying ? 0 : RecoveryCopies::kIdleDelayMs);
+    QPlainTextEdit* edit = s->edit;
+    QTextDocument* doc = edit->document();
+    const int length = doc->characterCount();
+    int& typed = s->typed[where];
+    const int typedBefore = typed;
+    if (side == Copying) {
+        // A key before the timed ones begins the copy that the timed keys come during.
+        edit->setTextCursor(QTextCursor(doc->findBlockByNumber(lineFor(where, doc, typed++))));
+        QTest::keyClick(edit, Qt::Key_X);
+        QApplication::processEvents();
+    }
+    int duringACopy = 0; // keys that came while a copy was being read
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QTextBlock line = doc->findBlockByNumber(lineFor(where, doc, typed++));
+        edit->setTextCursor(QTextCursor(line));
+        QApplication::processEvents();
+        if (s->copies && s->copies->copying(s->doc))
+            ++duringACopy;
+        state.ResumeTiming();
+        QTest::keyClick(edit, Qt::Key_X);
+        QApplication::processEvents();
+    }
+    if (s->copies)
+        s->copies->writeAllNow();
+    const int keys = int(state.iterations());
+    if (side == Copying && duringACopy != keys)
+        state.SkipWithError("a key came while no copy was being read");
+    else if (side == Typing && duringACopy != 0)
+        state.SkipWithError("a copy was being read while keys came faster than the pause");
+    else if (doc->characterCount() != length + typed - typedBefore ||
+             doc->findBlockByNumber(lineFor(where, doc, typed - 1)).text().front() !=
+                 QLatin1Char('x'))
+        state.SkipWithError("not every key reached the page where it was typed");
+}
+
+void BM_KeyRecoveryOff(benchmark::State& state) {
+    typeKeys(state, Off);
+}
+void BM_KeyRecoveryTyping(benchmark::State& state) {
+    typeKeys(state, Typing);
+}
+void BM_KeyRecoveryCopying(benchmark::State& state) {
+    typeKeys(state, Copying);
+}
+
+void cases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"at"});
+    for (const int where : {Start, Middle, End})
+        b->Args({where});
+    b->Iterations(200)->Repetitions(31)->Unit(benchmark::kMillisecond);
+    bench::reportAggregates(b);
+}
+
+BENCHMARK(BM_KeyRecoveryOff)->Apply(cases);
+BENCHMARK(BM_KeyRecoveryTyping)->Apply(cases);
+BENCHMARK(BM_KeyRecoveryCopying)->Apply(cases);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    std::vector<bench::Ratio> ratios;
+    for (const char* at : {"0", "1", "2"}) {
+        auto name = [&](const char* benchmark) {
+            return std::string(benchmark) + "/at:" + at + "/iterations:200/repeats:31";
+        };
+        ratios.push_back({name("BM_KeyRecoveryTyping"), name("BM_KeyRecoveryOff"), 1.1});
+        ratios.push_back({name("BM_KeyRecoveryCopying"), name("BM_KeyRecoveryOff"), 1.1});
+    }
+    bench::useOffscreen();
+    QApplication app(count, args.data());
+    const int result = bench::report(count, args.data(), ratios);
+    setupFor(false).reset(); // while the application is still there
+    setupFor(true).reset();
+    return result;
+}
