@@ -50,10 +50,11 @@ protected:
         session().key(QStringLiteral("Escape Escape"));
         EXPECT_TRUE(Desktop::poll([this] { return popups().empty(); }));
     }
-    // A saved page typed into, and a new one: what each must save once recovered.
+    // A saved page typed into, and a new one: what each must save once recovered. The saved one
+    // is UTF-8 by its bytes alone, with no declaration to say so.
     void typeIntoTwoPages() {
         m_saved = session().file(QStringLiteral("page.htm"));
-        Session::writeFile(m_saved, "<P>kept</P>\r\n");
+        Session::writeFile(m_saved, "<P>caf\xc3\xa9</P>\r\n");
         openPage(m_saved);
         session().type(QStringLiteral("typed "));
         newPage();
@@ -72,7 +73,7 @@ protected:
             << why.toStdString();
         session().key(QStringLiteral("alt+f c")); // saved: closes without a question
         save();
-        EXPECT_TRUE(session().waitForFile(m_saved, "typed <P>kept</P>\r\n", &why))
+        EXPECT_TRUE(session().waitForFile(m_saved, "typed <P>caf\xc3\xa9</P>\r\n", &why))
             << why.toStdString();
         EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
         EXPECT_EQ(files(QStringLiteral("*")), QStringList()) << "files left behind";

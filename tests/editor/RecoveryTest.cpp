@@ -294,6 +294,43 @@ TEST_F(Recovery, RecoverOpensTheGoodCopiesAsChangedPagesAndKeepsTheDamagedOne) {
     EXPECT_FALSE(QFile::exists(copies->copyPathOf(docs[0])));
 }
 
+TEST_F(Recovery, ARecoveredPageSavesInTheEncodingItHad) {
+    struct Case {
+        const char* encoding;
+        QString text; // without a declaration: the page's own encoding decides
+        QByteArray saved;
+    };
+    const Case cases[] = {
+        {"UTF-8", QStringLiteral("caf\u00e9 \u20ac"), "caf\xc3\xa9 \xe2\x82\xac"},
+        {"ISO-8859-1", QStringLiteral("caf\u00e9"), "caf\xe9"},
+        {"windows-1252", QStringLiteral("caf\u00e9 \u20ac"), "caf\xe9 \x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const QString path = file(QStringLiteral("%1.htm").arg(QLatin1String(c.encoding)));
+        {
+            RecoveryStore dead(folder());
+            ASSERT_TRUE(dead.open());
+            ASSERT_TRUE(dead.write(
+                dead.copyPath(1),
+                RecoveryFile::encode({false, path, QLatin1String(c.encoding), 0}, {c.text})));
+        }
+        prompts.dialogs.push_back([](QDialog& d) {
+            click(d, "cmdRecover");
+            return ScriptedPrompts::result(d);
+        });
+        ASSERT_TRUE(offerRecovery(frame, store, *copies));
+        ASSERT_EQ(frame.documents().size(), 1);
+        TMDIEdit* doc = frame.documents().constFirst();
+        EXPECT_EQ(PageFile::encodingName(doc->pageEncoding()), QLatin1String(c.encoding));
+        const size_t askedBefore = prompts.asked.size();
+        doc->mFileSaveClick();
+        EXPECT_EQ(prompts.asked.size(), askedBefore) << "a question on saving";
+        EXPECT_EQ(readAll(path), c.saved);
+        qDeleteAll(frame.findChildren<QMdiSubWindow*>());
+    }
+}
+
 TEST_F(Recovery, TheOfferDiscardsOnlyWhatIsCheckedAndClosingItKeepsEverything) {
     struct Case {
         const char* name;
