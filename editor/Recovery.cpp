@@ -51,6 +51,9 @@ RecoveryCopies::RecoveryCopies(TMDIMain& frame, RecoveryStore& store, QObject* p
 RecoveryCopies::~RecoveryCopies() {
     // The copies asked for reach the disk before the writer goes.
     m_writer.reset();
+    for (Page* page : std::as_const(m_pages))
+        for (const QMetaObject::Connection& c : std::as_const(page->connections))
+            disconnect(c);
     qDeleteAll(m_pages);
 }
 

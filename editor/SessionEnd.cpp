@@ -50,7 +50,7 @@ void SessionEnd::commitData(Request& request) {
         return;
     }
     if (!m_frame.queryClose()) {
-        // Said with the end of the questions: the logout stops.
+        // Not released: Qt sends the cancel as it ends the questions, and the logout stops.
         request.cancel();
         return;
     }
@@ -79,7 +79,8 @@ void SessionEnd::quit() {
 
 bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
     // Qt turns the session's end into a quit of the application, which would close the frame
-    // with its questions.
+    // with its questions. (A filter on the application sees every event: this one test is all
+    // it adds to each.)
     if (watched == qApp && event->type() == QEvent::Quit)
         quit();
     return QObject::eventFilter(watched, event);

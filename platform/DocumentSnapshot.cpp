@@ -122,13 +122,11 @@ void DocumentSnapshot::changed(int position, int removed, int added) {
     // character more at either end): the stretch is taken out and read again, which holds for
     // any stretch around the edit. Of the old text, what lay beyond the part read was never read.
     const qsizetype oldEnd = qsizetype(position) + removed;
-    const int length = docLength(m_doc);
+    const int newEnd = qMin(docLength(m_doc), position + added);
     if (m_read <= oldEnd) {
-        const int newEnd = qMin(length, position + added);
         replace(position, m_read - position, read(position, newEnd));
         m_read = newEnd;
     } else {
-        const int newEnd = qMin(length, position + added);
         replace(position, removed, read(position, newEnd));
         m_read += (newEnd - position) - removed;
     }

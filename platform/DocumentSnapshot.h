@@ -1,7 +1,7 @@
 // A copy of a page's text taken while the page stays in use. Qt's text document may only be
 // read on the thread that owns it, and reading a large one takes long, so the copy is read a
-// little at a time whenever that thread has nothing else to do, each slice taking no more than
-// a fraction of a millisecond. What is typed while the copy is being read is carried into it:
+// little at a time whenever that thread has nothing else to do, each slice taking a few
+// microseconds. What is typed while the copy is being read is carried into it:
 // the copy, once finished, is the text as it is at that moment.
 #pragma once
 
