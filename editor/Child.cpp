@@ -398,10 +398,14 @@ bool TMDIEdit::FormCloseQuery() {
 }
 
 void TMDIEdit::closeEvent(QCloseEvent* event) {
-    if (m_skipQuery || FormCloseQuery())
+    if (m_skipQuery) {
         event->accept();
-    else
+    } else if (FormCloseQuery()) {
+        event->accept();
+        emit closingAgreed();
+    } else {
         event->ignore();
+    }
 }
 
 bool TMDIEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -471,6 +475,20 @@ void TMDIEdit::startPage(const QStringList& lines, int caret) {
     // Setting the text leaves no undo step: the skeleton is where the page starts.
     memo->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     memo->setCaret(caret);
+    memo->setModified(true);
+    memo->scrollToCaret();
+}
+
+void TMDIEdit::startRecoveredPage(const QString& text, const QString& path,
+                                  PageFile::Encoding encoding) {
+    FilePath = path;
+    if (FilePath.isEmpty())
+        setWindowTitle(QStringLiteral("Untitled"));
+    else
+        setCaptionFromPath();
+    memo->setText(text);
+    m_encoding = encoding;
+    memo->setCaret(0);
     memo->setModified(true);
     memo->scrollToCaret();
 }

@@ -60,6 +60,17 @@ public:
     // read from the page's beginning; cheap enough to ask after every edit.
     QString encodingName() const;
 
+    // The encoding the page was read or last written in: a save writes it unless the page
+    // declares another.
+    PageFile::Encoding pageEncoding() const { return m_encoding; }
+    // Starts a page from its recovery copy: text as it was, a changed page, with its path (empty
+    // for a page never saved, which is then "Untitled") and the encoding it had.
+    void startRecoveredPage(const QString& text, const QString& path, PageFile::Encoding encoding);
+
+signals:
+    // The close query let the window close: the page is saved, or to be closed without saving.
+    void closingAgreed();
+
 public slots:
     void mFileSaveClick();
     void mSaveAsClick();

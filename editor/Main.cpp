@@ -348,6 +348,7 @@ void TMDIMain::addDocument(TMDIEdit* doc) {
     doc->setFocus(); // the page takes the keyboard
     mergeMenus();
     followActiveDocument();
+    emit documentAdded(doc);
 }
 
 QRect TMDIMain::newWindowPlace(QMdiSubWindow* w) {
@@ -548,15 +549,28 @@ void TMDIMain::mFileExitClick() {
     close();
 }
 
-void TMDIMain::closeEvent(QCloseEvent* event) {
+bool TMDIMain::queryClose() {
     const QList<TMDIEdit*> docs = documents();
-    for (TMDIEdit* doc : docs) {
-        if (!doc->FormCloseQuery()) {
-            event->ignore(); // one Cancel keeps everything open
+    for (TMDIEdit* doc : docs)
+        if (!doc->FormCloseQuery())
+            return false; // one Cancel keeps everything open
+    return true;
+}
+
+void TMDIMain::closeWithoutQuery() {
+    m_closeWithoutQuery = true;
+    close();
+}
+
+void TMDIMain::closeEvent(QCloseEvent* event) {
+    if (!m_closeWithoutQuery) {
+        if (!queryClose()) {
+            event->ignore();
             return;
         }
+        emit closingAgreed();
     }
-    for (TMDIEdit* doc : docs)
+    for (TMDIEdit* doc : documents())
         doc->setClosingWithoutQuery();
     event->accept();
 }

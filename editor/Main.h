@@ -75,6 +75,18 @@ public:
     // Brings the frame to the front: another copy of the editor was started.
     void activateFromAnotherStart();
 
+    // Exit's question: asks each document window in turn whether it may close; false at the
+    // first that refuses (Cancel), and those after it are not asked.
+    bool queryClose();
+    // Closes the frame, and the program with it, without asking anything: what is to be kept of
+    // the pages has been seen to.
+    void closeWithoutQuery();
+
+signals:
+    void documentAdded(TMDIEdit* doc);
+    // Every document window agreed to Exit: the frame closes, and the pages with it.
+    void closingAgreed();
+
 public slots:
     void mFileNewClick();
     void mFileOpenClick();
@@ -123,6 +135,7 @@ private:
     void fireDocumentItem(QToolButton* button, void (TMDIEdit::*item)());
 
     Viewers m_viewers;
+    bool m_closeWithoutQuery = false;
     QString m_openDialogFile; // the file chosen the last time, so each Open starts there
     RecentPages m_recent;
     std::optional<QPoint> m_lastNewPlace; // where the last new document window was put

@@ -1,15 +1,22 @@
 // The editor's entry: one copy per user, the frame, the message loop. The command line is not
 // read: Qt sees only the program's name.
 #include "DeferredIconStyle.h"
+#include "ExitSignals.h"
 #include "Help.h"
 #include "Main.h"
 #include "Prompts.h"
+#include "Recovery.h"
+#include "RecoveryOffer.h"
+#include "RecoveryStore.h"
+#include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "StartupWarmup.h"
 #include "ToolIcons.h"
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QTimer>
+#include <memory>
 
 int main(int, char** argv) {
     StartupWarmup warmup;
@@ -33,7 +40,29 @@ int main(int, char** argv) {
     TMDIMain frame;
     QObject::connect(&instance, &SingleInstance::anotherStarted, &frame,
                      &TMDIMain::activateFromAnotherStart);
+
+    // The safety net: copies of the changed pages, written at once when the program is told to
+    // end; the session's end asks as Exit does. Without a usable folder the editor runs as
+    // before, without copies.
+    RecoveryStore store(RecoveryStore::defaultFolder());
+    std::unique_ptr<RecoveryCopies> copies;
+    QString why;
+    if (store.open(&why))
+        copies = std::make_unique<RecoveryCopies>(frame, store);
+    else
+        qWarning("Kedo: no recovery copies: %s", qPrintable(why));
+    SessionEnd sessionEnd(frame, copies.get());
+    ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &ExitSignals::received, &frame, [&copies](int sig) {
+        if (copies)
+            copies->writeAllNow();
+        ExitSignals::endBy(sig);
+    });
+
     frame.showMaximized();
+    // What earlier runs left is looked for once this copy holds the user's instance.
+    if (copies)
+        QTimer::singleShot(0, &frame, [&] { offerRecovery(frame, store, *copies); });
     app.exec();
     return 0;
 }

@@ -3,7 +3,7 @@
 # desktop tests need an X server, a window manager, X input and clipboard tools, screenshots,
 # and a real platform theme to set a dark colour scheme with; GLib's launcher and the desktop's
 # file associations (xdg-utils, which asks file for a document's type) start installed menu
-# items as a desktop's menu does.
+# items as a desktop's menu does; the X session library serves a session manager of their own.
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 
@@ -11,11 +11,11 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
     libgtest-dev googletest libbenchmark-dev libxcb-damage0-dev
-    libmspack-dev mscompress
+    libmspack-dev mscompress zlib1g-dev
     fonts-liberation libfontconfig-dev
     dbus dbus-bin desktop-file-utils appstream xdg-utils libglib2.0-bin file
     clang-format-14
-    xvfb openbox xdotool x11-utils xclip imagemagick qt6ct
+    xvfb openbox xdotool x11-utils xclip imagemagick qt6ct libsm-dev
     "$@"
 )
 

@@ -115,7 +115,8 @@ std::optional<int> Program::waitForExit(int ms) {
 
 bool Program::crashed() const {
     return !running() && !m_stopping && m_proc->exitStatus() == QProcess::CrashExit &&
-           m_proc->error() != QProcess::FailedToStart;
+           m_proc->error() != QProcess::FailedToStart &&
+           !(m_signalSent != 0 && m_proc->exitCode() == m_signalSent);
 }
 
 QByteArray Program::output() const {
@@ -139,6 +140,17 @@ QString Program::describe() const {
     if (!out.isEmpty())
         what += QStringLiteral("; its output ends:\n") + QString::fromLocal8Bit(out);
     return what;
+}
+
+void Program::sendSignal(int sig) {
+    const qint64 id = pid();
+    if (id <= 0) {
+        ADD_FAILURE() << m_name.toStdString() << " is not running";
+        return;
+    }
+    m_signalSent = sig;
+    if (::kill(pid_t(id), sig) != 0)
+        ADD_FAILURE() << "cannot send signal " << sig << " to " << m_name.toStdString();
 }
 
 void Program::stop() {

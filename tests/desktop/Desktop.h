@@ -102,6 +102,9 @@ public:
     QByteArray output() const;
     // Ends it with SIGTERM, then SIGKILL; not counted as a crash.
     void stop();
+    // Sends it sig (a test's own way to end it: kill -TERM, kill -SEGV); an end by that signal
+    // is then not counted as a crash.
+    void sendSignal(int sig);
 
 private:
     friend class Session;
@@ -109,6 +112,7 @@ private:
     QString m_log;
     std::unique_ptr<QProcess> m_proc;
     bool m_stopping = false;
+    int m_signalSent = 0;
 };
 
 class Session {

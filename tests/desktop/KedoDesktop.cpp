@@ -66,6 +66,26 @@ QString KedoTest::iniFile() {
     return QFileInfo(installedKedo()).path() + QStringLiteral("/kedo.INI");
 }
 
+bool KedoTest::showFrame(const KedoStart& how) {
+    if (how.ini)
+        Desktop::Session::writeFile(iniFile(), *how.ini);
+    m_kedo =
+        &session().start(installedKedo(), {}, how.extra,
+                         how.asOrdinaryUser ? Desktop::Session::asOrdinaryUser() : QStringList());
+    m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
+    if (!m_frame) {
+        ADD_FAILURE() << "no frame window: " << m_kedo->describe().toStdString() << "; "
+                      << session().describeDisplay().toStdString();
+        return false;
+    }
+    // Shown maximised: it covers the screen's width once the window manager has placed it.
+    if (!Desktop::poll([this] { return session().geometry(m_frame).width() == 1280; })) {
+        ADD_FAILURE() << "the frame is not maximised";
+        return false;
+    }
+    return true;
+}
+
 void KedoTest::startKedo(const QProcessEnvironment& extra) {
     KedoStart how;
     how.extra = extra;
@@ -73,20 +93,20 @@ void KedoTest::startKedo(const QProcessEnvironment& extra) {
 }
 
 void KedoTest::startKedo(const KedoStart& how) {
-    if (how.ini)
-        Desktop::Session::writeFile(iniFile(), *how.ini);
-    m_kedo =
-        &session().start(installedKedo(), {}, how.extra,
-                         how.asOrdinaryUser ? Desktop::Session::asOrdinaryUser() : QStringList());
-    m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
-    ASSERT_TRUE(m_frame) << "no frame window: " << m_kedo->describe().toStdString() << "; "
-                         << session().describeDisplay().toStdString();
-    // Shown maximised: it covers the screen's width once the window manager has placed it.
-    ASSERT_TRUE(Desktop::poll([this] { return session().geometry(m_frame).width() == 1280; }))
-        << "the frame is not maximised";
+    ASSERT_TRUE(showFrame(how));
     ASSERT_TRUE(session().waitForFocus(m_frame)) << "the frame never got the keyboard focus";
     // The pointer rests where no tooltip opens and nothing is highlighted.
     session().moveMouse(QPoint(640, 1000));
+}
+
+Window KedoTest::startKedoWithDialog(const QString& title, const QProcessEnvironment& extra) {
+    KedoStart how;
+    how.extra = extra;
+    if (!showFrame(how))
+        return Window();
+    const Window dialog = waitForDialog(title);
+    session().moveMouse(QPoint(640, 1000));
+    return dialog;
 }
 
 QRect KedoTest::frameRect() {

@@ -12,6 +12,7 @@
 //   startKedo()            the frame is shown maximised and has the keyboard focus; the editor
 //                          runs from ~/.local/bin of the test's home (a link to or a copy of
 //                          the build's), so its kedo.INI (iniFile()) is the test's own
+//   startKedoWithDialog(t) the frame is shown maximised and a dialog titled t has the focus
 //   newPage()              File > New, OK: an "Untitled" page, caret on its empty line
 //   openPage(path)         File > Open through the real file dialog, path typed
 //   chooseToOpen(path)     the same, without waiting for the frame: for a file that is refused
@@ -45,6 +46,9 @@ class KedoTest : public Desktop::DesktopTest {
 protected:
     void startKedo(const QProcessEnvironment& extra = QProcessEnvironment());
     void startKedo(const KedoStart& how);
+    // For a start that opens a dialog over the frame at once (the recovery offer).
+    Desktop::Window startKedoWithDialog(const QString& title,
+                                        const QProcessEnvironment& extra = QProcessEnvironment());
     Desktop::Program& kedo() { return *m_kedo; }
     // The kedo.INI beside the editor the test runs.
     QString iniFile();
@@ -91,6 +95,8 @@ protected:
 private:
     // The editor in the test's home, put there on first use.
     QString installedKedo();
+    // Starts the editor and waits for its frame, shown maximised; false after a failure.
+    bool showFrame(const KedoStart& how);
     // The first drop-down of the editor that is open and not at notAt.
     QRect waitForPopup(const QRect& notAt = QRect());
     bool waitForNoPopup();

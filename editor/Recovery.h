@@ -1,0 +1,71 @@
+// Recovery copies of the changed pages, so that no way of ending the program loses more than
+// the last moments of typing. Every changed page, saved or never saved, gets a copy a little
+// after typing pauses, read from the page in slices between keys and written on a thread of its
+// own, and at once when the program is told to end (writeAllNow). A copy goes
+// when its page is saved, is back as it was saved, is closed after the close query, and with
+// every other copy when the program ends through Exit (endSession); otherwise it stays, for the
+// next start to offer.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <memory>
+
+class DocumentSnapshot;
+class QTimer;
+class RecoveryStore;
+class RecoveryWriter;
+class TMDIEdit;
+class TMDIMain;
+
+class RecoveryCopies : public QObject {
+    Q_OBJECT
+public:
+    // Keeps copies of frame's pages in store, which must be open and outlive this object.
+    RecoveryCopies(TMDIMain& frame, RecoveryStore& store, QObject* parent = nullptr);
+    ~RecoveryCopies() override;
+
+    // A copy is begun once typing has paused this long, and at the latest this long after the
+    // first change it does not hold, pause or no pause.
+    static constexpr int kIdleDelayMs = 2000;
+    static constexpr int kLongestWaitMs = 10000;
+    void setIdleDelay(int ms);
+    void setLongestWait(int ms);
+
+    // Watches doc: the frame's pages are watched from the moment it shows them.
+    void watch(TMDIEdit* doc);
+    // doc was started from the copy at oldCopy: its own copy is written at once, and only then
+    // is the old one removed.
+    void adopt(TMDIEdit* doc, const QString& oldCopy);
+
+    // Every changed page whose copy is not up to date gets one now, read whole; returns once all
+    // of them are on disk.
+    void writeAllNow();
+    // The program ends normally: every copy of this run goes, and nothing more is written.
+    void endSession();
+
+    // Waits until every copy asked for so far is on disk (or removed).
+    void drain();
+    // Copies written so far.
+    int written() const;
+    // Where doc's copy is kept (empty for a page not watched).
+    QString copyPathOf(const TMDIEdit* doc) const;
+    // A copy of doc is being read from the page now.
+    bool copying(const TMDIEdit* doc) const;
+
+private:
+    struct Page;
+    void changed(Page& page);
+    void saved(Page& page);
+    void closed(TMDIEdit* doc);
+    void snapshotTaken(Page& page, const QStringList& pieces);
+    void forget(TMDIEdit* doc);
+
+    RecoveryStore& m_store;
+    std::unique_ptr<RecoveryWriter> m_writer;
+    QHash<const TMDIEdit*, Page*> m_pages;
+    int m_nextPage = 1;
+    int m_idleDelay = kIdleDelayMs;
+    int m_longestWait = kLongestWaitMs;
+    bool m_ended = false;
+};

@@ -1,0 +1,99 @@
+#include "RecoveryOffer.h"
+
+#include "Child.h"
+#include "Dlgrecover.h"
+#include "Main.h"
+#include "PageFile.h"
+#include "Prompts.h"
+#include "Recovery.h"
+#include "RecoveryFile.h"
+#include "RecoveryStore.h"
+
+#include <QFile>
+#include <optional>
+
+namespace {
+
+struct Found {
+    RecoveryStore::Left file;
+    RecoveryFile::Copy copy;
+    std::optional<PageFile::Encoding> encoding;
+    QString problem;
+};
+
+Found readCopy(const RecoveryStore::Left& left) {
+    Found f;
+    f.file = left;
+    QFile file(left.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        f.problem = QStringLiteral("it cannot be read: %1").arg(file.errorString());
+        return f;
+    }
+    RecoveryFile::Decoded d = RecoveryFile::decode(file.readAll());
+    if (!d.ok()) {
+        f.problem = d.problem;
+        return f;
+    }
+    f.encoding = PageFile::encodingForLabel(d.copy.header.encoding);
+    if (!f.encoding) {
+        f.problem = QStringLiteral("it names an encoding Kedo does not write, \"%1\"")
+                        .arg(d.copy.header.encoding);
+        return f;
+    }
+    f.copy = std::move(d.copy);
+    return f;
+}
+
+} // namespace
+
+bool offerRecovery(TMDIMain& frame, RecoveryStore& store, RecoveryCopies& copies) {
+    const QList<RecoveryStore::Left> left = store.leftBehind();
+    if (left.isEmpty()) {
+        store.tidy();
+        return false;
+    }
+    QList<Found> found;
+    QList<RecoveryEntry> entries;
+    for (const RecoveryStore::Left& l : left) {
+        Found f = readCopy(l);
+        RecoveryEntry e;
+        if (f.problem.isEmpty()) {
+            const RecoveryFile::Header& h = f.copy.header;
+            e.page = h.untitled ? QStringLiteral("Untitled") : h.path;
+            e.written = QDateTime::fromMSecsSinceEpoch(h.writtenMs, Qt::UTC);
+            e.size = f.copy.text.size();
+        } else {
+            e.page = l.path;
+            e.written = l.modified;
+            e.size = l.size;
+            e.problem = f.problem;
+        }
+        entries << e;
+        found << std::move(f);
+    }
+
+    TRecoverDlg dlg(&frame);
+    dlg.setEntries(entries);
+    if (Prompts::get().runModal(dlg) != QDialog::Accepted ||
+        dlg.choice() == TRecoverDlg::Choice::Keep)
+        return true;
+    const QList<int> chosen = dlg.chosen();
+    for (int i : chosen) {
+        Found& f = found[i];
+        if (dlg.choice() == TRecoverDlg::Choice::Discard) {
+            store.remove(f.file.path);
+            continue;
+        }
+        if (!f.problem.isEmpty())
+            continue; // nothing to open; the copy stays
+        auto* doc = new TMDIEdit;
+        const RecoveryFile::Header& h = f.copy.header;
+        doc->startRecoveredPage(f.copy.text, h.untitled ? QString() : h.path, *f.encoding);
+        f.copy.text = QString();
+        frame.addDocument(doc);
+        copies.adopt(doc, f.file.path);
+    }
+    copies.drain();
+    store.tidy();
+    return true;
+}
