@@ -87,6 +87,7 @@ TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
     buildMenus();
     // FormCreate: the check mark follows the control's word wrap.
     mEditWordWrap->setChecked(EditMemo->lineWrapMode() != QPlainTextEdit::NoWrap);
+    showDisplay(MDIMain ? MDIMain->display() : PageDisplay());
 }
 
 TMDIEdit::~TMDIEdit() {
@@ -140,6 +141,9 @@ const ItemSpec kItems[] = {
     {In::Edit, nullptr, nullptr, nullptr, nullptr},
     {In::Edit, "mEditFont", "&Font", nullptr, &TMDIEdit::mEditFontClick},
     {In::Edit, "mEditWordWrap", "&Word Warp", nullptr, &TMDIEdit::mEditWordWrapClick},
+    {In::Edit, nullptr, nullptr, nullptr, nullptr},
+    {In::Edit, "mEditColourMarkup", "Colour Mark-up", nullptr, &TMDIEdit::mEditColourMarkupClick},
+    {In::Edit, "mEditLineNumbers", "Line Numbers", nullptr, &TMDIEdit::mEditLineNumbersClick},
     {In::Search, "mSearchFind", "&Find...", "Ctrl+F", &TMDIEdit::mSearchFindClick},
     {In::Search, "mSearchAgain", "Find &Again", "F3", &TMDIEdit::mSearchAgainClick},
     {In::Search, "mSearchReplace", "&Replace...", "Ctrl+H", &TMDIEdit::mSearchReplaceClick},
@@ -186,6 +190,12 @@ void TMDIEdit::buildMenus() {
     mEditWordWrap =
         MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditWordWrap"));
     mEditWordWrap->setCheckable(true);
+    mEditColourMarkup =
+        MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditColourMarkup"));
+    mEditColourMarkup->setCheckable(true);
+    mEditLineNumbers =
+        MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditLineNumbers"));
+    mEditLineNumbers->setCheckable(true);
     // Find Again works once Find... has been used in this window.
     mSearchAgain =
         MainMenu.at(int(In::Search))->findChild<QAction*>(QStringLiteral("mSearchAgain"));
@@ -469,6 +479,33 @@ void TMDIEdit::mEditWordWrapClick() {
     const bool wrap = mEditWordWrap->isChecked();
     EditMemo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     EditMemo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+}
+
+void TMDIEdit::mEditColourMarkupClick() {
+    PageDisplay d = m_display;
+    d.colourMarkup = mEditColourMarkup->isChecked();
+    changeDisplay(d);
+}
+
+void TMDIEdit::mEditLineNumbersClick() {
+    PageDisplay d = m_display;
+    d.lineNumbers = mEditLineNumbers->isChecked();
+    changeDisplay(d);
+}
+
+void TMDIEdit::changeDisplay(const PageDisplay& display) {
+    if (MDIMain)
+        MDIMain->changeDisplay(display);
+    else
+        showDisplay(display);
+}
+
+void TMDIEdit::showDisplay(const PageDisplay& display) {
+    m_display = display;
+    mEditColourMarkup->setChecked(display.colourMarkup);
+    mEditLineNumbers->setChecked(display.lineNumbers);
+    auto* edit = static_cast<PageEdit*>(EditMemo);
+    edit->setLineNumbers(display.lineNumbers);
 }
 
 void TMDIEdit::startPage(const QStringList& lines, int caret) {

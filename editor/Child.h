@@ -3,6 +3,7 @@
 // through which everything the editor writes on the user's behalf reaches the page.
 #pragma once
 
+#include "PageDisplay.h"
 #include "PageFile.h"
 
 #include <QStringList>
@@ -67,6 +68,10 @@ public:
     // for a page never saved, which is then "Untitled") and the encoding it had.
     void startRecoveredPage(const QString& text, const QString& path, PageFile::Encoding encoding);
 
+    // Shows the page as display says (colours, line numbers) and sets the Edit menu's check
+    // marks to match. The frame calls it for every window when the choice changes.
+    void showDisplay(const PageDisplay& display);
+
 signals:
     // The close query let the window close: the page is saved, or to be closed without saving.
     void closingAgreed();
@@ -84,6 +89,8 @@ public slots:
     void mEditSelectAllClick();
     void mEditFontClick();
     void mEditWordWrapClick();
+    void mEditColourMarkupClick();
+    void mEditLineNumbersClick();
     void mCommentsClick();
     void mRulesClick();
     void mFileTestClick();
@@ -136,6 +143,8 @@ private:
     void setCaptionFromPath();
     // "Save Changes to "caption"" with Yes, No and Cancel: the close query's and Test's.
     Answer askToSave() const;
+    // The check items of PageDisplay: the choice goes to the frame, which shows it in every window.
+    void changeDisplay(const PageDisplay& display);
     QPlainTextEdit* EditMemo = nullptr;
     Memo* memo = nullptr;
     QString FilePath;
@@ -143,6 +152,8 @@ private:
     // File, Edit, Search and HTML.
     QList<QMenu*> MainMenu;
     QAction* mEditWordWrap = nullptr;
+    QAction* mEditColourMarkup = nullptr;
+    QAction* mEditLineNumbers = nullptr;
     QAction* mSearchAgain = nullptr;
 
     // This window's own find and replace dialogs: they keep their texts and options while the
@@ -151,6 +162,7 @@ private:
     TReplaceDialog* ReplaceDialog = nullptr;
 
     bool m_skipQuery = false;
+    PageDisplay m_display;
     // The encoding the page was read or last written in; a new page is windows-1252 until it
     // declares another.
     PageFile::Encoding m_encoding = PageFile::Encoding::Windows1252;

@@ -105,6 +105,19 @@ void TMDIMain::FormCreate() {
     setViewers(Viewers::fromSettings(ini));
     m_recent = RecentPages(RecentPages::read(ini));
     showRecentPages();
+    m_display = PageDisplay::fromSettings(ini);
+}
+
+void TMDIMain::changeDisplay(const PageDisplay& display) {
+    m_display = display;
+    for (TMDIEdit* doc : documents())
+        doc->showDisplay(display);
+    try {
+        IniFile ini(IniFilePath());
+        display.toSettings(ini);
+    } catch (const Exception&) {
+        // Kept for this run; the next start shows pages as the file last said.
+    }
 }
 
 void TMDIMain::setViewers(const Viewers& values) {

@@ -2,6 +2,7 @@
 // column, starts the tag dialogs, and offers window arrangement, help and the About box.
 #pragma once
 
+#include "PageDisplay.h"
 #include "RecentPages.h"
 #include "Viewers.h"
 
@@ -40,6 +41,13 @@ public:
     const Viewers& viewers() const { return m_viewers; }
     // Puts values in force; an empty hint leaves its button without a tooltip.
     void setViewers(const Viewers& values);
+
+    // How every page is shown: coloured mark-up, line numbers.
+    const PageDisplay& display() const { return m_display; }
+    // Puts display in force in every document window and remembers it in the INI file; a
+    // file that cannot be written keeps the choice for this run only, without a word, as
+    // Recent Pages does.
+    void changeDisplay(const PageDisplay& display);
 
     // The active document window, or nullptr when none is open.
     TMDIEdit* activeDocument() const;
@@ -135,6 +143,7 @@ private:
     void fireDocumentItem(QToolButton* button, void (TMDIEdit::*item)());
 
     Viewers m_viewers;
+    PageDisplay m_display;
     bool m_closeWithoutQuery = false;
     QString m_openDialogFile; // the file chosen the last time, so each Open starts there
     RecentPages m_recent;

@@ -83,3 +83,7 @@ void PageEdit::dropEvent(QDropEvent* event) {
     event->accept();
     emit filesDropped(files);
 }
+
+void PageEdit::setLineNumbers(bool shown) {
+    m_lineNumbers = shown;
+}

@@ -25,6 +25,10 @@ public:
     // lists none. Other URLs (a link dragged from a browser) are no files.
     static QStringList droppedFiles(const QMimeData* source);
 
+    // Whether the line numbers of the visible lines stand in a margin at the page's left.
+    bool lineNumbers() const { return m_lineNumbers; }
+    void setLineNumbers(bool shown);
+
 signals:
     // Files were dropped on the page; it took nothing of the drop into its text.
     void filesDropped(const QStringList& paths);
@@ -39,4 +43,5 @@ protected:
 
 private:
     bool m_dragOpens = false; // the drag over the page carries files
+    bool m_lineNumbers = false;
 };

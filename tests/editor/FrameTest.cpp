@@ -322,7 +322,8 @@ TEST(DocumentMenus, ItemsCaptionsKeysAndSeparatorsInTheirOrder) {
         "&Edit: mEditUndo=&Undo[Ctrl+Z] mEditRedo=&Redo[Ctrl+Y] mEditCut=C&ut[Ctrl+X] "
         "mEditCopy=&Copy\tCtrl+X "
         "mEditPaste=&Paste[Ctrl+V] mEditDelete=&Delete[Ctrl+Del] - mEditSelectAll=&Select All - "
-        "mEditFont=&Font mEditWordWrap=&Word Warp",
+        "mEditFont=&Font mEditWordWrap=&Word Warp - mEditColourMarkup=Colour Mark-up "
+        "mEditLineNumbers=Line Numbers",
         "&Search: mSearchFind=&Find...[Ctrl+F] mSearchAgain=Find &Again[F3] "
         "mSearchReplace=&Replace...[Ctrl+H]",
         "&HTML: mComments=&Comments mEntities=&Entities... mCFormat=F&ormating... "
