@@ -116,13 +116,19 @@ Q_ALWAYS_INLINE bool writableRun(const Run& r, Encoding encoding) {
     return narrowRun(r, encoding);
 }
 
-// For the encoder: writes the run at s as its bytes, when encoding writes each unit of it as a
-// byte of its own.
-Q_ALWAYS_INLINE bool storeNarrowRun(const char16_t* s, void* out, Encoding encoding) {
-    const Run r = loadRun(s);
+// For the encoder: when encoding writes each unit of the run at s + i as a byte of its own,
+// stores those bytes at o and moves i and o past the run.
+template <typename Byte>
+Q_ALWAYS_INLINE bool storeNarrowRun(const char16_t* s, qsizetype& i, qsizetype n, Byte*& o,
+                                    Encoding encoding) {
+    if (i + kRun > n)
+        return false;
+    const Run r = loadRun(s + i);
     if (!narrowRun(r, encoding))
         return false;
-    _mm_storeu_si128(static_cast<__m128i*>(out), _mm_packus_epi16(r.a, r.b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(r.a, r.b));
+    o += kRun;
+    i += kRun;
     return true;
 }
 
@@ -228,11 +234,8 @@ private:
         const bool latin1 = m_encoding == Encoding::Latin1;
         for (qsizetype i = 0; i < n;) {
 #ifdef __SSE2__
-            if (i + kRun <= n && storeNarrowRun(s + i, o, m_encoding)) {
-                o += kRun;
-                i += kRun;
+            if (storeNarrowRun(s, i, n, o, m_encoding))
                 continue;
-            }
 #endif
             for (const qsizetype end = qMin(n, i + kRun); i < end; ++i) {
                 const char16_t c = s[i];
@@ -254,11 +257,8 @@ private:
         auto* o = reinterpret_cast<uchar*>(m_out);
         for (qsizetype i = 0; i < n;) {
 #ifdef __SSE2__
-            if (!m_high && i + kRun <= n && storeNarrowRun(s + i, o, m_encoding)) {
-                o += kRun;
-                i += kRun;
+            if (!m_high && storeNarrowRun(s, i, n, o, m_encoding))
                 continue;
-            }
 #endif
             for (const qsizetype end = qMin(n, i + kRun); i < end; ++i) {
                 const char16_t c = s[i];
