@@ -179,7 +179,9 @@ Session::Session() : m_root(QDir::tempPath() + QStringLiteral("/kedo-desktop-XXX
     QFile::setPermissions(runtimeDir(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const char* needed : {"Xvfb", "openbox", "dbus-daemon", "dbus-send", "xdotool", "xwininfo",
-                               "xprop", "xclip", "import", "gio", "xdg-open", "file"}) {
+                               "xprop", "xclip", "import", "gio", "xdg-open", "file",
+                               // the session bus starts the accessibility bus with it
+                               "/usr/libexec/at-spi-bus-launcher"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) {
             m_error = QStringLiteral("%1 is not installed (scripts/deps.sh installs it)")
                           .arg(QString::fromLatin1(needed));

@@ -278,6 +278,8 @@ void KedoTest::newPage() {
 void KedoTest::chooseToOpen(const QString& path) {
     menuCommand(QStringLiteral("alt+f"), QStringLiteral("o"));
     ASSERT_TRUE(waitForDialog(QStringLiteral("Open")));
+    // With a page open, the field offers that page's name: the path typed replaces it.
+    session().key(QStringLiteral("ctrl+a"));
     session().type(path);
     session().key(QStringLiteral("Return"));
 }

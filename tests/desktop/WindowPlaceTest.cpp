@@ -1,0 +1,103 @@
+// Where File > New puts its document windows, as a screen reader sees them: each about three
+// quarters of the frame's client area wide and high, a title bar's height below and right of
+// the one before, and back at the client area's top left when it would run off.
+#include "Accessible.h"
+#include "KedoDesktop.h"
+
+#include <algorithm>
+
+using Desktop::AccessibleTree;
+
+namespace {
+
+struct DocumentWindows {
+    QRect area;                 // the frame's client area
+    std::vector<QRect> windows; // in the order they were made
+    std::vector<int> titleBars; // each window's title bar: from its top to its contents' top
+    AccessibleTree tree;
+};
+
+// The client area (the one layered pane of the frame) and the document windows in it; nothing
+// when the tree does not show them (yet).
+std::optional<DocumentWindows> documentWindows(Desktop::Session& session) {
+    DocumentWindows found;
+    found.tree = AccessibleTree::read(session, QStringLiteral("kedo"));
+    const std::vector<size_t> panes = found.tree.find(QStringLiteral("layered pane"));
+    if (panes.size() != 1)
+        return std::nullopt;
+    found.area = found.tree.at(panes.front()).extents;
+    for (const size_t i : found.tree.children(panes.front())) {
+        const Desktop::Accessible& w = found.tree.at(i);
+        if (w.role != QStringLiteral("frame"))
+            continue;
+        const std::vector<size_t> contents = found.tree.children(i);
+        if (contents.empty())
+            return std::nullopt;
+        found.windows.push_back(w.extents);
+        found.titleBars.push_back(found.tree.at(contents.front()).extents.top() - w.extents.top());
+    }
+    return found;
+}
+
+std::string show(const QRect& r) {
+    return QStringLiteral("(%1,%2 %3x%4)")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
+} // namespace
+
+class NewWindowPlace : public KedoTest {};
+
+TEST_F(NewWindowPlace, EachCascadesFromTheLastAndWrapsToTheTopLeft) {
+    startKedo(AccessibleTree::withAccessibility());
+    std::optional<QPoint> previous;
+    std::vector<QRect> placed;
+    bool wrapped = false;
+    // Until one window has gone back to the top left, and the one after it a step from there;
+    // a client area of the screen's size holds a few dozen steps at most.
+    for (size_t n = 1; n <= 40; ++n) {
+        SCOPED_TRACE("window " + std::to_string(n));
+        newPage();
+        std::optional<DocumentWindows> shown;
+        Desktop::poll([&] {
+            shown = documentWindows(session());
+            return (shown && shown->windows.size() == n) || session().anyCrashed();
+        });
+        ASSERT_TRUE(shown && shown->windows.size() == n)
+            << "the client area does not show " << n << " document windows\n"
+            << (shown ? shown->tree.text().toStdString() : std::string());
+        const QRect area = shown->area;
+        const QRect made = shown->windows.back();
+        const int step = shown->titleBars.front();
+        ASSERT_GT(step, 0);
+        // Three quarters, give or take a line of the client area's frame.
+        EXPECT_NEAR(made.width(), area.width() * 3 / 4, 2) << show(made) << " in " << show(area);
+        EXPECT_NEAR(made.height(), area.height() * 3 / 4, 2) << show(made) << " in " << show(area);
+
+        QPoint expected = area.topLeft();
+        if (previous) {
+            const QPoint next = *previous + QPoint(step, step);
+            if (QRect(next, made.size()).intersected(area) == QRect(next, made.size()))
+                expected = next;
+            else
+                wrapped = true;
+        }
+        EXPECT_EQ(made.topLeft(), expected)
+            << show(made) << " in " << show(area) << ", a step of " << step << ", expected at "
+            << expected.x() << ',' << expected.y();
+        if (HasFailure())
+            return;
+        // A new window moves none of those made before it.
+        EXPECT_TRUE(std::equal(placed.begin(), placed.end(), shown->windows.begin()))
+            << shown->tree.text().toStdString();
+        placed.push_back(made);
+        if (wrapped && expected != area.topLeft())
+            return;
+        previous = made.topLeft();
+    }
+    ADD_FAILURE() << "no new window went back to the top left";
+}
