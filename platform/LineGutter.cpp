@@ -3,12 +3,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +38,7 @@ LineGutter::LineGutter(PageEdit* page) : QWidget(page), m_page(page), m_viewport
     connect(page, &QPlainTextEdit::cursorPositionChanged, this, &LineGutter::followCaret);
     m_viewport->installEventFilter(this);
     m_caretLine = page->textCursor().blockNumber();
+    takeDigits();
     fitWidth();
     show();
 }
@@ -69,8 +72,35 @@ void LineGutter::place() {
 void LineGutter::followScroll(const QRect& rect, int dy) {
     if (dy)
         scroll(0, dy);
-    else
+    else if (!unchanged(rect))
         update(0, rect.y(), width(), rect.height());
+}
+
+bool LineGutter::standsAsDrawn(const Row& row) const {
+    return m_rowsOf == m_page->blockCount() && row.block.isValid() && row.block.isVisible() &&
+           m_page->blockBoundingGeometry(row.block).translated(m_page->contentOffset()).top() ==
+               row.top &&
+           m_page->blockBoundingRect(row.block).height() == row.height;
+}
+
+bool LineGutter::unchanged(const QRect& rect) const {
+    for (const Row& row : m_rows) {
+        if (rect.top() < row.top)
+            return false;
+        if (rect.bottom() < row.top + row.height)
+            return standsAsDrawn(row);
+    }
+    return false;
+}
+
+void LineGutter::redrawLine(int line) {
+    if (m_rows.empty() || !standsAsDrawn(m_rows.front())) {
+        update();
+        return;
+    }
+    for (const Row& row : m_rows)
+        if (row.number == line)
+            update(0, int(row.top), width(), int(std::ceil(row.height)) + 1);
 }
 
 void LineGutter::followCaret() {
@@ -78,8 +108,9 @@ void LineGutter::followCaret() {
     const int line = m_page->textCursor().blockNumber();
     if (line == m_caretLine)
         return;
+    redrawLine(m_caretLine);
+    redrawLine(line);
     m_caretLine = line;
-    update();
 }
 
 void LineGutter::paintEvent(QPaintEvent* event) {
@@ -91,6 +122,8 @@ void LineGutter::paintEvent(QPaintEvent* event) {
     const QColor faint = blend(ink, background, 0.3);
     p.fillRect(event->rect(), background);
     m_drawn.clear();
+    m_rows.clear();
+    m_rowsOf = m_page->blockCount();
 
     const QFontMetrics fm(font());
     const int right = width() - fm.horizontalAdvance(QLatin1Char('0')) / 2;
@@ -99,23 +132,65 @@ void LineGutter::paintEvent(QPaintEvent* event) {
     QTextBlock block = m_page->firstVisibleBlock();
     int number = block.blockNumber();
     qreal top = m_page->blockBoundingGeometry(block).translated(m_page->contentOffset()).top();
-    while (block.isValid() && top <= exposedBottom) {
+    const int viewBottom = height();
+    while (block.isValid() && top < viewBottom) {
         const qreal bottom = top + m_page->blockBoundingRect(block).height();
-        if (block.isVisible() && bottom >= exposedTop) {
+        if (block.isVisible())
+            m_rows.push_back({block, number, top, bottom - top});
+        if (block.isVisible() && bottom >= exposedTop && top <= exposedBottom) {
             // On the baseline of the block's first row, where the page draws its text.
             const QTextLayout* layout = block.layout();
             const qreal baseline = layout && layout->lineCount() > 0
                                        ? layout->lineAt(0).y() + layout->lineAt(0).ascent()
                                        : fm.ascent();
-            const QString text = QString::number(number + 1);
             p.setPen(number == m_caretLine ? ink : faint);
-            p.drawText(QPointF(right - fm.horizontalAdvance(text), top + baseline), text);
+            const QPointF at(right, top + baseline);
+            if (m_haveDigits) {
+                drawNumber(p, number + 1, at);
+            } else {
+                const QString text = QString::number(number + 1);
+                p.drawText(at - QPointF(fm.horizontalAdvance(text), 0), text);
+            }
             m_drawn.push_back({number + 1, qRound(top)});
         }
         block = block.next();
         top = bottom;
         ++number;
     }
+}
+
+void LineGutter::takeDigits() {
+    m_raw = QRawFont::fromFont(font());
+    const QList<quint32> glyphs = m_raw.glyphIndexesForString(QStringLiteral("0123456789"));
+    const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(glyphs);
+    m_haveDigits = m_raw.isValid() && glyphs.size() == 10 && advances.size() == 10;
+    for (int d = 0; m_haveDigits && d < 10; ++d) {
+        m_glyph[d] = glyphs[d];
+        m_advance[d] = advances[d].x();
+        m_haveDigits = glyphs[d] != 0;
+    }
+}
+
+void LineGutter::drawNumber(QPainter& p, int number, QPointF rightBaseline) {
+    quint32 glyphs[12];
+    QPointF positions[12];
+    int digit[12];
+    int count = 0;
+    for (; number > 0 && count < 12; number /= 10)
+        digit[count++] = number % 10;
+    qreal x = rightBaseline.x();
+    for (int i = 0; i < count; ++i)
+        x -= m_advance[digit[i]];
+    for (int i = 0; i < count; ++i) {
+        const int d = digit[count - 1 - i];
+        glyphs[i] = m_glyph[d];
+        positions[i] = QPointF(x, rightBaseline.y());
+        x += m_advance[d];
+    }
+    QGlyphRun run;
+    run.setRawFont(m_raw);
+    run.setRawData(glyphs, positions, count);
+    p.drawGlyphRun(QPointF(), run);
 }
 
 QTextBlock LineGutter::blockAt(int y) const {
@@ -150,6 +225,7 @@ void LineGutter::wheelEvent(QWheelEvent* event) {
 void LineGutter::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         // The page's font reaches the gutter as its child's: the digits' width goes with it.
+        takeDigits();
         m_digits = 0;
         fitWidth();
     } else if (event->type() == QEvent::PaletteChange) {

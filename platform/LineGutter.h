@@ -5,11 +5,13 @@
 // a number puts the page's caret at the start of that line and leaves the keys with the page.
 #pragma once
 
+#include <QRawFont>
+#include <QTextBlock>
 #include <QWidget>
 #include <vector>
 
 class PageEdit;
-class QTextBlock;
+class QPainter;
 
 class LineGutter : public QWidget {
     Q_OBJECT
@@ -43,9 +45,32 @@ private:
     // the last one.
     QTextBlock blockAt(int y) const;
 
+    // Where the lines in view stood at the last drawing: a request to draw again that falls
+    // in one of them, when it stands where it stood, changes no number (a key typed, the
+    // caret's blink) and costs nothing.
+    struct Row {
+        QTextBlock block;
+        int number; // from 0
+        qreal top, height;
+    };
+    bool unchanged(const QRect& rect) const;
+    bool standsAsDrawn(const Row& row) const;
+    // Draws line's number again, where it stands; all of them when that is not known.
+    void redrawLine(int line);
+
     PageEdit* m_page;
     QWidget* m_viewport; // the page's, whose place the gutter keeps beside
     int m_digits = 0;
     int m_caretLine = -1;
     std::vector<Drawn> m_drawn;
+    std::vector<Row> m_rows;
+    int m_rowsOf = -1; // the page's block count when m_rows was taken
+    // The digits' glyphs in the gutter's font: a number is drawn from them without shaping
+    // its text each time, which would cost more than the rest of a drawing together.
+    void takeDigits();
+    void drawNumber(QPainter& p, int number, QPointF rightBaseline);
+    QRawFont m_raw;
+    quint32 m_glyph[10] = {};
+    qreal m_advance[10] = {};
+    bool m_haveDigits = false; // the font has glyphs of its own for them
 };

@@ -176,6 +176,7 @@ TEST(LineGutter, TheScreenFollowsEveryChangeToThePage) {
     const struct {
         const char* change;
         std::function<void(Page&)> make;
+        bool wrapped = false;
     } changes[] = {
         {"scroll down a screen",
          [](Page& p) {
@@ -196,6 +197,19 @@ TEST(LineGutter, TheScreenFollowsEveryChangeToThePage) {
              p.memo.setCaret(p.memo.lineStart(4));
              QTest::keyClicks(&p.edit, QStringLiteral("ab"));
          }},
+        {"the caret a line down",
+         [](Page& p) {
+             p.memo.setCaret(p.memo.lineStart(25));
+             QApplication::processEvents();
+             QTest::keyClick(&p.edit, Qt::Key_Down);
+         }},
+        {"typing wraps a line into another row",
+         [](Page& p) {
+             p.memo.setCaret(p.memo.lineStart(24));
+             QApplication::processEvents();
+             QTest::keyClicks(&p.edit, QStringLiteral("wraps ").repeated(30));
+         },
+         true},
         {"undo a deletion of lines",
          [](Page& p) {
              p.memo.setSelection(0, p.memo.lineStart(5));
@@ -217,6 +231,8 @@ TEST(LineGutter, TheScreenFollowsEveryChangeToThePage) {
         const bool few = std::string(c.change).find("9 lines") != std::string::npos;
         Page page(few ? 9 : 200);
         page.memo.setText(page.memo.text() + QStringLiteral(" and a long line ").repeated(20));
+        if (c.wrapped)
+            page.edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
         page.show();
         page.edit.verticalScrollBar()->setValue(few ? 0 : 20);
         const QImage before = page.onScreen();
