@@ -203,6 +203,12 @@ TEST(LineGutter, TheScreenFollowsEveryChangeToThePage) {
              QApplication::processEvents();
              QTest::keyClick(&p.edit, Qt::Key_Down);
          }},
+        {"the caret to a line further down in view",
+         [](Page& p) {
+             p.memo.setCaret(p.memo.lineStart(22));
+             QApplication::processEvents();
+             p.memo.setCaret(p.memo.lineStart(30));
+         }},
         {"typing wraps a line into another row",
          [](Page& p) {
              p.memo.setCaret(p.memo.lineStart(24));
