@@ -2,7 +2,9 @@
 // them against the editor without them, in the same run, both windows the same size. A key
 // typed at the start, in the middle and at the end of the page; a screen scrolled down; a
 // Return at the very start, which gives every line below it a new number. Each step is drawn
-// before the next, and both sides must have drawn the page (and the one its numbers) each time.
+// before the next, and both sides must have drawn the page (and the one its numbers) each time;
+// for a key the numbers are drawn as the caret goes to the key's line, before the timed part,
+// and the key itself changes none.
 #include "BenchMain.h"
 #include "LineGutter.h"
 #include "Main.h"

@@ -84,13 +84,14 @@ bool LineGutter::standsAsDrawn(const Row& row) const {
 }
 
 bool LineGutter::unchanged(const QRect& rect) const {
-    for (const Row& row : m_rows) {
-        if (rect.top() < row.top)
+    // Where the rows that rect meets stand as they stood, and the first row too, no number in
+    // it has moved, come or gone: more blocks or fewer change the count.
+    if (m_rows.empty() || !standsAsDrawn(m_rows.front()))
+        return false;
+    for (const Row& row : m_rows)
+        if (row.top <= rect.bottom() && row.top + row.height > rect.top() && !standsAsDrawn(row))
             return false;
-        if (rect.bottom() < row.top + row.height)
-            return standsAsDrawn(row);
-    }
-    return false;
+    return true;
 }
 
 void LineGutter::redrawLine(int line) {

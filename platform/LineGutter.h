@@ -45,9 +45,8 @@ private:
     // the last one.
     QTextBlock blockAt(int y) const;
 
-    // Where the lines in view stood at the last drawing: a request to draw again that falls
-    // in one of them, when it stands where it stood, changes no number (a key typed, the
-    // caret's blink) and costs nothing.
+    // Where the lines in view stood at the last drawing: a request to draw again where they
+    // all still stand changes no number (a key typed, the caret's blink) and costs nothing.
     struct Row {
         QTextBlock block;
         int number; // from 0
