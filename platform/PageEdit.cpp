@@ -1,4 +1,5 @@
 #include "PageEdit.h"
+#include "LineGutter.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -85,5 +86,14 @@ void PageEdit::dropEvent(QDropEvent* event) {
 }
 
 void PageEdit::setLineNumbers(bool shown) {
-    m_lineNumbers = shown;
+    if (shown == lineNumbers())
+        return;
+    if (shown) {
+        m_gutter = new LineGutter(this);
+        return;
+    }
+    // Gone with its connections: a page without numbers pays nothing for them.
+    delete m_gutter;
+    m_gutter = nullptr;
+    setViewportMargins(0, 0, 0, 0);
 }

@@ -9,6 +9,7 @@
 
 #include <QPlainTextEdit>
 
+class LineGutter;
 class QMimeData;
 
 class PageEdit : public QPlainTextEdit {
@@ -26,7 +27,7 @@ public:
     static QStringList droppedFiles(const QMimeData* source);
 
     // Whether the line numbers of the visible lines stand in a margin at the page's left.
-    bool lineNumbers() const { return m_lineNumbers; }
+    bool lineNumbers() const { return m_gutter != nullptr; }
     void setLineNumbers(bool shown);
 
 signals:
@@ -42,6 +43,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    bool m_dragOpens = false; // the drag over the page carries files
-    bool m_lineNumbers = false;
+    // The gutter reads where the page has laid out its lines and sets the page's margin.
+    friend class LineGutter;
+
+    bool m_dragOpens = false;       // the drag over the page carries files
+    LineGutter* m_gutter = nullptr; // a child; none while the numbers are off
 };
