@@ -3,7 +3,9 @@
 // run. The bare control is set up as the editor sets up its page (no wrapping, the same font
 // and scroll bars, the same size on screen), so that the difference is what the editor does
 // per key. Each key goes the way of a real one through QTest (shortcut override, event
-// filters, the control's own handling), and the window is drawn after it.
+// filters, the control's own handling), and the window is drawn after it. The editor's page is
+// shown plain, without coloured mark-up or line numbers: what those add is measured against
+// the page without them, by bench_colour and bench_gutter.
 #include "BenchMain.h"
 #include "Main.h"
 #include "support/PageMaker.h"
@@ -58,6 +60,10 @@ Setup* open(bool editor, int megabytes) {
         if (!writeFile(path, pageBytes(megabytes)))
             return nullptr;
         s->frame = std::make_unique<TMDIMain>();
+        PageDisplay plain;
+        plain.colourMarkup = false;
+        plain.lineNumbers = false;
+        s->frame->changeDisplay(plain);
         s->edit = showPage(*s->frame, path);
         if (!s->edit)
             return nullptr;

@@ -1,4 +1,5 @@
 #include "LineGutter.h"
+
 #include "PageEdit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,6 +12,7 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -70,8 +72,12 @@ void LineGutter::place() {
 }
 
 void LineGutter::followScroll(const QRect& rect, int dy) {
-    if (dy)
+    // A move of a screen or more leaves nothing to keep: draw it anew rather than scroll pixels
+    // that all go out of sight.
+    if (dy && std::abs(dy) < height())
         scroll(0, dy);
+    else if (dy)
+        update();
     else if (!unchanged(rect))
         update(0, rect.y(), width(), rect.height());
 }
