@@ -1,11 +1,15 @@
 #include "PageEdit.h"
+#include "LineColouring.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QUrl>
 
 PageEdit::PageEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+PageEdit::~PageEdit() = default;
 
 bool PageEdit::hasPlainText(const QMimeData* source) {
     if (!source)
@@ -86,4 +90,30 @@ void PageEdit::dropEvent(QDropEvent* event) {
 
 void PageEdit::setLineNumbers(bool shown) {
     m_lineNumbers = shown;
+}
+
+void PageEdit::setLineColours(const LineColours* colours) {
+    if (!m_colouring)
+        m_colouring = std::make_unique<LineColouring>(this, [this](const QTextBlock& block) {
+            return blockBoundingGeometry(block).translated(contentOffset()).top();
+        });
+    m_colouring->setColours(colours);
+}
+
+void PageEdit::paintEvent(QPaintEvent* event) {
+    if (m_colouring && m_colouring->colours()) {
+        // The lines that show and one on either side, counted without laying any out: a line
+        // coloured before its first layout is laid out once.
+        const int shown = viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1;
+        const QTextBlock first = firstVisibleBlock();
+        const QTextBlock above = first.previous();
+        m_colouring->colourLines(above.isValid() ? above : first, shown + 2);
+    }
+    QPlainTextEdit::paintEvent(event);
+}
+
+void PageEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && m_colouring)
+        m_colouring->paletteChanged();
+    QPlainTextEdit::changeEvent(event);
 }

@@ -8,13 +8,17 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <memory>
 
+class LineColouring;
+class LineColours;
 class QMimeData;
 
 class PageEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit PageEdit(QWidget* parent = nullptr);
+    ~PageEdit() override;
 
     // Whether source carries plain text (a format text/plain, with or without a charset).
     // Data of no format, an image, a file list or rich text alone carry none.
@@ -28,6 +32,12 @@ public:
     // Whether the line numbers of the visible lines stand in a margin at the page's left.
     bool lineNumbers() const { return m_lineNumbers; }
     void setLineNumbers(bool shown);
+    // Colours the lines as colours says, or shows plain text when it is nullptr. Display only:
+    // the text, the undo steps and the changed flag stay as they are. colours must outlive
+    // the control or be replaced first.
+    void setLineColours(const LineColours* colours);
+    // The colouring of the lines, for tests; nullptr while none was ever set.
+    LineColouring* lineColouring() const { return m_colouring.get(); }
 
 signals:
     // Files were dropped on the page; it took nothing of the drop into its text.
@@ -40,8 +50,11 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool m_dragOpens = false; // the drag over the page carries files
     bool m_lineNumbers = false;
+    std::unique_ptr<LineColouring> m_colouring;
 };
