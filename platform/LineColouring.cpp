@@ -173,7 +173,8 @@ QList<QTextLayout::FormatRange> LineColouring::formatsOf(const Line& line) const
         line.spans.begin(), line.spans.end(), line.windowFrom,
         [](const LineSpan& span, int from) { return span.start + span.length <= from; });
     for (; s != line.spans.end() && s->start < line.windowTo; ++s) {
-        if (s->colour < 0 || s->colour >= m_formats.size() || !m_formats[s->colour].hasProperty(QTextFormat::ForegroundBrush))
+        if (s->colour < 0 || s->colour >= m_formats.size() ||
+            !m_formats[s->colour].hasProperty(QTextFormat::ForegroundBrush))
             continue;
         const int from = std::max(s->start, line.windowFrom);
         const int to = std::min(s->start + s->length, line.windowTo);
