@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -117,10 +118,27 @@ inline int report(int argc, char** argv, const std::vector<Ratio>& ratios) {
     return failed ? 1 : 0;
 }
 
-inline int run(int argc, char** argv, const std::vector<Ratio>& ratios) {
+// Runs the benchmarks in a QApplication of this process, and prints the ratios. done, when
+// given, runs while the application is still there, to let go of the windows the benchmarks
+// kept from one run to the next.
+inline int run(int argc, char** argv, const std::vector<Ratio>& ratios,
+               const std::function<void()>& done = {}) {
     useOffscreen();
     QApplication app(argc, argv);
-    return report(argc, argv, ratios);
+    const int result = report(argc, argv, ratios);
+    if (done)
+        done();
+    return result;
+}
+
+// The same, with the repetitions of all the benchmarks run in random order, so that a slow
+// spell of the machine falls on both sides of a ratio alike.
+inline int runInterleaved(int argc, char** argv, const std::vector<Ratio>& ratios,
+                          const std::function<void()>& done = {}) {
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    return run(int(args.size()), args.data(), ratios, done);
 }
 
 } // namespace bench

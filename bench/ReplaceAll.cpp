@@ -44,8 +44,9 @@ struct Window {
     TReplaceDialog* dialog;
 };
 
-void BM_ReplaceAllInWindow(benchmark::State& state) {
-    const QString page = makePage(200000);
+// Replace All in the window, over a page of occurrences lines with one occurrence each.
+void replaceAll(benchmark::State& state, int occurrences) {
+    const QString page = makePage(occurrences);
     Window w;
     auto* replaceAll = w.dialog->findChild<QPushButton*>("bReplaceAll");
     for (auto _ : state) {
@@ -57,9 +58,13 @@ void BM_ReplaceAllInWindow(benchmark::State& state) {
         replaceAll->click();
         QApplication::processEvents();
     }
-    if (w.doc->page().text().count(kReplace) != 200000)
+    if (w.doc->page().text().count(kReplace) != occurrences)
         state.SkipWithError("not every occurrence was replaced");
     state.SetBytesProcessed(state.iterations() * page.size());
+}
+
+void BM_ReplaceAllInWindow(benchmark::State& state) {
+    replaceAll(state, 200000);
 }
 
 void BM_SetPlainTextOfResult(benchmark::State& state) {
@@ -100,17 +105,7 @@ void BM_StepByStep1MB(benchmark::State& state) {
 }
 
 void BM_ReplaceAllInWindow1MB(benchmark::State& state) {
-    const QString page = makePage(10000);
-    Window w;
-    auto* replaceAll = w.dialog->findChild<QPushButton*>("bReplaceAll");
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.doc->page().setText(page);
-        w.doc->page().setCaret(0);
-        state.ResumeTiming();
-        replaceAll->click();
-    }
-    state.SetBytesProcessed(state.iterations() * page.size());
+    replaceAll(state, 10000);
 }
 
 BENCHMARK(BM_SetPlainTextOfResult)

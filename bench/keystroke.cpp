@@ -7,9 +7,8 @@
 #include "BenchMain.h"
 #include "Main.h"
 #include "support/PageMaker.h"
+#include "support/PageWindow.h"
 
-#include <QFile>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,27 +21,15 @@
 
 namespace {
 
-const QSize kPageSize(900, 600);
+using namespace bench;
 
 const QByteArray& pageBytes(int megabytes) {
     static std::map<int, QByteArray> pages;
     QByteArray& p = pages[megabytes];
-    if (p.isEmpty()) {
-        const int bytes = megabytes * 1000 * 1000;
-        p = makePage(bytes, bytes / 50);
-    }
+    if (p.isEmpty())
+        p = makePageOfMegabytes(megabytes);
     return p;
 }
-
-// Counts the drawings of the page, to be sure that both sides draw after every key.
-struct PaintCounter : QObject {
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
 
 // One side with one page open. All six are kept for the whole run, so that the repetitions
 // of both sides can run in random order and a slow spell of the machine falls on both alike
@@ -52,8 +39,8 @@ struct Setup {
     std::unique_ptr<TMDIMain> frame;
     std::unique_ptr<QPlainTextEdit> bare;
     QPlainTextEdit* edit = nullptr;
-    PaintCounter painted;
-    int typed[3] = {}; // keys typed so far at each place
+    PaintCounter painted; // the page's drawings: both sides draw after every key
+    int typed[3] = {};    // keys typed so far at each place
 };
 
 std::map<std::pair<bool, int>, std::unique_ptr<Setup>>& setups() {
@@ -68,22 +55,12 @@ Setup* open(bool editor, int megabytes) {
     s = std::make_unique<Setup>();
     if (editor) {
         const QString path = s->dir.filePath(QStringLiteral("page.htm"));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(pageBytes(megabytes)) < 0)
+        if (!writeFile(path, pageBytes(megabytes)))
             return nullptr;
-        f.close();
         s->frame = std::make_unique<TMDIMain>();
-        s->frame->resize(kPageSize + QSize(400, 400));
-        s->frame->openPath(path);
-        s->frame->show();
-        QApplication::processEvents();
-        auto* edit = s->frame->findChild<QPlainTextEdit*>(QStringLiteral("EditMemo"));
-        auto* window =
-            edit ? qobject_cast<QMdiSubWindow*>(edit->parentWidget()->parentWidget()) : nullptr;
-        if (!window)
+        s->edit = showPage(*s->frame, path);
+        if (!s->edit)
             return nullptr;
-        window->resize(window->size() + kPageSize - edit->size());
-        s->edit = edit;
     } else {
         s->bare = std::make_unique<QPlainTextEdit>();
         QPlainTextEdit* edit = s->bare.get();
@@ -96,32 +73,13 @@ Setup* open(bool editor, int megabytes) {
         edit->setPlainText(QString::fromLatin1(pageBytes(megabytes)));
         edit->resize(kPageSize);
         edit->show();
+        QApplication::processEvents();
+        if (edit->size() != kPageSize)
+            return nullptr;
         s->edit = edit;
-    }
-    QApplication::processEvents();
-    if (s->edit->size() != kPageSize) {
-        s->edit = nullptr;
-        return nullptr;
     }
     s->edit->viewport()->installEventFilter(&s->painted);
     return s.get();
-}
-
-enum Where { Start, Middle, End };
-
-// Each key is typed at the start of a line of its own, so that no line grows out of the
-// window and every key costs the same drawing: the lines from the first one down, from the
-// middle one down, or from the last one up.
-int lineFor(Where where, const QTextDocument* doc, int key) {
-    switch (where) {
-    case Start:
-        return key;
-    case Middle:
-        return doc->blockCount() / 2 + key;
-    case End:
-        break;
-    }
-    return doc->blockCount() - 1 - key;
 }
 
 void typeKeys(benchmark::State& state, bool editor) {
@@ -147,8 +105,7 @@ void typeKeys(benchmark::State& state, bool editor) {
         QTest::keyClick(edit, Qt::Key_X);
         QApplication::processEvents();
     }
-    if (doc->characterCount() != length + typed - typedBefore ||
-        doc->findBlockByNumber(lineFor(where, doc, typed - 1)).text().front() != QLatin1Char('x'))
+    if (!everyKeyArrived(doc, where, length, typedBefore, typed))
         state.SkipWithError("not every key reached the page where it was typed");
     else if (s->painted.paints - paintsBefore < typed - typedBefore)
         state.SkipWithError("the page was not drawn after every key");
@@ -176,10 +133,6 @@ BENCHMARK(BM_KeyEditor)->Apply(cases);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
     std::vector<bench::Ratio> ratios;
     for (const char* mb : {"5", "20", "50"}) {
         for (const char* at : {"0", "1", "2"}) {
@@ -190,9 +143,5 @@ int main(int argc, char** argv) {
             ratios.push_back({name("BM_KeyEditor"), name("BM_KeyBare"), 1.2});
         }
     }
-    bench::useOffscreen();
-    QApplication app(count, args.data());
-    const int result = bench::report(count, args.data(), ratios);
-    setups().clear(); // while the application is still there
-    return result;
+    return bench::runInterleaved(argc, argv, ratios, [] { setups().clear(); });
 }

@@ -19,16 +19,14 @@ QTemporaryDir& tmp() {
 }
 
 const QByteArray& pageBytes() {
-    static const QByteArray bytes = makePage(20 * 1000 * 1000, 400000);
+    static const QByteArray bytes = makePageOfMegabytes(20);
     return bytes;
 }
 
 QString pagePath() {
     static const QString path = [] {
         const QString p = tmp().filePath(QStringLiteral("big.htm"));
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write(pageBytes());
+        writeFile(p, pageBytes());
         return p;
     }();
     return path;

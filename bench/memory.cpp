@@ -56,10 +56,8 @@ long childPeakKiB(int megabytes, const char* work) {
     Page page;
     page.path = dir.filePath(QStringLiteral("big.htm"));
     {
-        const int bytes = megabytes * 1000 * 1000;
-        const QByteArray text = makePage(bytes, bytes / 50);
-        QFile f(page.path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        const QByteArray text = makePageOfMegabytes(megabytes);
+        if (!writeFile(page.path, text))
             return -1;
         page.length = text.size() - text.count("\r\n");
         page.replacedLength =

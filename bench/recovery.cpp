@@ -16,10 +16,9 @@
 #include "RecoveryStore.h"
 #include "SessionEnd.h"
 #include "support/PageMaker.h"
+#include "support/PageWindow.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,7 +29,8 @@
 
 namespace {
 
-const QSize kPageSize(900, 600);
+using namespace bench;
+
 constexpr int kMegabytes = 20;
 
 struct Setup {
@@ -54,12 +54,10 @@ Setup* open(bool recovery) {
     if (s)
         return s->edit ? s.get() : nullptr;
     s = std::make_unique<Setup>();
-    static const QByteArray page = makePage(kMegabytes * 1000 * 1000, kMegabytes * 1000 * 20);
+    static const QByteArray page = makePageOfMegabytes(kMegabytes);
     const QString path = s->dir.filePath(QStringLiteral("page.htm"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(page) != page.size())
+    if (!writeFile(path, page))
         return nullptr;
-    f.close();
     s->frame = std::make_unique<TMDIMain>();
     if (recovery) {
         s->store = std::make_unique<RecoveryStore>(s->dir.filePath(QStringLiteral("recovery")));
@@ -69,18 +67,8 @@ Setup* open(bool recovery) {
         // As the program has it: it watches every event for the session's quit.
         s->sessionEnd = std::make_unique<SessionEnd>(*s->frame, s->copies.get());
     }
-    s->frame->resize(kPageSize + QSize(400, 400));
-    s->doc = s->frame->openPath(path);
-    s->frame->show();
-    QApplication::processEvents();
-    auto* edit = s->frame->findChild<QPlainTextEdit*>(QStringLiteral("EditMemo"));
-    auto* window =
-        edit ? qobject_cast<QMdiSubWindow*>(edit->parentWidget()->parentWidget()) : nullptr;
-    if (!window)
-        return nullptr;
-    window->resize(window->size() + kPageSize - edit->size());
-    QApplication::processEvents();
-    if (edit->size() != kPageSize)
+    QPlainTextEdit* edit = showPage(*s->frame, path, &s->doc);
+    if (!edit)
         return nullptr;
     s->edit = edit;
     return s.get();
@@ -127,20 +115,7 @@ private:
     bool m_paintedBeforeStop = false;
 };
 
-enum Where { Start, Middle, End };
 enum Side { Off, Typing, Copying };
-
-int lineFor(Where where, const QTextDocument* doc, int key) {
-    switch (where) {
-    case Start:
-        return key;
-    case Middle:
-        return doc->blockCount() / 2 + key;
-    case End:
-        break;
-    }
-    return doc->blockCount() - 1 - key;
-}
 
 void typeKeys(benchmark::State& state, Side side) {
     const Where where = Where(state.range(0));
@@ -189,9 +164,7 @@ void typeKeys(benchmark::State& state, Side side) {
         state.SkipWithError("the clock stopped before the page was drawn");
     else if (side == Typing && duringACopy != 0)
         state.SkipWithError("a copy was being read while keys came faster than the pause");
-    else if (doc->characterCount() != length + typed - typedBefore ||
-             doc->findBlockByNumber(lineFor(where, doc, typed - 1)).text().front() !=
-                 QLatin1Char('x'))
+    else if (!everyKeyArrived(doc, where, length, typedBefore, typed))
         state.SkipWithError("not every key reached the page where it was typed");
 }
 
@@ -220,10 +193,6 @@ BENCHMARK(BM_KeyRecoveryCopying)->Apply(cases);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
     std::vector<bench::Ratio> ratios;
     for (const char* at : {"0", "1", "2"}) {
         auto name = [&](const char* benchmark) {
@@ -232,10 +201,8 @@ int main(int argc, char** argv) {
         ratios.push_back({name("BM_KeyRecoveryTyping"), name("BM_KeyRecoveryOff"), 1.1});
         ratios.push_back({name("BM_KeyRecoveryCopying"), name("BM_KeyRecoveryOff"), 1.1});
     }
-    bench::useOffscreen();
-    QApplication app(count, args.data());
-    const int result = bench::report(count, args.data(), ratios);
-    setupFor(false).reset(); // while the application is still there
-    setupFor(true).reset();
-    return result;
+    return bench::runInterleaved(argc, argv, ratios, [] {
+        setupFor(false).reset();
+        setupFor(true).reset();
+    });
 }

@@ -86,10 +86,14 @@ void timeStart(benchmark::State& state, const QString& program, const QString& t
     }
     xcb_connection_t* c = d.c;
 
+    // The recovery copies' folder of the run's own, kept from one start to the next as a
+    // user's is: what another program left in the user's would be offered, and be timed.
+    static QTemporaryDir stateHome;
     for (auto _ : state) {
         QTemporaryDir runtime; // a fresh single-instance socket folder each time
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("XDG_STATE_HOME"), stateHome.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         QProcess p;
         p.setProcessEnvironment(env);
@@ -159,6 +163,18 @@ void BM_DrawKedo(benchmark::State& state) {
     timeStart(state, kKedo, QStringLiteral("Kedo"), Until::Drawn);
 }
 
+// Another build of kedo to time beside this one in the same run, when KEDO_BENCH_OTHER_KEDO names
+// it (an earlier commit's, to see what the work since has cost the start).
+const QString kOtherKedo = qEnvironmentVariable("KEDO_BENCH_OTHER_KEDO");
+
+void startOtherKedo(benchmark::State& state) {
+    timeStart(state, kOtherKedo, QStringLiteral("Kedo"), Until::Mapped);
+}
+
+void drawOtherKedo(benchmark::State& state) {
+    timeStart(state, kOtherKedo, QStringLiteral("Kedo"), Until::Drawn);
+}
+
 // Each repetition starts the program five times; the repetitions of the two programs are run in
 // random order, so that a slow spell of the machine falls on both alike.
 void launches(benchmark::internal::Benchmark* b) {
@@ -176,17 +192,20 @@ BENCHMARK(BM_DrawKedo)->Apply(launches);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
     auto name = [](const char* benchmark) {
         return std::string(benchmark) + "/iterations:5/repeats:12/manual_time";
     };
-    return bench::run(count, args.data(),
-                      {{name("BM_StartKedo"), name("BM_StartMinimalWindow"), 1.5},
-                       {name("BM_DrawKedo"), name("BM_DrawMinimalWindow"), 1.5},
-                       // For information: the same against the window with a menu bar.
-                       {name("BM_StartKedo"), name("BM_StartMenuWindow"), 0},
-                       {name("BM_DrawKedo"), name("BM_DrawMenuWindow"), 0}});
+    std::vector<bench::Ratio> ratios = {
+        {name("BM_StartKedo"), name("BM_StartMinimalWindow"), 1.5},
+        {name("BM_DrawKedo"), name("BM_DrawMinimalWindow"), 1.5},
+        // For information: the same against the window with a menu bar.
+        {name("BM_StartKedo"), name("BM_StartMenuWindow"), 0},
+        {name("BM_DrawKedo"), name("BM_DrawMenuWindow"), 0}};
+    if (!kOtherKedo.isEmpty()) {
+        benchmark::RegisterBenchmark("BM_StartOtherKedo", startOtherKedo)->Apply(launches);
+        benchmark::RegisterBenchmark("BM_DrawOtherKedo", drawOtherKedo)->Apply(launches);
+        ratios.push_back({name("BM_StartKedo"), name("BM_StartOtherKedo"), 0});
+        ratios.push_back({name("BM_DrawKedo"), name("BM_DrawOtherKedo"), 0});
+    }
+    return bench::runInterleaved(argc, argv, ratios);
 }

@@ -8,9 +8,8 @@
 #include "BenchMain.h"
 #include "Main.h"
 #include "support/PageMaker.h"
+#include "support/PageWindow.h"
 
-#include <QFile>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -24,24 +23,16 @@
 
 namespace {
 
-const QSize kPageSize(900, 600);
-constexpr int kMegabytes = 50;
+using namespace bench;
 
-// Counts the drawings of the page and of the caret's place in the status line, to be sure
-// that both are drawn.
-struct PaintCounter : QObject {
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
+constexpr int kMegabytes = 50;
 
 struct Setup {
     QTemporaryDir dir;
     std::unique_ptr<TMDIMain> frame;
     QPlainTextEdit* edit = nullptr;
+    // The drawings of the page and of the caret's place in the status line, to be sure that
+    // both are drawn.
     PaintCounter page;
     PaintCounter line;
     QWidget* caret = nullptr;
@@ -59,28 +50,16 @@ Setup* open(bool withStatusLine) {
         return s->edit ? s.get() : nullptr;
     s = std::make_unique<Setup>();
     const QString path = s->dir.filePath(QStringLiteral("page.htm"));
-    static const QByteArray bytes = makePage(kMegabytes * 1000 * 1000, kMegabytes * 1000 * 20);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0)
+    static const QByteArray bytes = makePageOfMegabytes(kMegabytes);
+    if (!writeFile(path, bytes))
         return nullptr;
-    f.close();
     s->frame = std::make_unique<TMDIMain>();
     if (!withStatusLine) {
         s->frame->setStatusBar(nullptr); // removed, and deleted later
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    s->frame->resize(kPageSize + QSize(400, 400));
-    s->frame->openPath(path);
-    s->frame->show();
-    QApplication::processEvents();
-    auto* edit = s->frame->findChild<QPlainTextEdit*>(QStringLiteral("EditMemo"));
-    auto* window =
-        edit ? qobject_cast<QMdiSubWindow*>(edit->parentWidget()->parentWidget()) : nullptr;
-    if (!window)
-        return nullptr;
-    window->resize(window->size() + kPageSize - edit->size());
-    QApplication::processEvents();
-    if (edit->size() != kPageSize)
+    QPlainTextEdit* edit = showPage(*s->frame, path);
+    if (!edit)
         return nullptr;
     // The figure of the caret, which changes at every key.
     QWidget* caret = s->frame->findChild<QWidget*>(QStringLiteral("lblCaret"));
@@ -92,21 +71,6 @@ Setup* open(bool withStatusLine) {
     s->caret = caret;
     s->edit = edit;
     return s.get();
-}
-
-enum Where { Start, Middle, End };
-
-// Each key at the start of a line of its own, so that every key costs the same drawing.
-int lineFor(Where where, const QTextDocument* doc, int key) {
-    switch (where) {
-    case Start:
-        return key;
-    case Middle:
-        return doc->blockCount() / 2 + key;
-    case End:
-        break;
-    }
-    return doc->blockCount() - 1 - key;
 }
 
 void typeKeys(benchmark::State& state, bool withStatusLine, bool paced) {
@@ -185,10 +149,6 @@ BENCHMARK(BM_PacedKeyWithoutStatusLine)->Apply(pacedCases);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
     std::vector<bench::Ratio> ratios;
     for (const char* at : {"0", "1", "2"}) {
         auto name = [&](const char* benchmark, const char* iterations) {
@@ -203,9 +163,5 @@ int main(int argc, char** argv) {
         ratios.push_back({name("BM_PacedKeyWithStatusLine", "40"),
                           name("BM_PacedKeyWithoutStatusLine", "40"), 0});
     }
-    bench::useOffscreen();
-    QApplication app(count, args.data());
-    const int result = bench::report(count, args.data(), ratios);
-    setups().clear(); // while the application is still there
-    return result;
+    return bench::runInterleaved(argc, argv, ratios, [] { setups().clear(); });
 }

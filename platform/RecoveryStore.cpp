@@ -1,5 +1,7 @@
 #include "RecoveryStore.h"
 
+#include "PosixIo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,19 +43,6 @@ QByteArray native(const QString& path) {
 
 QString systemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool writeFully(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(qMin<qsizetype>(size, 1 << 30)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 // Makes each missing folder of path, private to the user, as the base directory rules ask of
@@ -102,7 +90,7 @@ bool RecoveryStore::open(QString* why) {
         return true;
     // Past the file-size limit the kernel would end the program, pages and all; ignored, the
     // write fails, and the copy before it stays.
-    std::signal(SIGXFSZ, SIG_IGN);
+    PosixIo::ignoreFileSizeSignal();
     if (!makeFolders(m_folder))
         return fail(systemError());
     struct stat st {};
@@ -163,7 +151,8 @@ bool RecoveryStore::write(const QString& path, QByteArrayView bytes, QString* wh
     if (fd < 0)
         return fail(-1);
     // A file left with a wider mode by someone else is made the user's alone before it is filled.
-    if (::fchmod(fd, 0600) != 0 || !writeFully(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0)
+    if (::fchmod(fd, 0600) != 0 || !PosixIo::writeFully(fd, bytes.data(), bytes.size()) ||
+        ::fsync(fd) != 0)
         return fail(fd);
     if (::close(fd) != 0)
         return fail(-1);

@@ -1,14 +1,13 @@
 #include "SafeFile.h"
 
 #include "Errors.h"
+#include "PosixIo.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,48 +26,6 @@ QString followLinks(const QString& path) {
 QString writeError() {
     return QStringLiteral("Stream write error");
 }
-
-#ifdef Q_OS_UNIX
-
-// Past the file-size limit the kernel ends the program with SIGXFSZ, and every open page with
-// it; ignored, the write fails with EFBIG and is reported like any other failed write.
-void ignoreFileSizeSignal() {
-    static const bool ignored = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    (void)ignored;
-}
-
-bool writeFully(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-bool readFully(int fd, QByteArray& out) {
-    out.clear();
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        out.append(buf, n);
-    }
-}
-
-#endif
 
 } // namespace
 
@@ -91,7 +48,7 @@ void SafeFile::open() {
     const QString cannotCreate = QStringLiteral("Cannot create file %1").arg(m_path);
     m_target = followLinks(m_path);
 #ifdef Q_OS_UNIX
-    ignoreFileSizeSignal();
+    PosixIo::ignoreFileSizeSignal();
     const QByteArray native = QFile::encodeName(m_target);
     struct stat st {};
     if (::stat(native.constData(), &st) == 0) {
@@ -133,7 +90,7 @@ void SafeFile::openInPlace(const QString& cannotCreate) {
     if (m_fd < 0)
         throw EFCreateError(cannotCreate);
     // The old content is kept before the first byte is written, to be put back on failure.
-    if (!readFully(m_fd, m_old) || ::lseek(m_fd, 0, SEEK_SET) != 0) {
+    if (!PosixIo::readFully(m_fd, m_old) || ::lseek(m_fd, 0, SEEK_SET) != 0) {
         ::close(m_fd);
         m_fd = -1;
         throw EFCreateError(cannotCreate);
@@ -151,7 +108,7 @@ void SafeFile::write(const char* data, qsizetype size) {
     // file-size limit) as success when it is flushed, and commits the cut file.
     const int fd = m_save ? m_save->handle() : m_fd;
     m_touched = true;
-    if (fd >= 0 && writeFully(fd, data, size)) {
+    if (fd >= 0 && PosixIo::writeFully(fd, data, size)) {
 #ifdef Q_OS_LINUX
         // The disk starts on each piece as it comes, so that the flush to disk at the commit,
         // which makes the new content safe, has less left to wait for. No promise in itself.
@@ -198,7 +155,8 @@ void SafeFile::commit() {
 bool SafeFile::restoreOldContent() {
 #ifdef Q_OS_UNIX
     // The old bytes go back where they were, over blocks the file already had.
-    return ::lseek(m_fd, 0, SEEK_SET) == 0 && writeFully(m_fd, m_old.constData(), m_old.size()) &&
+    return ::lseek(m_fd, 0, SEEK_SET) == 0 &&
+           PosixIo::writeFully(m_fd, m_old.constData(), m_old.size()) &&
            ::ftruncate(m_fd, off_t(m_old.size())) == 0 && ::fsync(m_fd) == 0;
 #else
     return false;

@@ -1,7 +1,8 @@
-// Builds the large pages the benchmarks work on.
+// Builds the large pages the benchmarks work on, and puts them into files.
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 // About `bytes` bytes of mark-up in `lines` CR LF lines, Latin-1 only.
@@ -17,4 +18,16 @@ inline QByteArray makePage(int bytes, int lines) {
         page += "\r\n";
     }
     return page;
+}
+
+// A page of megabytes million bytes in lines of 50 (48 characters and CR LF).
+inline QByteArray makePageOfMegabytes(int megabytes) {
+    const int bytes = megabytes * 1000 * 1000;
+    return makePage(bytes, bytes / 50);
+}
+
+// Whether bytes, the whole of them, went into a new file at path.
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
