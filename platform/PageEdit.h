@@ -7,6 +7,7 @@
 // Later work on the page's control (line numbers, colouring) belongs here too.
 #pragma once
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <memory>
 
@@ -54,6 +55,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // One block of paintEvent: its selections and cursor as QPlainTextEdit draws them.
+    void drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
+                   const QAbstractTextDocumentLayout::PaintContext& context, const QRect& clip);
+
     bool m_dragOpens = false; // the drag over the page carries files
     bool m_lineNumbers = false;
     std::unique_ptr<LineColouring> m_colouring;

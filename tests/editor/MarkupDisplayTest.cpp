@@ -1,8 +1,9 @@
-// Coloured mark-up as the page shows it: the lines on screen carry the colours a scan of the
-// page from its start gives them, after any edit above; the colours change nothing of the
-// page; and turned off, no line keeps a colour.
+// Coloured mark-up as the page shows it: the lines on screen are drawn in the colours a scan of
+// the page from its start gives them, after any edit above; the colours change nothing of the
+// page; and turned off, no pixel of the page keeps a colour.
 #include "Child.h"
 #include "IniFile.h"
+#include "LineColouring.h"
 #include "Main.h"
 #include "MarkupColours.h"
 #include "PageDisplay.h"
@@ -12,11 +13,12 @@
 #include "TestIni.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -35,13 +37,17 @@ void PrintTo(const Coloured& c, std::ostream* os) {
     *os << c.start << '+' << c.length << " #" << std::hex << c.colour << std::dec;
 }
 
-// The colours a line shows.
-std::vector<Coloured> shown(const QTextBlock& block) {
-    std::vector<Coloured> out;
-    const QList<QTextLayout::FormatRange> formats = block.layout()->formats();
-    for (const QTextLayout::FormatRange& f : formats)
-        out.push_back({f.start, f.length, f.format.foreground().color().rgb()});
-    return out;
+// Whether image holds a pixel that is not a grey: the page's own palette is black on white.
+int colouredPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += std::max({qRed(p), qGreen(p), qBlue(p)}) -
+                         std::min({qRed(p), qGreen(p), qBlue(p)}) >
+                     24;
+        }
+    return count;
 }
 
 class MarkupDisplay : public ::testing::Test {
@@ -74,6 +80,16 @@ protected:
     }
     QTextDocument* text() const { return edit->document(); }
 
+    // The colours the page draws a line in.
+    std::vector<Coloured> shown(const QTextBlock& block) const {
+        std::vector<Coloured> out;
+        if (!edit->lineColouring())
+            return out;
+        for (const LineColouring::Run& r : edit->lineColouring()->colouredRuns(block))
+            out.push_back({r.start, r.length, r.colour.rgb()});
+        return out;
+    }
+
     // The colours a scan of the whole page from its start gives the line, on the page's palette.
     std::vector<Coloured> expected(int line) const {
         int state = MarkupColours::pageStart;
@@ -86,7 +102,12 @@ protected:
         std::vector<Coloured> out;
         for (const MarkupColours::Span& s : spans) {
             const QColor c = MarkupColours::colour(s.kind, palette);
-            if (c != palette.color(QPalette::Text))
+            if (c == palette.color(QPalette::Text))
+                continue;
+            if (!out.empty() && out.back().start + out.back().length == s.start &&
+                out.back().colour == c.rgb())
+                out.back().length += s.length;
+            else
                 out.push_back({s.start, s.length, c.rgb()});
         }
         return out;
@@ -243,21 +264,18 @@ TEST_F(MarkupDisplay, ColoursChangeNothingOfThePage) {
 TEST_F(MarkupDisplay, TurnedOffNoLineKeepsAColour) {
     TMDIEdit* doc = open(markupLines(1000));
     ASSERT_NE(doc, nullptr);
+    auto screen = [&] { return edit->viewport()->grab().toImage(); };
     for (int line : {0, 400, 999})
         scrollTo(line);
-    int coloured = 0;
-    for (QTextBlock b = text()->begin(); b.isValid(); b = b.next())
-        coloured += !b.layout()->formats().isEmpty();
-    ASSERT_GT(coloured, 60);
+    scrollTo(200);
+    ASSERT_GT(colouredPixels(screen()), 200);
 
     item(*doc, "mEditColourMarkup")->trigger();
     ASSERT_FALSE(frame->display().colourMarkup);
     drawn();
-    for (QTextBlock b = text()->begin(); b.isValid(); b = b.next())
-        ASSERT_TRUE(b.layout()->formats().isEmpty()) << "line " << b.blockNumber();
-    scrollTo(200);
-    for (QTextBlock b = text()->begin(); b.isValid(); b = b.next())
-        ASSERT_TRUE(b.layout()->formats().isEmpty()) << "line " << b.blockNumber();
+    EXPECT_EQ(colouredPixels(screen()), 0);
+    scrollTo(600);
+    EXPECT_EQ(colouredPixels(screen()), 0);
 
     // On again: the lines on screen are coloured at once.
     item(*doc, "mEditColourMarkup")->trigger();
@@ -265,6 +283,7 @@ TEST_F(MarkupDisplay, TurnedOffNoLineKeepsAColour) {
     const std::vector<int> lines = expectScreenAsScanned();
     ASSERT_FALSE(lines.empty());
     EXPECT_FALSE(shown(text()->findBlockByNumber(lines[1])).empty());
+    EXPECT_GT(colouredPixels(screen()), 200);
 }
 
 TEST_F(MarkupDisplay, ADarkPaletteTakesItsOwnColours) {
