@@ -5,6 +5,7 @@
 #include "FindDialogs.h"
 #include "Help.h"
 #include "Main.h"
+#include "MarkupColours.h"
 #include "Memo.h"
 #include "PageEdit.h"
 #include "Paths.h"
@@ -506,6 +507,8 @@ void TMDIEdit::showDisplay(const PageDisplay& display) {
     mEditLineNumbers->setChecked(display.lineNumbers);
     auto* edit = static_cast<PageEdit*>(EditMemo);
     edit->setLineNumbers(display.lineNumbers);
+    static const MarkupColours markup;
+    edit->setLineColours(display.colourMarkup ? &markup : nullptr);
 }
 
 void TMDIEdit::startPage(const QStringList& lines, int caret) {

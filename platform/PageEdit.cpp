@@ -1,12 +1,19 @@
 #include "PageEdit.h"
+#include "LineColouring.h"
 #include "LineGutter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QUrl>
 
 PageEdit::PageEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+PageEdit::~PageEdit() = default;
 
 bool PageEdit::hasPlainText(const QMimeData* source) {
     if (!source)
@@ -96,4 +103,110 @@ void PageEdit::setLineNumbers(bool shown) {
     delete m_gutter;
     m_gutter = nullptr;
     setViewportMargins(0, 0, 0, 0);
+}
+
+void PageEdit::setLineColours(const LineColours* colours) {
+    if (!m_colouring)
+        m_colouring = std::make_unique<LineColouring>(this);
+    m_colouring->setColours(colours);
+}
+
+// QPlainTextEdit's own drawing of the page, with each block's text drawn in its colours.
+void PageEdit::paintEvent(QPaintEvent* event) {
+    if (!m_colouring || !m_colouring->colours() ||
+        (document()->isEmpty() && !placeholderText().isEmpty())) {
+        QPlainTextEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(viewport());
+    QPointF offset(contentOffset());
+    QRect er = event->rect();
+    const QRect viewportRect = viewport()->rect();
+    const qreal maximumWidth = document()->documentLayout()->documentSize().width();
+    painter.setBrushOrigin(offset);
+    // The right margin stays clear of selections that reach the end of a line.
+    const int maxX = int(offset.x() + std::max(qreal(viewportRect.width()), maximumWidth) -
+                         document()->documentMargin() + cursorWidth());
+    er.setRight(std::min(er.right(), maxX));
+    painter.setClipRect(er);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+
+    QTextBlock block = firstVisibleBlock();
+    while (block.isValid()) {
+        const QRectF r = blockBoundingRect(block).translated(offset);
+        if (!block.isVisible()) {
+            offset.ry() += r.height();
+            block = block.next();
+            continue;
+        }
+        if (r.bottom() >= er.top() && r.top() <= er.bottom())
+            drawBlock(painter, block, offset, context, er);
+        offset.ry() += r.height();
+        if (offset.y() > viewportRect.height())
+            break;
+        block = block.next();
+    }
+    if (backgroundVisible() && !block.isValid() && offset.y() <= er.bottom() &&
+        (centerOnScroll() || verticalScrollBar()->maximum() == verticalScrollBar()->minimum()))
+        painter.fillRect(QRect(QPoint(er.left(), int(offset.y())), er.bottomRight()),
+                         palette().window());
+}
+
+void PageEdit::drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
+                         const QAbstractTextDocumentLayout::PaintContext& context,
+                         const QRect& clip) {
+    QTextLayout* layout = block.layout();
+    const int position = block.position();
+    const int length = block.length();
+    QList<QTextLayout::FormatRange> selections;
+    for (const QAbstractTextDocumentLayout::Selection& range : context.selections) {
+        const int start = range.cursor.selectionStart() - position;
+        const int end = range.cursor.selectionEnd() - position;
+        if (start < length && end > 0 && end > start) {
+            selections.append({start, end - start, range.format});
+        } else if (!range.cursor.hasSelection() &&
+                   range.format.hasProperty(QTextFormat::FullWidthSelection) &&
+                   block.contains(range.cursor.position())) {
+            // A whole line is marked by any position in it.
+            const QTextLine l = layout->lineForTextPosition(range.cursor.position() - position);
+            QTextLayout::FormatRange o{l.textStart(), l.textLength(), range.format};
+            if (o.start + o.length == length - 1)
+                ++o.length; // its line break too
+            selections.append(o);
+        }
+    }
+    const bool editable = !isReadOnly();
+    const bool drawCursor = (editable || (textInteractionFlags() & Qt::TextSelectableByKeyboard)) &&
+                            context.cursorPosition >= position &&
+                            context.cursorPosition < position + length;
+    bool cursorAsBlock = drawCursor && overwriteMode();
+    if (cursorAsBlock) {
+        if (context.cursorPosition == position + length - 1) {
+            cursorAsBlock = false;
+        } else {
+            QTextLayout::FormatRange o;
+            o.start = context.cursorPosition - position;
+            o.length = 1;
+            o.format.setForeground(palette().base());
+            o.format.setBackground(palette().text());
+            selections.append(o);
+        }
+    }
+    m_colouring->drawBlock(painter, block, offset, selections, clip);
+    if ((drawCursor && !cursorAsBlock) ||
+        (editable && context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty())) {
+        int at = context.cursorPosition;
+        if (at < -1)
+            at = layout->preeditAreaPosition() - (at + 2);
+        else
+            at -= position;
+        layout->drawCursor(&painter, offset, at, cursorWidth());
+    }
+}
+
+void PageEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && m_colouring)
+        m_colouring->paletteChanged();
+    QPlainTextEdit::changeEvent(event);
 }

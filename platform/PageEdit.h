@@ -7,8 +7,12 @@
 // Later work on the page's control (line numbers, colouring) belongs here too.
 #pragma once
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <memory>
 
+class LineColouring;
+class LineColours;
 class LineGutter;
 class QMimeData;
 
@@ -16,6 +20,7 @@ class PageEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit PageEdit(QWidget* parent = nullptr);
+    ~PageEdit() override;
 
     // Whether source carries plain text (a format text/plain, with or without a charset).
     // Data of no format, an image, a file list or rich text alone carry none.
@@ -29,6 +34,12 @@ public:
     // Whether the line numbers of the visible lines stand in a margin at the page's left.
     bool lineNumbers() const { return m_gutter != nullptr; }
     void setLineNumbers(bool shown);
+    // Colours the lines as colours says, or shows plain text when it is nullptr. Display only:
+    // the text, the undo steps and the changed flag stay as they are. colours must outlive
+    // the control or be replaced first.
+    void setLineColours(const LineColours* colours);
+    // The colouring of the lines, for tests; nullptr while none was ever set.
+    LineColouring* lineColouring() const { return m_colouring.get(); }
 
 signals:
     // Files were dropped on the page; it took nothing of the drop into its text.
@@ -41,11 +52,18 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The gutter reads where the page has laid out its lines and sets the page's margin.
     friend class LineGutter;
 
+    // One block of paintEvent: its selections and cursor as QPlainTextEdit draws them.
+    void drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
+                   const QAbstractTextDocumentLayout::PaintContext& context, const QRect& clip);
+
     bool m_dragOpens = false;       // the drag over the page carries files
     LineGutter* m_gutter = nullptr; // a child; none while the numbers are off
+    std::unique_ptr<LineColouring> m_colouring;
 };

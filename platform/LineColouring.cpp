@@ -1,0 +1,355 @@
+#include "LineColouring.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegion>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// An edit rescans at once this many of the lines it touched, to learn whether the lines below
+// start as they did; after a larger one they are scanned again when drawn.
+constexpr int kRescanAtEdit = 200;
+constexpr size_t kKeptLines = 4000;
+// A line longer than this is drawn only where it shows: the glyphs of a minified page's one line
+// of a megabyte are many times what the screen holds.
+constexpr int kLongLine = 1000;
+
+// Whether text holds a character written from right to left: the selection of such a line is
+// not one stretch from its first character to its last.
+bool hasRightToLeft(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x0590)
+            continue;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+LineColouring::LineColouring(QPlainTextEdit* edit)
+    : m_edit(edit), m_doc(edit->document()), m_blockCount(edit->document()->blockCount()) {
+    m_connection = QObject::connect(
+        m_doc, &QTextDocument::contentsChange, edit,
+        [this](int position, int removed, int added) { contentsChange(position, removed, added); });
+}
+
+LineColouring::~LineColouring() {
+    QObject::disconnect(m_connection);
+}
+
+void LineColouring::setColours(const LineColours* colours) {
+    if (colours == m_colours)
+        return;
+    m_colours = colours;
+    m_starts.clear();
+    m_lines.clear();
+    m_blockCount = m_doc->blockCount();
+    paletteChanged();
+}
+
+void LineColouring::paletteChanged() {
+    const QPalette& palette = m_edit->palette();
+    m_text = palette.color(QPalette::Text);
+    m_palette = m_colours ? m_colours->colours(palette) : QList<QColor>();
+    m_edit->viewport()->update();
+}
+
+int LineColouring::startState(int line) {
+    if (m_starts.empty())
+        m_starts.push_back(m_colours ? m_colours->firstState() : 0);
+    if (line < 0 || !m_colours)
+        return m_starts.front();
+    if (size_t(line) < m_starts.size())
+        return m_starts[size_t(line)];
+    QTextBlock b = m_doc->findBlockByNumber(int(m_starts.size()) - 1);
+    while (b.isValid() && m_starts.size() <= size_t(line)) {
+        m_starts.push_back(m_colours->colourLine(m_starts.back(), b.text(), nullptr));
+        b = b.next();
+    }
+    return m_starts[std::min(size_t(line), m_starts.size() - 1)];
+}
+
+const LineColouring::Line& LineColouring::scanned(const QTextBlock& block) {
+    const int number = block.blockNumber();
+    const int start = startState(number);
+    const auto found = m_lines.find(number);
+    if (found != m_lines.end() && found->second.start == start)
+        return found->second;
+    if (m_lines.size() > kKeptLines)
+        m_lines.clear();
+    Line& line = m_lines[number];
+    line.start = start;
+    line.spans.clear();
+    const int end = m_colours->colourLine(start, block.text(), &line.spans);
+    if (m_starts.size() == size_t(number) + 1)
+        m_starts.push_back(end);
+    return line;
+}
+
+void LineColouring::contentsChange(int position, int, int added) {
+    const int count = m_doc->blockCount();
+    const int moved = count - m_blockCount; // lines added, or taken away when negative
+    m_blockCount = count;
+    if (!m_colours)
+        return;
+    const QTextBlock first = m_doc->findBlock(position);
+    if (!first.isValid())
+        return;
+    QTextBlock last = m_doc->findBlock(position + added);
+    if (!last.isValid())
+        last = m_doc->lastBlock();
+    const int from = first.blockNumber();
+    const int to = last.blockNumber();
+    const int oldTo = to - moved; // the last line the edit touched, as it was numbered before
+
+    // The lines the edit touched are scanned again; the ones below it keep their text, under
+    // numbers moved by the lines it added or took away.
+    m_lines.erase(m_lines.lower_bound(from), m_lines.upper_bound(oldTo));
+    if (moved != 0) {
+        std::map<int, Line> below;
+        for (auto it = m_lines.upper_bound(oldTo); it != m_lines.end();)
+            below.emplace(it->first + moved, std::move(it->second)), it = m_lines.erase(it);
+        m_lines.merge(below);
+    }
+    if (m_starts.size() <= size_t(from))
+        return; // nothing below was scanned
+    if (to - from >= kRescanAtEdit) {
+        m_starts.resize(size_t(from) + 1);
+        return;
+    }
+    std::vector<int> starts; // of the lines after from, down to the one after the edit
+    int state = m_starts[size_t(from)];
+    for (QTextBlock b = first;; b = b.next()) {
+        std::vector<LineSpan> spans;
+        const int start = state;
+        state = m_colours->colourLine(start, b.text(), &spans);
+        if (m_lines.size() < kKeptLines)
+            m_lines[b.blockNumber()] = Line{start, std::move(spans)};
+        starts.push_back(state);
+        if (b == last)
+            break;
+    }
+    const size_t after = size_t(oldTo) + 1; // the line after the edit, as numbered before
+    if (after < m_starts.size() && m_starts[after] == state) {
+        // The lines below start as they did: only the edited ones have new states.
+        m_starts.erase(m_starts.begin() + from + 1, m_starts.begin() + long(after) + 1);
+        m_starts.insert(m_starts.begin() + from + 1, starts.begin(), starts.end());
+        return;
+    }
+    m_starts.resize(size_t(from) + 1);
+    m_starts.insert(m_starts.end(), starts.begin(), starts.end());
+    // The control draws again the line that changed; the ones below it may show other colours.
+    QWidget* viewport = m_edit->viewport();
+    const int top = m_edit->cursorRect(QTextCursor(last)).top();
+    if (top < viewport->height())
+        viewport->update(0, std::max(0, top), viewport->width(), viewport->height());
+}
+
+std::vector<LineColouring::Run> LineColouring::colouredRuns(const QTextBlock& block, int from,
+                                                            int to) {
+    std::vector<Run> runs;
+    if (!m_colours)
+        return runs;
+    if (to < 0)
+        to = block.length() - 1;
+    const Line& line = scanned(block);
+    for (const LineSpan& s : line.spans) {
+        const int start = std::max(s.start, from);
+        const int end = std::min(s.start + s.length, to);
+        if (end <= start || s.colour < 0 || s.colour >= m_palette.size() ||
+            m_palette[s.colour] == m_text)
+            continue;
+        if (!runs.empty() && runs.back().start + runs.back().length == start &&
+            runs.back().colour == m_palette[s.colour])
+            runs.back().length += end - start;
+        else
+            runs.push_back({start, end - start, m_palette[s.colour]});
+    }
+    return runs;
+}
+
+void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
+                              const QList<QTextLayout::FormatRange>& selections,
+                              const QRectF& clip) {
+    const QTextLayout* layout = block.layout();
+    // Text being composed by an input method carries formats of its own: drawn by Qt, plain.
+    if (!m_colours || !layout->preeditAreaText().isEmpty() || !layout->formats().isEmpty()) {
+        layout->draw(&painter, offset, selections, clip);
+        return;
+    }
+    const Line& line = scanned(block);
+    const QPointF position = offset + layout->position();
+    const QPen pen = painter.pen();
+    QString text; // the block's, when a line needs it
+    int firstLine = -1, lastLine = -1;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QRectF r = layout->lineAt(i).rect().translated(position);
+        if (r.bottom() < clip.top())
+            continue;
+        if (r.top() > clip.bottom())
+            break;
+        if (firstLine < 0)
+            firstLine = i;
+        lastLine = i;
+        drawLine(painter, block, i, line, position, clip, text);
+    }
+    painter.setPen(pen);
+    if (selections.isEmpty() || firstLine < 0) {
+        // The layout lets go of its glyphs at the end of a drawing of its own; asked for glyph
+        // runs, it keeps them until it is drawn. A drawing of no line lets go of them.
+        static const QRectF nowhere(0, -1e9, 1, 1);
+        layout->draw(&painter, QPointF(), {}, nowhere);
+        return;
+    }
+
+    // Selections are drawn by the layout itself, in the stretches they cover: there the text
+    // takes the selection's colours, as it would without colours of ours.
+    const bool rightToLeft = hasRightToLeft(block.text());
+    QRegion area;
+    for (const QTextLayout::FormatRange& s : selections) {
+        const int sEnd = s.start + s.length;
+        const bool fullWidth = s.format.boolProperty(QTextFormat::FullWidthSelection);
+        for (int i = firstLine; i <= lastLine; ++i) {
+            const QTextLine l = layout->lineAt(i);
+            const int lineStart = l.textStart();
+            const int lineEnd = lineStart + l.textLength();
+            const bool lastInBlock = i == layout->lineCount() - 1;
+            if (lineStart > sEnd || lineEnd + (lastInBlock ? 1 : 0) <= s.start)
+                continue;
+            const QRectF lineRect = l.naturalTextRect().translated(position);
+            qreal left = lineRect.left(), right = lineRect.right();
+            if (!rightToLeft) {
+                left = position.x() + l.cursorToX(std::max(s.start, lineStart));
+                right = position.x() + l.cursorToX(std::min(sEnd, lineEnd));
+            }
+            if (fullWidth) {
+                left = clip.left();
+                right = clip.right();
+            } else if (sEnd > lineEnd && lastInBlock) {
+                right = std::max(right, lineRect.right() + lineRect.height() / 4);
+            }
+            // A pixel more on either side: the layout draws the selection's own edge inside.
+            area += QRectF(std::floor(left) - 1, lineRect.top(), right - std::floor(left) + 2,
+                           lineRect.height())
+                        .toAlignedRect();
+        }
+    }
+    area &= clip.toAlignedRect();
+    if (area.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRegion(area, Qt::IntersectClip);
+    for (const QRect& r : area)
+        painter.fillRect(r, m_edit->palette().base());
+    layout->draw(&painter, offset, selections, clip);
+    painter.restore();
+}
+
+void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int index,
+                             const Line& line, const QPointF& position, const QRectF& clip,
+                             QString& text) const {
+    const QTextLine l = block.layout()->lineAt(index);
+    int from = l.textStart();
+    int to = from + l.textLength();
+    if (to - from > kLongLine) {
+        from = std::max(from, l.xToCursor(clip.left() - position.x()) - 2);
+        to = std::min(to, l.xToCursor(clip.right() - position.x()) + 2);
+    }
+    if (to <= from)
+        return;
+    // The stretches from..to in their colours, by index into m_palette (-1 for plain text);
+    // neighbours of one colour are one stretch.
+    struct Stretch {
+        int start, end, colour;
+    };
+    std::vector<Stretch> stretches;
+    auto add = [&](int start, int end, int colour) {
+        if (colour >= 0 && (colour >= m_palette.size() || m_palette[colour] == m_text))
+            colour = -1;
+        if (!stretches.empty() && stretches.back().colour == colour)
+            stretches.back().end = end;
+        else
+            stretches.push_back({start, end, colour});
+    };
+    auto s = std::lower_bound(
+        line.spans.begin(), line.spans.end(), from,
+        [](const LineSpan& span, int at) { return span.start + span.length <= at; });
+    int at = from;
+    for (; s != line.spans.end() && s->start < to; ++s) {
+        const int start = std::max(s->start, from);
+        const int end = std::min(s->start + s->length, to);
+        if (start > at)
+            add(at, start, -1);
+        add(start, end, s->colour);
+        at = end;
+    }
+    if (at < to)
+        add(at, to, -1);
+    auto colourOf = [&](int colour) { return colour < 0 ? m_text : m_palette[colour]; };
+
+    // Asking the layout for the glyphs of each stretch costs more than drawing them. When every
+    // character of the line is one glyph of one font, left to right, the glyphs of the whole
+    // line are shared out by their order instead.
+    const QList<QGlyphRun> all = l.glyphRuns(from, to - from);
+    if (stretches.size() == 1) {
+        painter.setPen(colourOf(stretches[0].colour));
+        for (const QGlyphRun& g : all)
+            painter.drawGlyphRun(position, g);
+        return;
+    }
+    bool oneToOne = all.size() == 1 && all[0].glyphIndexes().size() == to - from;
+    if (oneToOne) {
+        if (text.isNull())
+            text = block.text();
+        for (int i = from; i < to && oneToOne; ++i)
+            oneToOne = text[i].unicode() < 0x300; // no marks, no script written right to left
+    }
+    if (!oneToOne) {
+        for (const Stretch& st : stretches) {
+            painter.setPen(colourOf(st.colour));
+            const QList<QGlyphRun> runs = l.glyphRuns(st.start, st.end - st.start);
+            for (const QGlyphRun& g : runs)
+                painter.drawGlyphRun(position, g);
+        }
+        return;
+    }
+    const QList<quint32> glyphs = all[0].glyphIndexes();
+    const QList<QPointF> places = all[0].positions();
+    std::vector<bool> done(stretches.size(), false);
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        if (done[i])
+            continue;
+        const int colour = stretches[i].colour;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (size_t j = i; j < stretches.size(); ++j) {
+            if (stretches[j].colour != colour)
+                continue;
+            done[j] = true;
+            for (int k = stretches[j].start - from; k < stretches[j].end - from; ++k) {
+                indexes.append(glyphs[k]);
+                positions.append(places[k]);
+            }
+        }
+        QGlyphRun run = all[0];
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter.setPen(colourOf(colour));
+        painter.drawGlyphRun(position, run);
+    }
+}

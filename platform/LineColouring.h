@@ -1,0 +1,83 @@
+// LineColouring: draws the lines of a QPlainTextEdit in the colours a LineColours gives them,
+// at the moment they are drawn, through the glyphs the control's own layout of each line holds.
+// Nothing of the document or its layouts is touched: setting formats on a line's layout makes
+// the control lay the line out again and report it as changed with the next edit, which on a
+// large page costs more than all the drawing. The state each line starts in is kept for the
+// lines scanned so far; an edit rescans the lines it touched, and drops the states below only
+// when the last of them ends in another state than before.
+// Not QSyntaxHighlighter: that one goes through every line when a document is set and after an
+// edit near the top until the states settle, and announces each line it colours as a change of
+// the document's contents.
+#pragma once
+
+#include "LineColours.h"
+
+#include <QColor>
+#include <QList>
+#include <QMetaObject>
+#include <QTextLayout>
+#include <map>
+#include <vector>
+
+class QPainter;
+class QPlainTextEdit;
+class QRectF;
+class QTextBlock;
+class QTextDocument;
+
+class LineColouring {
+public:
+    explicit LineColouring(QPlainTextEdit* edit);
+    ~LineColouring();
+    LineColouring(const LineColouring&) = delete;
+    LineColouring& operator=(const LineColouring&) = delete;
+
+    // Colours with colours; nullptr draws every line plain again.
+    void setColours(const LineColours* colours);
+    const LineColours* colours() const { return m_colours; }
+    // The palette's colours are taken again.
+    void paletteChanged();
+
+    // The state the line numbered line starts in; scans the lines above it that were not
+    // scanned since they last changed.
+    int startState(int line);
+
+    // A stretch of a line and the colour it is drawn in.
+    struct Run {
+        int start;
+        int length;
+        QColor colour;
+        bool operator==(const Run& o) const {
+            return start == o.start && length == o.length && colour == o.colour;
+        }
+    };
+    // The stretches of block's characters from..to that are drawn in another colour than the
+    // palette's text, in order.
+    std::vector<Run> colouredRuns(const QTextBlock& block, int from = 0, int to = -1);
+
+    // Draws block, laid out, at offset within clip as QTextLayout::draw would with selections,
+    // its characters in their colours.
+    void drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
+                   const QList<QTextLayout::FormatRange>& selections, const QRectF& clip);
+
+private:
+    struct Line {
+        int start = 0;               // the state it was scanned from
+        std::vector<LineSpan> spans; // what the scan found
+    };
+    void contentsChange(int position, int removed, int added);
+    const Line& scanned(const QTextBlock& block);
+    // Draws line index of block's layout; text is the block's, taken when first needed.
+    void drawLine(QPainter& painter, const QTextBlock& block, int index, const Line& line,
+                  const QPointF& position, const QRectF& clip, QString& text) const;
+
+    QPlainTextEdit* m_edit;
+    QTextDocument* m_doc;
+    const LineColours* m_colours = nullptr;
+    QList<QColor> m_palette;     // by colour index
+    QColor m_text;               // the palette's colour of plain text
+    std::vector<int> m_starts;   // the state each line starts in, for the first lines
+    std::map<int, Line> m_lines; // by line number, the lines drawn lately
+    int m_blockCount = 0;
+    QMetaObject::Connection m_connection;
+};

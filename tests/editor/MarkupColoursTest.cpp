@@ -1,0 +1,233 @@
+// MarkupColours: what each character of a line is to a browser, line after line, and colours
+// from the palette that can be read on a light and on a dark Base.
+#include "MarkupColours.h"
+
+#include <QPalette>
+#include <QString>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One letter a character: x text, t tag, n tag name, a attribute, v value, c comment,
+// r character reference. The spans must cover the line back to back.
+std::string kindsOf(const QString& line, const std::vector<MarkupColours::Span>& spans) {
+    static const char letters[] = "xtnavcr";
+    std::string kinds;
+    int next = 0;
+    for (const MarkupColours::Span& s : spans) {
+        EXPECT_EQ(s.start, next) << "a gap or an overlap before " << s.start;
+        EXPECT_GT(s.length, 0);
+        kinds.append(size_t(s.length), letters[s.kind]);
+        next = s.start + s.length;
+    }
+    EXPECT_EQ(next, line.size()) << "the spans do not reach the line's end";
+    for (size_t k = 1; k < spans.size(); ++k)
+        EXPECT_NE(spans[k - 1].kind, spans[k].kind) << "neighbours of one kind at " << k;
+    return kinds;
+}
+
+struct Line {
+    const char* text;
+    const char* kinds;
+};
+
+// Scans the lines one after another from the page's start, as the page does.
+void expectLines(std::initializer_list<Line> lines) {
+    int state = MarkupColours::pageStart;
+    int number = 0;
+    for (const Line& l : lines) {
+        const QString text = QString::fromUtf8(l.text);
+        SCOPED_TRACE(testing::Message() << "line " << number++ << ": " << l.text);
+        std::vector<MarkupColours::Span> spans;
+        state = MarkupColours::scanLine(state, text, &spans);
+        EXPECT_EQ(kindsOf(text, spans), l.kinds);
+    }
+}
+
+} // namespace
+
+TEST(MarkupScanner, TagsNamesAttributesAndValues) {
+    expectLines({{"<a href=\"x\">link</a>", //
+                  "tntaaaatvvvtxxxxttnt"}});
+    expectLines({{"<br/><br /><hr noshade>", //
+                  "tnntttnnttttnntaaaaaaat"}});
+    // A < or a quote inside an unquoted value is part of it; a > ends it.
+    expectLines({{"<a title=\"a<b\" x=1<2>", //
+                  "tntaaaaatvvvvvtatvvvt"}});
+    expectLines({{"<a title='a>b'>c", //
+                  "tntaaaaatvvvvvtx"}});
+    expectLines({{"<td width=50% class=x&amp;y>", //
+                  "tnntaaaaatvvvtaaaaatvrrrrrvt"}});
+    // An attribute's name ends at =; a value that never comes leaves the tag open.
+    expectLines({{"<p a= >b", //
+                  "tntatttx"}});
+    expectLines({{"</p ></>", //
+                  "ttnttttt"}});
+}
+
+TEST(MarkupScanner, TagsAndQuotedValuesRunOverLines) {
+    expectLines({{"<img src=\"a.gif\"", //
+                  "tnnntaaatvvvvvvv"},
+                 {"     alt='x' width=3>x", //
+                  "tttttaaatvvvtaaaaatvtx"}});
+    // The = of an attribute on the next line.
+    expectLines({{"<a href", //
+                  "tntaaaa"},
+                 {"=\"x\">y", //
+                  "tvvvtx"}});
+    // An unterminated quote takes everything up to the next one, tags and all.
+    expectLines({{"<a title=\"one>", //
+                  "tntaaaaatvvvvv"},
+                 {"<b>two</b>", //
+                  "vvvvvvvvvv"},
+                 {"three\">b", //
+                  "vvvvvvtx"}});
+}
+
+TEST(MarkupScanner, Comments) {
+    expectLines({{"<!-- -- -->x", //
+                  "cccccccccccx"}});
+    expectLines({{"<!-- a -- b --!> c", //
+                  "ccccccccccccccccxx"}});
+    // <!--> and <!---> end where they start.
+    expectLines({{"<!-->x<!--->y", //
+                  "cccccxccccccx"}});
+    expectLines({{"a <!-- one", //
+                  "xxcccccccc"},
+                 {"<b> two", //
+                  "ccccccc"},
+                 {"-- -->&lt;<i>", //
+                  "ccccccrrrrtnt"}});
+    // What a browser takes for a comment, up to the first >.
+    expectLines({{"<?xml version=\"1.0\"?><!x><![CDATA[a]]>b", //
+                  "ccccccccccccccccccccccccccccccccccccccx"}});
+    expectLines({{"</ x>y</", //
+                  "cccccxcc"},
+                 {"z>", //
+                  "cc"}});
+}
+
+TEST(MarkupScanner, Declarations) {
+    expectLines({{"<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">", //
+                  "ttnnnnnnnttttttttttttttttttttttttttttttttttttttttt"}});
+    expectLines({{"<!doctype html", //
+                  "ttnnnnnnnttttt"},
+                 {" SYSTEM \"a>b", //
+                  "tttttttttttx"}});
+}
+
+TEST(MarkupScanner, ScriptAndStyleContentIsNoMarkup) {
+    expectLines({{"<script>if (a<b && c>d) x=\"</p>\";</script>x", //
+                  "tnnnnnntxxxxxxxxxxxxxxxxxxxxxxxxxttnnnnnntx"}});
+    expectLines({{"<SCRIPT type=\"text/javascript\"", //
+                  "tnnnnnntaaaatvvvvvvvvvvvvvvvvv"},
+                 {">var s = \"<!--\";</scripty>", //
+                  "txxxxxxxxxxxxxxxxxxxxxxxxx"},
+                 {"</Script >&amp;", //
+                  "ttnnnnnnttrrrrr"}});
+    expectLines({{"<style>p > a { }</style >", //
+                  "tnnnnntxxxxxxxxxttnnnnntt"}});
+    // A script that closes itself in the tag is still one to a browser.
+    expectLines({{"<script src=x />a<b>", //
+                  "tnnnnnntaaatvtttxxxx"},
+                 {"</script>", //
+                  "ttnnnnnnt"}});
+    // The content of a textarea or title knows references but no tags.
+    expectLines({{"<title><b>&amp;</title>", //
+                  "tnnnnntxxxrrrrrttnnnnnt"}});
+}
+
+TEST(MarkupScanner, CharacterReferences) {
+    expectLines({{"&amp;&#169;&#x41;&#65x", //
+                  "rrrrrrrrrrrrrrrrrrrrrx"}});
+    // An & that starts no reference is text.
+    expectLines({{"a & b && &#; &#x; &; &name =&", //
+                  "xxxxxxxxxxxxxxxxxxxxxxxxxxxxx"}});
+    expectLines({{"x<3 a < b", //
+                  "xxxxxxxxx"}});
+    expectLines({{"<a href=\"?a=1&copy=2&lt;\">", //
+                  "tntaaaatvvvvvvvvvvvvrrrrvt"}});
+}
+
+TEST(MarkupScanner, AMegabyteLine) {
+    // Minified pages put everything on one line; a quadratic scan would never finish.
+    const QString unit = QStringLiteral("<a href=\"x\">t&amp;</a><!-- c -->");
+    const std::string unitKinds = "tntaaaatvvvtxrrrrrttntcccccccccc";
+    ASSERT_EQ(unit.size(), int(unitKinds.size()));
+    const int repeats = 1000 * 1000 / int(unit.size());
+    const QString line = unit.repeated(repeats);
+    std::vector<MarkupColours::Span> spans;
+    EXPECT_EQ(MarkupColours::scanLine(MarkupColours::pageStart, line, &spans),
+              MarkupColours::pageStart);
+    std::string expected;
+    for (int i = 0; i < repeats; ++i)
+        expected += unitKinds;
+    EXPECT_EQ(kindsOf(line, spans), expected);
+    // One quote left open: the rest of the line is the value, and so is the next line.
+    const QString open = QStringLiteral("<p class='") + line;
+    spans.clear();
+    const int state = MarkupColours::scanLine(MarkupColours::pageStart, open, &spans);
+    ASSERT_GT(spans.size(), 5u);
+    EXPECT_EQ(spans[5].start, 9);
+    for (size_t k = 5; k < spans.size(); ++k)
+        ASSERT_TRUE(spans[k].kind == MarkupColours::Value ||
+                    spans[k].kind == MarkupColours::Reference)
+            << k;
+    spans.clear();
+    MarkupColours::scanLine(state, QStringLiteral("a'>"), &spans);
+    EXPECT_EQ(kindsOf(QStringLiteral("a'>"), spans), "vvt");
+}
+
+namespace {
+
+double luminance(const QColor& c) {
+    auto linear = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette scheme(const char* base, const char* text, const char* link, const char* visited) {
+    QPalette p;
+    p.setColor(QPalette::Base, QColor(base));
+    p.setColor(QPalette::Text, QColor(text));
+    p.setColor(QPalette::Link, QColor(link));
+    p.setColor(QPalette::LinkVisited, QColor(visited));
+    return p;
+}
+
+} // namespace
+
+TEST(MarkupPalette, EveryKindReadableAndItsOwnOnLightAndDark) {
+    struct Case {
+        const char* name;
+        QPalette palette;
+    };
+    const Case cases[] = {
+        {"light", scheme("#ffffff", "#000000", "#0000ff", "#ff00ff")},
+        {"dark", scheme("#232629", "#eff0f1", "#2980b9", "#7f8c8d")},
+        // A dark scheme that keeps the light scheme's link colours.
+        {"dark, light links", scheme("#101010", "#f0f0f0", "#0000ff", "#ff00ff")},
+        // Every role grey: the hues must come from somewhere else.
+        {"grey", scheme("#f0f0f0", "#202020", "#505050", "#505050")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QColor base = c.palette.color(QPalette::Base);
+        const QList<QColor> colours = MarkupColours().colours(c.palette);
+        ASSERT_EQ(colours.size(), int(MarkupColours::KindCount));
+        EXPECT_EQ(colours[MarkupColours::Text], c.palette.color(QPalette::Text));
+        for (int k = 0; k < MarkupColours::KindCount; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_GE(contrast(colours[k], base), k == MarkupColours::Comment ? 3.0 : 4.5);
+            for (int other = 0; other < k; ++other)
+                EXPECT_NE(colours[k].rgb(), colours[other].rgb()) << "the same as " << other;
+        }
+    }
+}
