@@ -227,7 +227,9 @@ void KedoTest::clickMenuItem(const QString& title, int row) {
     session().click(QPoint(popup.left() + 10, (barTop + popup.top()) / 2));
     const QRect shown = waitForPopup();
     ASSERT_TRUE(samePlace(shown, popup)) << "the " << title.toStdString() << " menu did not open";
-    session().click(QPoint(popup.left() + 30, popup.top() + int((row + 0.5) * rowHeight)));
+    const int y = row >= 0 ? popup.top() + int((row + 0.5) * rowHeight)
+                           : popup.bottom() - int((-row - 0.5) * rowHeight);
+    session().click(QPoint(popup.left() + 30, y));
     ASSERT_TRUE(waitForNoPopup()) << "the " << title.toStdString() << " menu stayed open";
 }
 

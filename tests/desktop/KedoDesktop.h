@@ -80,7 +80,8 @@ protected:
     QRect menuPopup(const QString& title);
     // Clicks the title, waits for its drop-down, and clicks its row'th item (from 0). The rows
     // are measured on a menu whose items are all alike (HTML with a page open, Windows
-    // without), so rows below a separator must be counted as that many items.
+    // without), so rows below a separator must be counted as that many items. A row below 0
+    // counts from the menu's end (-1 is its last item), for items below separators.
     void clickMenuItem(const QString& title, int row);
 
     Desktop::Window waitForDialog(const QString& title);

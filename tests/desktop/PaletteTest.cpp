@@ -4,25 +4,9 @@
 // the undo arrow) must stand out from the tool bar: a contrast of at least 3 to 1, as
 // guidelines ask of graphics a user has to make out.
 #include "KedoDesktop.h"
-
-#include <QDir>
-#include <QFile>
-#include <cstdio>
+#include "Qt6ct.h"
 
 namespace {
-
-struct Scheme {
-    const char* name;
-    const char* file; // a colour scheme of qt6ct's
-    bool dark;
-};
-
-void PrintTo(const Scheme& s, std::ostream* os) {
-    *os << s.name;
-}
-
-const Scheme kLight{"Light", "/usr/share/qt6ct/colors/airy.conf", false};
-const Scheme kDark{"Dark", "/usr/share/qt6ct/colors/darker.conf", true};
 
 // The tool bar buttons whose pictures are lines only, and where they start in the tool bar.
 struct Drawn {
@@ -37,24 +21,8 @@ constexpr int kLeastPixels = 8; // a few stray pixels of a border are no picture
 
 class Palette : public KedoTest {
 protected:
-    void chooseScheme(const Scheme& s) {
-        const QString dir = session().home() + QStringLiteral("/.config/qt6ct");
-        QDir().mkpath(dir);
-        // Written aside and renamed into place, as qt6ct's own settings window does: the
-        // running programs' qt6ct sees its folder change and reads the file again.
-        const QString conf = dir + QStringLiteral("/qt6ct.conf");
-        Desktop::Session::writeFile(conf + QStringLiteral(".new"),
-                                    QByteArray("[Appearance]\ncolor_scheme_path=") + s.file +
-                                        "\ncustom_palette=true\nstyle=Fusion\n");
-        ASSERT_EQ(::rename(QFile::encodeName(conf + QStringLiteral(".new")).constData(),
-                           QFile::encodeName(conf).constData()),
-                  0);
-    }
-    void startThemed() {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct"));
-        startKedo(env);
-    }
+    void chooseScheme(const Scheme& s) { ::chooseScheme(session(), s); }
+    void startThemed() { startKedo(qt6ctTheme()); }
 
     // Polls the screen until the tool bar shows the scheme and every line picture stands out
     // from it; otherwise *why says what the screen showed last.
@@ -119,16 +87,16 @@ TEST_P(Schemes, ToolBarPicturesStandOut) {
     EXPECT_TRUE(iconsStandOut(GetParam().dark, &why)) << why.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Qt6ct, Schemes, ::testing::Values(kLight, kDark),
+INSTANTIATE_TEST_SUITE_P(Qt6ct, Schemes, ::testing::Values(kLightScheme, kDarkScheme),
                          [](const ::testing::TestParamInfo<Scheme>& info) {
                              return std::string(info.param.name);
                          });
 
 TEST_F(Palette, ToolBarPicturesFollowASchemeChangedWhileRunning) {
-    chooseScheme(kLight);
+    chooseScheme(kLightScheme);
     startThemed();
     QString why;
     ASSERT_TRUE(iconsStandOut(false, &why)) << why.toStdString();
-    chooseScheme(kDark); // qt6ct sees its file change and applies the new palette
+    chooseScheme(kDarkScheme); // qt6ct sees its file change and applies the new palette
     EXPECT_TRUE(iconsStandOut(true, &why)) << why.toStdString();
 }
