@@ -3,7 +3,8 @@
 # desktop tests need an X server, a window manager, X input and clipboard tools, screenshots,
 # and a real platform theme to set a dark colour scheme with; GLib's launcher and the desktop's
 # file associations (xdg-utils, which asks file for a document's type) start installed menu
-# items as a desktop's menu does; the X session library serves a session manager of their own.
+# items as a desktop's menu does; the X session library serves a session manager of their own,
+# and the X protocol library binds keys for the characters the tests type.
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 
@@ -15,7 +16,7 @@ packages=(
     fonts-liberation libfontconfig-dev
     dbus dbus-bin desktop-file-utils appstream xdg-utils libglib2.0-bin file
     clang-format-14
-    xvfb openbox xdotool x11-utils xclip imagemagick qt6ct libsm-dev
+    xvfb openbox xdotool x11-utils xclip imagemagick qt6ct libsm-dev libxcb1-dev
     "$@"
 )
 
