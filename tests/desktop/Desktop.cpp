@@ -276,7 +276,8 @@ bool Session::startDisplay() {
 }
 
 bool Session::bindKeys() {
-    // Before the window manager, the first client after us: no program ever sees the map change.
+    // Right after the display starts, before the window manager or any program connects: none
+    // of them ever sees the map change.
     m_error = bindTypedCharacters(m_display);
     return m_error.isEmpty();
 }
