@@ -1,4 +1,5 @@
 #include "Prompts.h"
+#include "TypeAhead.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -111,6 +112,7 @@ public:
             box.setDefaultButton(shown.constFirst());
         if (cancelIndex >= 0 && cancelIndex < shown.size())
             box.setEscapeButton(shown.at(cancelIndex));
+        const TypeAhead keys(box);
         box.exec();
         const int chosen = int(shown.indexOf(box.clickedButton()));
         return chosen >= 0 ? chosen : cancelIndex;
@@ -120,6 +122,7 @@ public:
         QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::NoButton,
                         QApplication::activeWindow());
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        const TypeAhead keys(box);
         box.exec();
     }
 
@@ -128,6 +131,7 @@ public:
         prepare(dlg, spec);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(spec.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        const TypeAhead keys(dlg);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
         return dlg.selectedFiles().constFirst();
@@ -140,6 +144,7 @@ public:
         dlg.setFileMode(QFileDialog::AnyFile);
         if (!spec.overwritePrompt)
             dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        const TypeAhead keys(dlg);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
         return dlg.selectedFiles().constFirst();
@@ -161,7 +166,10 @@ public:
         return f;
     }
 
-    int runModal(QDialog& dialog) override { return dialog.exec(); }
+    int runModal(QDialog& dialog) override {
+        const TypeAhead keys(dialog);
+        return dialog.exec();
+    }
 
 private:
     // Programs rarely carry an extension here, so the first entry of the filter lists every

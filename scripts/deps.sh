@@ -4,7 +4,8 @@
 # and a real platform theme to set a dark colour scheme with; GLib's launcher and the desktop's
 # file associations (xdg-utils, which asks file for a document's type) start installed menu
 # items as a desktop's menu does; the X session library serves a session manager of their own;
-# the accessibility bus lets them read a program as a screen reader does.
+# the X protocol library binds keys for the characters the tests type; the accessibility bus
+# lets them read a program as a screen reader does.
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 
@@ -16,7 +17,7 @@ packages=(
     fonts-liberation libfontconfig-dev
     dbus dbus-bin desktop-file-utils appstream xdg-utils libglib2.0-bin file
     clang-format-14
-    xvfb openbox xdotool x11-utils xclip imagemagick qt6ct libsm-dev at-spi2-core
+    xvfb openbox xdotool x11-utils xclip imagemagick qt6ct libsm-dev libxcb1-dev at-spi2-core
     "$@"
 )
 

@@ -391,7 +391,8 @@ TEST(Label3d, SettingAnEqualValueDoesNotRepaint) {
     const PaintCounter paints(l.get());
     l->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(l.get()));
-    QTRY_VERIFY(paints.count > 0);
+    // QtTest's QTRY_ macros report to QtTest, not to this runner: a failed one would pass.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }));
     QTest::qWait(20);
     const int before = paints.count;
     l->setTextStyle(tsRecessed);
@@ -413,7 +414,7 @@ TEST(Label3d, SettingAnEqualValueDoesNotRepaint) {
         SCOPED_TRACE(c.name);
         const int n = paints.count;
         c.set();
-        QTRY_VERIFY(paints.count > n);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > n; }));
     }
 }
 

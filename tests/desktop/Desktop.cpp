@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "Keymap.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -188,7 +189,7 @@ Session::Session() : m_root(QDir::tempPath() + QStringLiteral("/kedo-desktop-XXX
             return;
         }
     }
-    if (startDisplay() && startWindowManager())
+    if (startDisplay() && bindKeys() && startWindowManager())
         startBus();
 }
 
@@ -274,6 +275,13 @@ bool Session::startDisplay() {
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     return true;
+}
+
+bool Session::bindKeys() {
+    // Right after the display starts, before the window manager or any program connects: none
+    // of them ever sees the map change.
+    m_error = bindTypedCharacters(m_display);
+    return m_error.isEmpty();
 }
 
 bool Session::startWindowManager() {
@@ -500,6 +508,13 @@ void Session::key(const QString& keys) {
 }
 
 void Session::type(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 && !typedCharacters().contains(c)) {
+            ADD_FAILURE() << "no key types U+" << std::hex << c.unicode()
+                          << ": add it to the characters of tests/desktop/Keymap.cpp";
+            return;
+        }
+    }
     if (!tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
                                           QStringLiteral("30"), QStringLiteral("--"), text}))
         ADD_FAILURE() << "xdotool type " << text.toStdString() << " failed";
@@ -566,8 +581,18 @@ bool Session::waitForFile(const QString& path, const QByteArray& bytes, QString*
     if (waitForFile(
             path, [&](const QByteArray& b) { return b == bytes; }, why, ms))
         return true;
-    if (why)
+    if (why) {
         *why += QStringLiteral(", expected ") + describeBytes(bytes);
+        // Long texts that differ in their middle look alike from their ends.
+        const QByteArray got = readFile(path);
+        qsizetype at = 0;
+        while (at < got.size() && at < bytes.size() && got[at] == bytes[at])
+            ++at;
+        if (QFileInfo::exists(path) && bytes.size() > 160)
+            *why += QStringLiteral("; they differ from byte %1: \"%2\" where \"%3\" was expected")
+                        .arg(at)
+                        .arg(shortText(got.mid(at, 24)), shortText(bytes.mid(at, 24)));
+    }
     return false;
 }
 

@@ -32,7 +32,8 @@
 //
 // Input goes through the X server's XTEST extension (xdotool), exactly as a user's: key() takes
 // xdotool key names ("ctrl+v", "Return", "alt+f"), type() types text, click() moves the
-// pointer to a point of the screen and clicks there.
+// pointer to a point of the screen and clicks there. The keyboard has a key for every
+// character type() takes (ASCII and Keymap.h's), bound before any program starts.
 //
 // Files: waitForFile() polls until a file holds exactly the given bytes (or bytes that pass a
 // check), and reports what it holds otherwise. Screen: screenshot() grabs the whole screen
@@ -204,6 +205,7 @@ public:
 
 private:
     bool startDisplay();
+    bool bindKeys();
     bool startWindowManager();
     bool startBus();
     QProcess* startHelper(const QString& program, const QStringList& args, const QString& logName);

@@ -3,6 +3,7 @@
 // anything is written; a file the text control would change is refused with a word and left
 // as it is.
 #include "KedoDesktop.h"
+#include "Keymap.h"
 
 using Desktop::Session;
 
@@ -45,6 +46,22 @@ TEST_F(KedoTest, ANewPageDeclaringUtf8IsWrittenInUtf8) {
     QString why;
     EXPECT_TRUE(
         session().waitForFile(path, newPageBytes("<meta charset=\"utf-8\">Caf\xC3\xA9"), &why))
+        << why.toStdString();
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+}
+
+TEST_F(KedoTest, EveryLatin1AndWindowsCharacterTypedIsWrittenAsTyped) {
+    // Each of them on its own key, with or without Shift; a key the editor reads wrongly, or a
+    // character it turns into another (a no-break space into a space), shows in the bytes.
+    const QString typed = Desktop::typedCharacters();
+    startKedo();
+    newPage();
+    session().type(QStringLiteral("<meta charset=\"utf-8\">") + typed);
+    const QString path = session().file(QStringLiteral("all.htm"));
+    saveAs(path);
+    QString why;
+    EXPECT_TRUE(session().waitForFile(
+        path, newPageBytes("<meta charset=\"utf-8\">" + typed.toUtf8()), &why))
         << why.toStdString();
     EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
 }

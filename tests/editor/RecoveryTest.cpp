@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -114,7 +115,8 @@ TEST_F(Recovery, TypingWithoutAPauseStillGetsACopyAfterTheLongestWait) {
     copies->setLongestWait(50);
     TMDIEdit* doc = newPage();
     // A key every few milliseconds: the pause never comes.
-    for (int i = 0; i < 200 && copies->written() == 0; ++i) {
+    int typed = 0;
+    for (; typed < 200 && copies->written() == 0; ++typed) {
         type(doc, QStringLiteral("k"));
         QTest::qWait(5);
     }
@@ -122,7 +124,12 @@ TEST_F(Recovery, TypingWithoutAPauseStillGetsACopyAfterTheLongestWait) {
     ASSERT_EQ(copies->written(), 1);
     const RecoveryFile::Decoded d = copyOf(doc);
     ASSERT_TRUE(d.ok()) << d.problem.toStdString();
-    EXPECT_TRUE(d.copy.text.startsWith(QStringLiteral("<HTML>kk"))) << d.copy.text.toStdString();
+    // The page as it stood at one moment of the typing: how many keys it holds depends on how
+    // fast this machine typed them while the longest wait ran out.
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^<HTML>(k+)\r\n</HTML>\r\n$")).match(d.copy.text);
+    ASSERT_TRUE(m.hasMatch()) << d.copy.text.toStdString();
+    EXPECT_LE(m.capturedLength(1), typed);
 }
 
 TEST_F(Recovery, ACopyGoesWhenItsPageNeedsNoneAndStaysOtherwise) {
