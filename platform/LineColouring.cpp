@@ -18,6 +18,8 @@ constexpr size_t kKeptLines = 4000;
 // A line longer than this is drawn only where it shows: the glyphs of a minified page's one line
 // of a megabyte are many times what the screen holds.
 constexpr int kLongLine = 1000;
+// A stretch whose glyphs were drawn with those of an earlier one of its colour.
+constexpr int kDrawn = -2;
 
 // Whether text holds a character written from right to left: the selection of such a line is
 // not one stretch from its first character to its last.
@@ -262,7 +264,7 @@ void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const 
 
 void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int index,
                              const Line& line, const QPointF& position, const QRectF& clip,
-                             QString& text) const {
+                             QString& text) {
     const QTextLine l = block.layout()->lineAt(index);
     int from = l.textStart();
     int to = from + l.textLength();
@@ -273,11 +275,10 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     if (to <= from)
         return;
     // The stretches from..to in their colours, by index into m_palette (-1 for plain text);
-    // neighbours of one colour are one stretch.
-    struct Stretch {
-        int start, end, colour;
-    };
-    std::vector<Stretch> stretches;
+    // neighbours of one colour are one stretch. Kept from line to line, as the glyphs below:
+    // a drawing of a screen would otherwise allocate them anew for each of its lines.
+    std::vector<Stretch>& stretches = m_stretches;
+    stretches.clear();
     auto add = [&](int start, int end, int colour) {
         if (colour >= 0 && (colour >= m_palette.size() || m_palette[colour] == m_text))
             colour = -1;
@@ -300,14 +301,19 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     }
     if (at < to)
         add(at, to, -1);
-    auto colourOf = [&](int colour) { return colour < 0 ? m_text : m_palette[colour]; };
+    // A pen is made only when the colour changes, which on most lines it does a few times.
+    auto penFor = [&](int colour) {
+        const QColor& c = colour < 0 ? m_text : m_palette[colour];
+        if (painter.pen().color() != c)
+            painter.setPen(c);
+    };
 
     // Asking the layout for the glyphs of each stretch costs more than drawing them. When every
     // character of the line is one glyph of one font, left to right, the glyphs of the whole
     // line are shared out by their order instead.
     const QList<QGlyphRun> all = l.glyphRuns(from, to - from);
     if (stretches.size() == 1) {
-        painter.setPen(colourOf(stretches[0].colour));
+        penFor(stretches[0].colour);
         for (const QGlyphRun& g : all)
             painter.drawGlyphRun(position, g);
         return;
@@ -321,35 +327,34 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     }
     if (!oneToOne) {
         for (const Stretch& st : stretches) {
-            painter.setPen(colourOf(st.colour));
+            penFor(st.colour);
             const QList<QGlyphRun> runs = l.glyphRuns(st.start, st.end - st.start);
             for (const QGlyphRun& g : runs)
                 painter.drawGlyphRun(position, g);
         }
         return;
     }
+    // One drawing a colour: the glyphs of all its stretches gathered, pointed at, not copied
+    // into lists of the run's own.
     const QList<quint32> glyphs = all[0].glyphIndexes();
     const QList<QPointF> places = all[0].positions();
-    std::vector<bool> done(stretches.size(), false);
+    QGlyphRun run = all[0];
     for (size_t i = 0; i < stretches.size(); ++i) {
-        if (done[i])
-            continue;
         const int colour = stretches[i].colour;
-        QList<quint32> indexes;
-        QList<QPointF> positions;
+        if (colour == kDrawn)
+            continue;
+        m_glyphs.clear();
+        m_places.clear();
         for (size_t j = i; j < stretches.size(); ++j) {
             if (stretches[j].colour != colour)
                 continue;
-            done[j] = true;
-            for (int k = stretches[j].start - from; k < stretches[j].end - from; ++k) {
-                indexes.append(glyphs[k]);
-                positions.append(places[k]);
-            }
+            stretches[j].colour = kDrawn;
+            const int first = stretches[j].start - from, last = stretches[j].end - from;
+            m_glyphs.insert(m_glyphs.end(), glyphs.begin() + first, glyphs.begin() + last);
+            m_places.insert(m_places.end(), places.begin() + first, places.begin() + last);
         }
-        QGlyphRun run = all[0];
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
-        painter.setPen(colourOf(colour));
+        run.setRawData(m_glyphs.data(), m_places.data(), int(m_glyphs.size()));
+        penFor(colour);
         painter.drawGlyphRun(position, run);
     }
 }

@@ -69,7 +69,10 @@ private:
     const Line& scanned(const QTextBlock& block);
     // Draws line index of block's layout; text is the block's, taken when first needed.
     void drawLine(QPainter& painter, const QTextBlock& block, int index, const Line& line,
-                  const QPointF& position, const QRectF& clip, QString& text) const;
+                  const QPointF& position, const QRectF& clip, QString& text);
+    struct Stretch {
+        int start, end, colour;
+    };
 
     QPlainTextEdit* m_edit;
     QTextDocument* m_doc;
@@ -79,5 +82,9 @@ private:
     std::vector<int> m_starts;   // the state each line starts in, for the first lines
     std::map<int, Line> m_lines; // by line number, the lines drawn lately
     int m_blockCount = 0;
+    // What drawing a line works in, kept for the next one.
+    std::vector<Stretch> m_stretches;
+    std::vector<quint32> m_glyphs;
+    std::vector<QPointF> m_places;
     QMetaObject::Connection m_connection;
 };
