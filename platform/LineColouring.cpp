@@ -18,8 +18,6 @@ constexpr size_t kKeptLines = 4000;
 // A line longer than this is drawn only where it shows: the glyphs of a minified page's one line
 // of a megabyte are many times what the screen holds.
 constexpr int kLongLine = 1000;
-// A stretch whose glyphs were drawn with those of an earlier one of its colour.
-constexpr int kDrawn = -2;
 
 // Whether text holds a character written from right to left: the selection of such a line is
 // not one stretch from its first character to its last.
@@ -211,6 +209,8 @@ void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const 
         drawLine(painter, block, i, line, position, clip, text);
     }
     painter.setPen(pen);
+    if (!selections.isEmpty() && firstLine >= 0)
+        drawPending(painter); // before the selections are drawn over them
     if (selections.isEmpty() || firstLine < 0) {
         // The layout lets go of its glyphs at the end of a drawing of its own; asked for glyph
         // runs, it keeps them until it is drawn. A drawing of no line lets go of them.
@@ -312,14 +312,9 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     // character of the line is one glyph of one font, left to right, the glyphs of the whole
     // line are shared out by their order instead.
     const QList<QGlyphRun> all = l.glyphRuns(from, to - from);
-    if (stretches.size() == 1) {
-        penFor(stretches[0].colour);
-        for (const QGlyphRun& g : all)
-            painter.drawGlyphRun(position, g);
-        return;
-    }
-    bool oneToOne = all.size() == 1 && all[0].glyphIndexes().size() == to - from;
-    if (oneToOne) {
+    bool oneToOne = all.size() == 1;
+    if (oneToOne && stretches.size() > 1) {
+        oneToOne = all[0].glyphIndexes().size() == to - from;
         if (text.isNull())
             text = block.text();
         for (int i = from; i < to && oneToOne; ++i)
@@ -328,33 +323,53 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     if (!oneToOne) {
         for (const Stretch& st : stretches) {
             penFor(st.colour);
-            const QList<QGlyphRun> runs = l.glyphRuns(st.start, st.end - st.start);
+            const QList<QGlyphRun> runs =
+                stretches.size() == 1 ? all : l.glyphRuns(st.start, st.end - st.start);
             for (const QGlyphRun& g : runs)
                 painter.drawGlyphRun(position, g);
         }
         return;
     }
-    // One drawing a colour: the glyphs of all its stretches gathered, pointed at, not copied
-    // into lists of the run's own.
-    const QList<quint32> glyphs = all[0].glyphIndexes();
-    const QList<QPointF> places = all[0].positions();
-    QGlyphRun run = all[0];
-    for (size_t i = 0; i < stretches.size(); ++i) {
-        const int colour = stretches[i].colour;
-        if (colour == kDrawn)
-            continue;
-        m_glyphs.clear();
-        m_places.clear();
-        for (size_t j = i; j < stretches.size(); ++j) {
-            if (stretches[j].colour != colour)
-                continue;
-            stretches[j].colour = kDrawn;
-            const int first = stretches[j].start - from, last = stretches[j].end - from;
-            m_glyphs.insert(m_glyphs.end(), glyphs.begin() + first, glyphs.begin() + last);
-            m_places.insert(m_places.end(), places.begin() + first, places.begin() + last);
-        }
-        run.setRawData(m_glyphs.data(), m_places.data(), int(m_glyphs.size()));
-        penFor(colour);
-        painter.drawGlyphRun(position, run);
+    // Each stretch's glyphs wait, at their places in the drawing, with the others of their
+    // colour: a pen for every colour of every line costs more than the glyphs' own drawing.
+    const QGlyphRun& run = all[0];
+    if (m_hasPending &&
+        (run.rawFont() != m_pendingRun.rawFont() || run.flags() != m_pendingRun.flags()))
+        drawPending(painter);
+    if (!m_hasPending) {
+        m_pendingRun = run;
+        m_hasPending = true;
     }
+    m_pending.resize(size_t(m_palette.size()) + 1);
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    for (const Stretch& st : stretches) {
+        Glyphs& pending = m_pending[size_t(st.colour + 1)];
+        const int first = stretches.size() == 1 ? 0 : st.start - from;
+        const int last = stretches.size() == 1 ? int(glyphs.size()) : st.end - from;
+        pending.indexes.insert(pending.indexes.end(), glyphs.begin() + first,
+                               glyphs.begin() + last);
+        for (int k = first; k < last; ++k)
+            pending.places.push_back(position + places[k]);
+    }
+}
+
+void LineColouring::drawPending(QPainter& painter) {
+    if (!m_hasPending)
+        return;
+    const QPen pen = painter.pen();
+    for (size_t colour = 0; colour < m_pending.size(); ++colour) {
+        Glyphs& pending = m_pending[colour];
+        if (pending.indexes.empty())
+            continue;
+        QGlyphRun run = m_pendingRun;
+        run.setRawData(pending.indexes.data(), pending.places.data(), int(pending.indexes.size()));
+        painter.setPen(colour == 0 ? m_text : m_palette[int(colour) - 1]);
+        painter.drawGlyphRun(QPointF(), run);
+        pending.indexes.clear();
+        pending.places.clear();
+    }
+    painter.setPen(pen);
+    m_pendingRun = QGlyphRun();
+    m_hasPending = false;
 }
