@@ -12,6 +12,7 @@
 #include "support/PageWindow.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -69,6 +70,7 @@ struct Setup {
     QPlainTextEdit* edit = nullptr;
     PaintCounter painted;
     int typed[3] = {};
+    int pagedTo = 0; // the line Page Down goes on from
 };
 
 std::map<std::pair<bool, Page>, std::unique_ptr<Setup>>& setups() {
@@ -175,7 +177,10 @@ void BM_KeyColoured(benchmark::State& state) {
     typeKeys(state, true);
 }
 
-// Page Down from the top down, a screen at a time, each drawn.
+// Page Down from the top down, a screen at a time, each drawn. Each repetition goes on from the
+// line where the one before it on its side stopped, at the top of the page, whatever the keys
+// typed in between did to the caret and the view: both sides go through the same lines, each for
+// the first time, and never reach the end, where a Page Down draws nothing.
 void pageDown(benchmark::State& state, bool colours) {
     Setup* s = setup(colours, Lines);
     if (!s) {
@@ -183,6 +188,9 @@ void pageDown(benchmark::State& state, bool colours) {
         return;
     }
     QPlainTextEdit* edit = s->edit;
+    edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(s->pagedTo)));
+    edit->verticalScrollBar()->setValue(s->pagedTo);
+    QApplication::processEvents();
     const int paintsBefore = s->painted.paints;
     const int top = edit->cursorForPosition(QPoint(2, 2)).block().blockNumber();
     int screens = 0;
@@ -191,6 +199,7 @@ void pageDown(benchmark::State& state, bool colours) {
         QApplication::processEvents();
         ++screens;
     }
+    s->pagedTo = edit->textCursor().blockNumber();
     if (edit->cursorForPosition(QPoint(2, 2)).block().blockNumber() <= top)
         state.SkipWithError("the page did not scroll");
     else if (s->painted.paints - paintsBefore < screens)
