@@ -4,7 +4,6 @@
 
 #include <QPalette>
 #include <QString>
-#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -194,24 +193,14 @@ double contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// How far apart two colours look: the distance of their CIELAB coordinates (CIE76), where
-// about 2 is the least difference an eye tells and colours 20 apart are plainly two.
+// How far apart two colours look, by the "redmean" weighting of their RGB distance (the eye
+// tells greens apart best, and blues better among reds than among greens): up to about 765;
+// colours 60 apart are plainly two, and under 40 they pass for one at a glance.
 double difference(const QColor& a, const QColor& b) {
-    auto lab = [](const QColor& c) {
-        auto linear = [](double v) {
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        const double r = linear(c.redF()), g = linear(c.greenF()), b = linear(c.blueF());
-        const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
-                               0.2126 * r + 0.7152 * g + 0.0722 * b,
-                               (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
-        double f[3];
-        for (int i = 0; i < 3; ++i)
-            f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116;
-        return std::array<double, 3>{116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
-    };
-    const std::array<double, 3> la = lab(a), lb = lab(b);
-    return std::hypot(la[0] - lb[0], la[1] - lb[1], la[2] - lb[2]);
+    const double redMean = (a.red() + b.red()) / 2.0;
+    const double dr = a.red() - b.red(), dg = a.green() - b.green(), db = a.blue() - b.blue();
+    return std::sqrt((2 + redMean / 256) * dr * dr + 4 * dg * dg +
+                     (2 + (255 - redMean) / 256) * db * db);
 }
 
 QPalette scheme(const char* base, const char* text, const char* link, const char* visited) {
@@ -236,7 +225,7 @@ void expectReadableAndApart(const QPalette& palette) {
         SCOPED_TRACE(k);
         EXPECT_GE(contrast(colours[k], base), k == MarkupColours::Comment ? 3.0 : 4.5);
         for (int other = 0; other < k; ++other)
-            EXPECT_GE(difference(colours[k], colours[other]), 20.0)
+            EXPECT_GE(difference(colours[k], colours[other]), 60.0)
                 << colours[k].name().toStdString() << " is near " << other << "'s "
                 << colours[other].name().toStdString();
     }
