@@ -1,27 +1,29 @@
 // What coloured mark-up costs: the document window with colours on against the same window
-// with them off, in the same run. A 20 MB page of 400,000 lines opened (File > Open's path to
-// the first drawing of the page), a key typed at its start, middle and end, and a screen
-// scrolled by Page Down; and a minified page of one 1 MB line, opened and typed in. Keys go the
-// way of real ones through QTest, and the page is drawn after each.
+// with them off, in the same run, line numbers off on both sides (bench_gutter measures those).
+// A 20 MB page of lines of 50 characters opened (File > Open's path to the first drawing of the
+// page), a key typed at its start, middle and end, and a screen scrolled by Page Down; and a
+// minified page of one 1 MB line, opened and typed in. Keys go the way of real ones through
+// QTest, and the page is drawn after each.
 #include "BenchMain.h"
 #include "Child.h"
 #include "IniFile.h"
 #include "Main.h"
 #include "support/PageMaker.h"
+#include "support/PageWindow.h"
 
-#include <QFile>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
-const QSize kPageSize(900, 600);
+using namespace bench;
 
 QTemporaryDir& tmp() {
     static QTemporaryDir dir;
@@ -30,57 +32,35 @@ QTemporaryDir& tmp() {
 
 enum Page { Lines, OneLine };
 
+// The page's file, written when first asked for; empty when it could not be written.
 QString pagePath(Page page) {
     static std::map<Page, QString> paths;
     QString& path = paths[page];
     if (path.isEmpty()) {
         QByteArray bytes;
         if (page == Lines) {
-            bytes = makePage(20 * 1000 * 1000, 400000);
+            bytes = makePageOfMegabytes(20);
         } else {
             // Minified: no line break at all.
             bytes = makePage(1000 * 1000 + 2, 1);
             bytes.chop(2);
         }
-        path = tmp().filePath(page == Lines ? QStringLiteral("lines.htm")
-                                            : QStringLiteral("oneline.htm"));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
+        const QString file = tmp().filePath(page == Lines ? QStringLiteral("lines.htm")
+                                                          : QStringLiteral("oneline.htm"));
+        if (writeFile(file, bytes))
+            path = file;
     }
     return path;
 }
 
-struct PaintCounter : QObject {
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
-
-// The frame, shown, with colours on or off for every page it opens.
+// A frame whose pages show colours or not, and never line numbers.
 std::unique_ptr<TMDIMain> makeFrame(bool colours) {
     auto frame = std::make_unique<TMDIMain>();
-    PageDisplay d = frame->display();
+    PageDisplay d;
     d.colourMarkup = colours;
+    d.lineNumbers = false;
     frame->changeDisplay(d);
-    frame->resize(kPageSize + QSize(400, 400));
-    frame->show();
-    QApplication::processEvents();
     return frame;
-}
-
-// Opens path in frame and sizes its page to kPageSize; the page's control, or nullptr.
-QPlainTextEdit* openPage(TMDIMain& frame, const QString& path) {
-    TMDIEdit* doc = frame.openPath(path);
-    auto* edit = doc ? doc->findChild<QPlainTextEdit*>(QStringLiteral("EditMemo")) : nullptr;
-    auto* window = edit ? qobject_cast<QMdiSubWindow*>(doc->parentWidget()) : nullptr;
-    if (!window)
-        return nullptr;
-    window->resize(window->size() + kPageSize - edit->size());
-    return edit;
 }
 
 // One side, one page open, kept for the whole run so that both sides' repetitions can run in
@@ -90,6 +70,7 @@ struct Setup {
     QPlainTextEdit* edit = nullptr;
     PaintCounter painted;
     int typed[3] = {};
+    int pagedTo = 0; // the line Page Down goes on from
 };
 
 std::map<std::pair<bool, Page>, std::unique_ptr<Setup>>& setups() {
@@ -99,22 +80,25 @@ std::map<std::pair<bool, Page>, std::unique_ptr<Setup>>& setups() {
 
 Setup* setup(bool colours, Page page) {
     std::unique_ptr<Setup>& s = setups()[{colours, page}];
-    if (!s) {
-        s = std::make_unique<Setup>();
-        s->frame = makeFrame(colours);
-        s->edit = openPage(*s->frame, pagePath(page));
-        QApplication::processEvents();
-        if (s->edit && s->edit->size() != kPageSize)
-            s->edit = nullptr;
-        if (s->edit)
-            s->edit->viewport()->installEventFilter(&s->painted);
-    }
+    if (s)
+        return s->edit ? s.get() : nullptr;
+    s = std::make_unique<Setup>();
+    const QString path = pagePath(page);
+    if (path.isEmpty())
+        return nullptr;
+    s->frame = makeFrame(colours);
+    s->edit = showPage(*s->frame, path);
+    if (s->edit)
+        s->edit->viewport()->installEventFilter(&s->painted);
     return s->edit ? s.get() : nullptr;
 }
 
 void openToFirstDrawing(benchmark::State& state, bool colours, Page page) {
     const QString path = pagePath(page);
     std::unique_ptr<TMDIMain> frame = makeFrame(colours);
+    frame->resize(kPageSize + QSize(400, 400));
+    frame->show();
+    QApplication::processEvents();
     for (auto _ : state) {
         PaintCounter painted;
         // A new window takes its display from the frame made last; here it is this one.
@@ -146,20 +130,14 @@ void BM_OpenColoured(benchmark::State& state) {
     openToFirstDrawing(state, true, Page(state.range(0)));
 }
 
-enum Where { Start, Middle, End };
-
-// A key on a line of its own each time, as in the keystroke benchmark; on the one-line page,
-// at its start or in the middle of its one line.
+// On the page of lines, a key at the start of a line of its own each time; on the one-line
+// page, at the start or in the middle of its one line.
 QTextCursor placeFor(Where where, QTextDocument* doc, Page page, int key) {
-    if (page == OneLine) {
-        QTextCursor c(doc);
-        c.setPosition(where == Start ? 0 : doc->characterCount() / 2);
-        return c;
-    }
-    const int line = where == Start    ? key
-                     : where == Middle ? doc->blockCount() / 2 + key
-                                       : doc->blockCount() - 1 - key;
-    return QTextCursor(doc->findBlockByNumber(line));
+    if (page == Lines)
+        return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key)));
+    QTextCursor c(doc);
+    c.setPosition(where == Start ? 0 : doc->characterCount() / 2);
+    return c;
 }
 
 void typeKeys(benchmark::State& state, bool colours) {
@@ -184,8 +162,10 @@ void typeKeys(benchmark::State& state, bool colours) {
         QTest::keyClick(edit, Qt::Key_X);
         QApplication::processEvents();
     }
-    if (doc->characterCount() != length + typed - typedBefore)
-        state.SkipWithError("not every key reached the page");
+    const bool arrived = page == Lines ? everyKeyArrived(doc, where, length, typedBefore, typed)
+                                       : doc->characterCount() == length + typed - typedBefore;
+    if (!arrived)
+        state.SkipWithError("not every key reached the page where it was typed");
     else if (s->painted.paints - paintsBefore < typed - typedBefore)
         state.SkipWithError("the page was not drawn after every key");
 }
@@ -197,7 +177,10 @@ void BM_KeyColoured(benchmark::State& state) {
     typeKeys(state, true);
 }
 
-// Page Down from the top down, a screen at a time, each drawn.
+// Page Down from the top down, a screen at a time, each drawn. Each repetition goes on from the
+// line where the one before it on its side stopped, at the top of the page, whatever the keys
+// typed in between did to the caret and the view: both sides go through the same lines, each for
+// the first time, and never reach the end, where a Page Down draws nothing.
 void pageDown(benchmark::State& state, bool colours) {
     Setup* s = setup(colours, Lines);
     if (!s) {
@@ -205,6 +188,9 @@ void pageDown(benchmark::State& state, bool colours) {
         return;
     }
     QPlainTextEdit* edit = s->edit;
+    edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(s->pagedTo)));
+    edit->verticalScrollBar()->setValue(s->pagedTo);
+    QApplication::processEvents();
     const int paintsBefore = s->painted.paints;
     const int top = edit->cursorForPosition(QPoint(2, 2)).block().blockNumber();
     int screens = 0;
@@ -213,6 +199,7 @@ void pageDown(benchmark::State& state, bool colours) {
         QApplication::processEvents();
         ++screens;
     }
+    s->pagedTo = edit->textCursor().blockNumber();
     if (edit->cursorForPosition(QPoint(2, 2)).block().blockNumber() <= top)
         state.SkipWithError("the page did not scroll");
     else if (s->painted.paints - paintsBefore < screens)
@@ -229,7 +216,7 @@ void BM_PageDownColoured(benchmark::State& state) {
 void openCases(benchmark::internal::Benchmark* b) {
     b->ArgNames({"page"})->Arg(Lines)->Arg(OneLine);
     b->Iterations(2)->Repetitions(7)->Unit(benchmark::kMillisecond);
-    bench::reportAggregates(b);
+    reportAggregates(b);
 }
 
 void keyCases(benchmark::internal::Benchmark* b) {
@@ -237,7 +224,7 @@ void keyCases(benchmark::internal::Benchmark* b) {
     for (const int where : {Start, Middle, End})
         b->Args({Lines, where});
     b->Iterations(100)->Repetitions(9)->Unit(benchmark::kMillisecond);
-    bench::reportAggregates(b);
+    reportAggregates(b);
 }
 
 void lineKeyCases(benchmark::internal::Benchmark* b) {
@@ -245,12 +232,12 @@ void lineKeyCases(benchmark::internal::Benchmark* b) {
     for (const int where : {Start, Middle})
         b->Args({OneLine, where});
     b->Iterations(3)->Repetitions(7)->Unit(benchmark::kMillisecond);
-    bench::reportAggregates(b);
+    reportAggregates(b);
 }
 
 void pageDownCases(benchmark::internal::Benchmark* b) {
     b->Iterations(100)->Repetitions(9)->Unit(benchmark::kMillisecond);
-    bench::reportAggregates(b);
+    reportAggregates(b);
 }
 
 BENCHMARK(BM_OpenPlain)->Apply(openCases);
@@ -265,15 +252,11 @@ BENCHMARK(BM_PageDownColoured)->Apply(pageDownCases);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
     auto pair = [](const std::string& coloured, const std::string& plain, const std::string& tail,
                    double limit) {
-        return bench::Ratio{coloured + tail, plain + tail, limit};
+        return Ratio{coloured + tail, plain + tail, limit};
     };
-    std::vector<bench::Ratio> ratios = {
+    std::vector<Ratio> ratios = {
         pair("BM_OpenColoured", "BM_OpenPlain", "/page:0/iterations:2/repeats:7", 1.1),
         pair("BM_OpenColoured", "BM_OpenPlain", "/page:1/iterations:2/repeats:7", 1.1),
         pair("BM_PageDownColoured", "BM_PageDownPlain", "/iterations:100/repeats:9", 1.2),
@@ -284,10 +267,7 @@ int main(int argc, char** argv) {
     for (const char* at : {"0", "1"})
         ratios.push_back(pair("BM_LineKeyColoured", "BM_LineKeyPlain",
                               std::string("/page:1/at:") + at + "/iterations:3/repeats:7", 1.1));
-    bench::useOffscreen();
-    QApplication app(count, args.data());
+    // The settings go to a file of the run's own before any frame reads them.
     setIniFilePathForTesting(tmp().filePath(QStringLiteral("kedo.INI")));
-    const int result = bench::report(count, args.data(), ratios);
-    setups().clear(); // while the application is still there
-    return result;
+    return runInterleaved(argc, argv, ratios, [] { setups().clear(); });
 }

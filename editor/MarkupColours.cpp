@@ -1,6 +1,7 @@
 #include "MarkupColours.h"
 
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -394,22 +395,43 @@ QColor mix(const QColor& a, const QColor& b, double t) {
                             float(a.blueF() * (1 - t) + b.blueF() * t));
 }
 
-// c with its hue turned by degrees; a grey one gets a colour of its own first.
-QColor turned(const QColor& c, int degrees) {
+// c as hue, saturation and lightness; a grey one gets a colour of its own.
+QColor hued(const QColor& c) {
     const QColor hsl = c.toHsl();
-    int hue = hsl.hslHue();
-    float saturation = hsl.hslSaturationF();
-    if (hue < 0 || saturation < 0.25f) {
-        hue = 220;
-        saturation = 0.7f;
-    }
-    return QColor::fromHslF(float(((hue + degrees) % 360 + 360) % 360) / 360.f, saturation,
-                            hsl.lightnessF());
+    if (hsl.hslHue() < 0 || hsl.hslSaturationF() < 0.25f)
+        return QColor::fromHslF(220.f / 360.f, 0.7f, hsl.lightnessF());
+    return hsl;
 }
 
-int hueDistance(const QColor& a, const QColor& b) {
-    const int d = std::abs(a.toHsl().hslHue() - b.toHsl().hslHue()) % 360;
-    return std::min(d, 360 - d);
+// How far apart two colours look: the distance of their CIELAB coordinates (CIE76). About 2 is
+// the least difference an eye tells; colours 20 apart are plainly two.
+double difference(const QColor& a, const QColor& b) {
+    auto lab = [](const QColor& c, double out[3]) {
+        auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        const double r = linear(c.redF()), g = linear(c.greenF()), b = linear(c.blueF());
+        const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
+                               0.2126 * r + 0.7152 * g + 0.0722 * b,
+                               (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
+        double f[3];
+        for (int i = 0; i < 3; ++i)
+            f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116;
+        out[0] = 116 * f[1] - 16;
+        out[1] = 500 * (f[0] - f[1]);
+        out[2] = 200 * (f[1] - f[2]);
+    };
+    double la[3], lb[3];
+    lab(a, la);
+    lab(b, lb);
+    return std::hypot(la[0] - lb[0], la[1] - lb[1], la[2] - lb[2]);
+}
+
+double nearest(const QColor& c, const std::vector<QColor>& taken) {
+    double d = 1e9;
+    for (const QColor& t : taken)
+        d = std::min(d, difference(c, t));
+    return d;
 }
 
 // c made lighter on a dark base, darker on a light one, until it stands out by ratio.
@@ -426,41 +448,55 @@ QColor readable(QColor c, const QColor& base, bool darkBase, double ratio) {
 } // namespace
 
 QColor MarkupColours::colour(Kind kind, const QPalette& palette) {
-    const QColor text = palette.color(QPalette::Text);
-    const QColor base = palette.color(QPalette::Base);
-    const bool darkBase = luminance(base) < luminance(text);
-    const QColor link = turned(palette.color(QPalette::Link), 0);
-    // Text: 4.5 to 1 against Base; a comment may step back a little.
-    const double ratio = 4.5;
-    switch (kind) {
-    case Text:
-    case KindCount:
-        break;
-    case Tag:
-        return readable(mix(link, text, 0.3), base, darkBase, ratio);
-    case TagName:
-        return readable(link, base, darkBase, ratio);
-    case Attribute: {
-        QColor visited = palette.color(QPalette::LinkVisited);
-        if (visited.toHsl().hslHue() < 0 || visited.toHsl().hslSaturationF() < 0.25f ||
-            hueDistance(visited, link) < 40)
-            visited = turned(link, 60);
-        return readable(visited, base, darkBase, ratio);
-    }
-    case Value:
-        return readable(turned(link, 150), base, darkBase, ratio);
-    case Reference:
-        return readable(turned(link, -90), base, darkBase, ratio);
-    case Comment:
-        return readable(mix(text, base, 0.45), base, darkBase, 3.0);
-    }
-    return text;
+    return MarkupColours().colours(palette).value(kind, palette.color(QPalette::Text));
 }
 
 QList<QColor> MarkupColours::colours(const QPalette& palette) const {
-    QList<QColor> all;
-    for (int k = 0; k < KindCount; ++k)
-        all << colour(Kind(k), palette);
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    const bool darkBase = luminance(base) < luminance(text);
+    const QColor link = hued(palette.color(QPalette::Link));
+    QList<QColor> all(KindCount, text);
+    // Text: 4.5 to 1 against Base; a comment may step back a little.
+    all[Comment] = readable(mix(text, base, 0.45), base, darkBase, 3.0);
+    all[TagName] = readable(link, base, darkBase, 4.5);
+    std::vector<QColor> taken = {text, all[Comment], all[TagName]};
+    // Hues next to each other made readable on one Base can come out as one colour (a red
+    // visited link and a blue link turned half round, a green and a yellow darkened on white),
+    // so each of the other kinds gets, of the link's colour turned round in steps and made
+    // readable, at the least contrast or well past it, the one that looks farthest from those
+    // taken before it.
+    auto farthest = [&] {
+        QColor best;
+        double bestDistance = -1;
+        for (int turn = 0; turn < 360; turn += 15) {
+            const int hue = (link.hslHue() + turn) % 360;
+            const QColor c =
+                QColor::fromHslF(float(hue) / 360.f, link.hslSaturationF(), link.lightnessF());
+            for (const double ratio : {4.5, 7.0}) {
+                const QColor r = readable(c, base, darkBase, ratio);
+                const double d = nearest(r, taken);
+                if (d > bestDistance) {
+                    best = r;
+                    bestDistance = d;
+                }
+            }
+        }
+        taken.push_back(best);
+        return best;
+    };
+    // An attribute takes the visited link's colour when that stands apart.
+    const QColor visited = palette.color(QPalette::LinkVisited).toHsl();
+    const QColor attribute = readable(visited, base, darkBase, 4.5);
+    if (visited.hslHue() >= 0 && visited.hslSaturationF() >= 0.25f &&
+        nearest(attribute, taken) >= 30) {
+        all[Attribute] = attribute;
+        taken.push_back(attribute);
+    } else {
+        all[Attribute] = farthest();
+    }
+    for (const Kind k : {Value, Reference, Tag})
+        all[k] = farthest();
     return all;
 }
 

@@ -209,6 +209,8 @@ void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const 
         drawLine(painter, block, i, line, position, clip, text);
     }
     painter.setPen(pen);
+    if (!selections.isEmpty() && firstLine >= 0)
+        drawPending(painter); // before the selections are drawn over them
     if (selections.isEmpty() || firstLine < 0) {
         // The layout lets go of its glyphs at the end of a drawing of its own; asked for glyph
         // runs, it keeps them until it is drawn. A drawing of no line lets go of them.
@@ -262,7 +264,7 @@ void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const 
 
 void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int index,
                              const Line& line, const QPointF& position, const QRectF& clip,
-                             QString& text) const {
+                             QString& text) {
     const QTextLine l = block.layout()->lineAt(index);
     int from = l.textStart();
     int to = from + l.textLength();
@@ -273,11 +275,10 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     if (to <= from)
         return;
     // The stretches from..to in their colours, by index into m_palette (-1 for plain text);
-    // neighbours of one colour are one stretch.
-    struct Stretch {
-        int start, end, colour;
-    };
-    std::vector<Stretch> stretches;
+    // neighbours of one colour are one stretch. Kept from line to line, as the glyphs below:
+    // a drawing of a screen would otherwise allocate them anew for each of its lines.
+    std::vector<Stretch>& stretches = m_stretches;
+    stretches.clear();
     auto add = [&](int start, int end, int colour) {
         if (colour >= 0 && (colour >= m_palette.size() || m_palette[colour] == m_text))
             colour = -1;
@@ -300,20 +301,20 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     }
     if (at < to)
         add(at, to, -1);
-    auto colourOf = [&](int colour) { return colour < 0 ? m_text : m_palette[colour]; };
+    // A pen is made only when the colour changes, which on most lines it does a few times.
+    auto penFor = [&](int colour) {
+        const QColor& c = colour < 0 ? m_text : m_palette[colour];
+        if (painter.pen().color() != c)
+            painter.setPen(c);
+    };
 
     // Asking the layout for the glyphs of each stretch costs more than drawing them. When every
     // character of the line is one glyph of one font, left to right, the glyphs of the whole
     // line are shared out by their order instead.
     const QList<QGlyphRun> all = l.glyphRuns(from, to - from);
-    if (stretches.size() == 1) {
-        painter.setPen(colourOf(stretches[0].colour));
-        for (const QGlyphRun& g : all)
-            painter.drawGlyphRun(position, g);
-        return;
-    }
-    bool oneToOne = all.size() == 1 && all[0].glyphIndexes().size() == to - from;
-    if (oneToOne) {
+    bool oneToOne = all.size() == 1;
+    if (oneToOne && stretches.size() > 1) {
+        oneToOne = all[0].glyphIndexes().size() == to - from;
         if (text.isNull())
             text = block.text();
         for (int i = from; i < to && oneToOne; ++i)
@@ -321,35 +322,54 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     }
     if (!oneToOne) {
         for (const Stretch& st : stretches) {
-            painter.setPen(colourOf(st.colour));
-            const QList<QGlyphRun> runs = l.glyphRuns(st.start, st.end - st.start);
+            penFor(st.colour);
+            const QList<QGlyphRun> runs =
+                stretches.size() == 1 ? all : l.glyphRuns(st.start, st.end - st.start);
             for (const QGlyphRun& g : runs)
                 painter.drawGlyphRun(position, g);
         }
         return;
     }
-    const QList<quint32> glyphs = all[0].glyphIndexes();
-    const QList<QPointF> places = all[0].positions();
-    std::vector<bool> done(stretches.size(), false);
-    for (size_t i = 0; i < stretches.size(); ++i) {
-        if (done[i])
-            continue;
-        const int colour = stretches[i].colour;
-        QList<quint32> indexes;
-        QList<QPointF> positions;
-        for (size_t j = i; j < stretches.size(); ++j) {
-            if (stretches[j].colour != colour)
-                continue;
-            done[j] = true;
-            for (int k = stretches[j].start - from; k < stretches[j].end - from; ++k) {
-                indexes.append(glyphs[k]);
-                positions.append(places[k]);
-            }
-        }
-        QGlyphRun run = all[0];
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
-        painter.setPen(colourOf(colour));
-        painter.drawGlyphRun(position, run);
+    // Each stretch's glyphs wait, at their places in the drawing, with the others of their
+    // colour: a pen for every colour of every line costs more than the glyphs' own drawing.
+    const QGlyphRun& run = all[0];
+    if (m_hasPending &&
+        (run.rawFont() != m_pendingRun.rawFont() || run.flags() != m_pendingRun.flags()))
+        drawPending(painter);
+    if (!m_hasPending) {
+        m_pendingRun = run;
+        m_hasPending = true;
     }
+    m_pending.resize(size_t(m_palette.size()) + 1);
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    for (const Stretch& st : stretches) {
+        Glyphs& pending = m_pending[size_t(st.colour + 1)];
+        const int first = stretches.size() == 1 ? 0 : st.start - from;
+        const int last = stretches.size() == 1 ? int(glyphs.size()) : st.end - from;
+        pending.indexes.insert(pending.indexes.end(), glyphs.begin() + first,
+                               glyphs.begin() + last);
+        for (int k = first; k < last; ++k)
+            pending.places.push_back(position + places[k]);
+    }
+}
+
+void LineColouring::drawPending(QPainter& painter) {
+    if (!m_hasPending)
+        return;
+    const QPen pen = painter.pen();
+    for (size_t colour = 0; colour < m_pending.size(); ++colour) {
+        Glyphs& pending = m_pending[colour];
+        if (pending.indexes.empty())
+            continue;
+        QGlyphRun run = m_pendingRun;
+        run.setRawData(pending.indexes.data(), pending.places.data(), int(pending.indexes.size()));
+        painter.setPen(colour == 0 ? m_text : m_palette[int(colour) - 1]);
+        painter.drawGlyphRun(QPointF(), run);
+        pending.indexes.clear();
+        pending.places.clear();
+    }
+    painter.setPen(pen);
+    m_pendingRun = QGlyphRun();
+    m_hasPending = false;
 }

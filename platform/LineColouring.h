@@ -13,6 +13,7 @@
 #include "LineColours.h"
 
 #include <QColor>
+#include <QGlyphRun>
 #include <QList>
 #include <QMetaObject>
 #include <QTextLayout>
@@ -56,9 +57,12 @@ public:
     std::vector<Run> colouredRuns(const QTextBlock& block, int from = 0, int to = -1);
 
     // Draws block, laid out, at offset within clip as QTextLayout::draw would with selections,
-    // its characters in their colours.
+    // its characters in their colours. The glyphs of its lines may wait for those of the blocks
+    // after it, so that each colour is drawn once for them all: drawPending draws them, and
+    // must come before anything is drawn over them and at the end of the drawing.
     void drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
                    const QList<QTextLayout::FormatRange>& selections, const QRectF& clip);
+    void drawPending(QPainter& painter);
 
 private:
     struct Line {
@@ -69,7 +73,10 @@ private:
     const Line& scanned(const QTextBlock& block);
     // Draws line index of block's layout; text is the block's, taken when first needed.
     void drawLine(QPainter& painter, const QTextBlock& block, int index, const Line& line,
-                  const QPointF& position, const QRectF& clip, QString& text) const;
+                  const QPointF& position, const QRectF& clip, QString& text);
+    struct Stretch {
+        int start, end, colour;
+    };
 
     QPlainTextEdit* m_edit;
     QTextDocument* m_doc;
@@ -79,5 +86,16 @@ private:
     std::vector<int> m_starts;   // the state each line starts in, for the first lines
     std::map<int, Line> m_lines; // by line number, the lines drawn lately
     int m_blockCount = 0;
+    // What drawing a line works in, kept for the next one.
+    std::vector<Stretch> m_stretches;
+    // The glyphs not drawn yet, by colour (plain text first, then by index into m_palette), at
+    // their places in the drawing, all of m_pendingRun's font.
+    struct Glyphs {
+        std::vector<quint32> indexes;
+        std::vector<QPointF> places;
+    };
+    std::vector<Glyphs> m_pending;
+    QGlyphRun m_pendingRun;
+    bool m_hasPending = false;
     QMetaObject::Connection m_connection;
 };

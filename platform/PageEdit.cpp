@@ -147,6 +147,7 @@ void PageEdit::paintEvent(QPaintEvent* event) {
             break;
         block = block.next();
     }
+    m_colouring->drawPending(painter);
     if (backgroundVisible() && !block.isValid() && offset.y() <= er.bottom() &&
         (centerOnScroll() || verticalScrollBar()->maximum() == verticalScrollBar()->minimum()))
         painter.fillRect(QRect(QPoint(er.left(), int(offset.y())), er.bottomRight()),
@@ -196,6 +197,7 @@ void PageEdit::drawBlock(QPainter& painter, const QTextBlock& block, const QPoin
     m_colouring->drawBlock(painter, block, offset, selections, clip);
     if ((drawCursor && !cursorAsBlock) ||
         (editable && context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty())) {
+        m_colouring->drawPending(painter); // the caret goes over the text
         int at = context.cursorPosition;
         if (at < -1)
             at = layout->preeditAreaPosition() - (at + 2);
