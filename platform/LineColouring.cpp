@@ -146,9 +146,18 @@ void LineColouring::contentsChange(int position, int, int added) {
     }
     const size_t after = size_t(oldTo) + 1; // the line after the edit, as numbered before
     if (after < m_starts.size() && m_starts[after] == state) {
-        // The lines below start as they did: only the edited ones have new states.
-        m_starts.erase(m_starts.begin() + from + 1, m_starts.begin() + long(after) + 1);
-        m_starts.insert(m_starts.begin() + from + 1, starts.begin(), starts.end());
+        // The lines below start as they did: only the edited ones have new states. They are
+        // written over the old ones where the line count stayed, which it does for every key
+        // typed inside a line: erasing and inserting them would move the states of all the
+        // lines below twice, megabytes on a long page, for each key near its top.
+        const auto old = m_starts.begin() + from + 1;
+        const size_t had = after - size_t(from);
+        const size_t kept = std::min(had, starts.size());
+        std::copy(starts.begin(), starts.begin() + long(kept), old);
+        if (had > kept)
+            m_starts.erase(old + long(kept), old + long(had));
+        else
+            m_starts.insert(old + long(kept), starts.begin() + long(kept), starts.end());
         return;
     }
     m_starts.resize(size_t(from) + 1);
