@@ -11,7 +11,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cmath>
 #include <csignal>
 #include <iostream>
 #include <sys/prctl.h>
@@ -73,18 +72,6 @@ QString describeBytes(const QByteArray& bytes) {
     return QStringLiteral("%1 bytes \"%2\" ... \"%3\"")
         .arg(bytes.size())
         .arg(shortText(bytes.left(kShown)), shortText(bytes.right(kShown)));
-}
-
-double contrastRatio(QRgb a, QRgb b) {
-    const auto luminance = [](QRgb c) {
-        const auto channel = [](int v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // ---- Program -------------------------------------------------------------------------------

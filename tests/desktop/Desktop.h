@@ -42,6 +42,8 @@
 // given type.
 #pragma once
 
+#include "Contrast.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
@@ -231,9 +233,7 @@ private:
     std::unique_ptr<Session> m_session;
 };
 
-// The contrast ratio of two colours as accessibility guidelines define it: from 1 (the same
-// luminance) to 21 (black on white); 3 is the least for graphics a user has to make out.
-double contrastRatio(QRgb a, QRgb b);
+using ::contrastRatio;
 
 // A short readable account of bytes: their length and, for a long run, its start and end.
 QString describeBytes(const QByteArray& bytes);

@@ -1,6 +1,7 @@
 // MarkupColours: what each character of a line is to a browser, line after line, and colours
 // from the palette that can be read on a light and on a dark Base.
 #include "MarkupColours.h"
+#include "Contrast.h"
 
 #include <QPalette>
 #include <QString>
@@ -181,18 +182,6 @@ TEST(MarkupScanner, AMegabyteLine) {
 
 namespace {
 
-double luminance(const QColor& c) {
-    auto linear = [](double v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // How far apart two colours look, by the "redmean" weighting of their RGB distance (the eye
 // tells greens apart best, and blues better among reds than among greens): up to about 765;
 // colours 60 apart are plainly two, and under 40 they pass for one at a glance.
@@ -223,7 +212,7 @@ void expectReadableAndApart(const QPalette& palette) {
     EXPECT_EQ(colours[MarkupColours::Text], palette.color(QPalette::Text));
     for (int k = 0; k < MarkupColours::KindCount; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_GE(contrast(colours[k], base), k == MarkupColours::Comment ? 3.0 : 4.5);
+        EXPECT_GE(contrastRatio(colours[k], base), k == MarkupColours::Comment ? 3.0 : 4.5);
         for (int other = 0; other < k; ++other)
             EXPECT_GE(difference(colours[k], colours[other]), 60.0)
                 << colours[k].name().toStdString() << " is near " << other << "'s "

@@ -2,6 +2,7 @@
 // that what stands on the screen follows every kind of change to the page, and that the strip
 // never takes the keyboard.
 #include "LineGutter.h"
+#include "Contrast.h"
 #include "Memo.h"
 #include "PageEdit.h"
 
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -310,17 +310,6 @@ TEST(LineGutter, TheWheelOverTheNumbersScrollsThePage) {
 // The numbers stand out from the gutter in a light and in a dark scheme, the current line's
 // the most.
 TEST(LineGutter, ReadableInLightAndDarkPalettes) {
-    auto luminance = [](QRgb c) {
-        auto lin = [](int v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
-    };
-    auto contrast = [&](QRgb a, QRgb b) {
-        const double x = luminance(a), y = luminance(b);
-        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-    };
     const struct {
         const char* scheme;
         QColor window, text;
@@ -346,7 +335,7 @@ TEST(LineGutter, ReadableInLightAndDarkPalettes) {
             double b = 1;
             for (int y = drawn[n].top; y < drawn[n + 1].top; ++y)
                 for (int x = 0; x < image.width(); ++x)
-                    b = std::max(b, contrast(image.pixel(x, y), background));
+                    b = std::max(b, contrastRatio(image.pixel(x, y), background));
             return b;
         };
         EXPECT_GE(best(1), 4.5);
