@@ -17,8 +17,9 @@ bool storable(const QString& path) {
 
 QStringList RecentPages::read(const IniFile& ini) {
     QStringList pages;
+    const IniSection keys = ini.readSection(section());
     for (int i = 0; i < kMax; ++i) {
-        const QString path = ini.ReadString(section(), key(i), QString());
+        const QString path = keys.ReadString(key(i), QString());
         if (storable(path) && !pages.contains(path))
             pages << path;
     }
@@ -45,11 +46,14 @@ bool RecentPages::remove(const QString& path) {
 }
 
 void RecentPages::write(IniFile& ini) const {
+    // Each write changes only its own key, so what was read before the first stays true of
+    // the keys after it.
+    const IniSection stored = ini.readSection(section());
     for (int i = 0; i < kMax; ++i) {
         const QString value = i < m_pages.size() ? m_pages.at(i) : QString();
         // A key that holds its value already is left alone, and an empty one that is not
         // there needs no line of its own.
-        if (ini.ReadString(section(), key(i), QString()) == value)
+        if (stored.ReadString(key(i), QString()) == value)
             continue;
         ini.WriteString(section(), key(i), value);
     }

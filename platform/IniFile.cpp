@@ -169,6 +169,31 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     return unquote(parse(lines[size_t(loc.keyLine)].text).value);
 }
 
+IniSection IniFile::readSection(const QString& section) const {
+    IniSection found;
+    QByteArray bytes;
+    if (!readBytes(m_path, &bytes))
+        return found;
+    bool inSection = false;
+    for (const RawLine& line : splitLines(bytes)) {
+        const Parsed p = parse(line.text);
+        if (p.kind == Parsed::Section)
+            inSection = sameName(p.name, section);
+        else if (inSection && p.kind == Parsed::Key)
+            found.m_keys.emplace_back(p.name, unquote(p.value));
+    }
+    return found;
+}
+
+QString IniSection::ReadString(const QString& key, const QString& def) const {
+    // The first of duplicate keys counts, as in the file.
+    for (const auto& [name, value] : m_keys) {
+        if (sameName(name, key))
+            return value;
+    }
+    return def;
+}
+
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     const auto fail = [this] {
         throw EIniFileError(QStringLiteral("Unable to write to %1").arg(m_path));

@@ -12,6 +12,19 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
+
+// The keys of one section as one read of the file found them.
+class IniSection {
+public:
+    // What IniFile::ReadString gave for key when the section was read.
+    QString ReadString(const QString& key, const QString& def) const;
+
+private:
+    friend class IniFile;
+    std::vector<std::pair<QString, QString>> m_keys; // in the file's order, values unquoted
+};
 
 class IniFile {
 public:
@@ -22,6 +35,9 @@ public:
     // The value of key in section; def when the file, the section or the key is missing or the
     // file cannot be read. Duplicate keys: the first one counts.
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    // Every key of section from one read of the file, for a caller that reads several: each
+    // gives what ReadString would. Empty when the file or the section is missing.
+    IniSection readSection(const QString& section) const;
 
     // Stores value under key in section, as it stands; only a value that would not read back as
     // itself (blanks at either end, or enclosed in a pair of quotes) is written between double

@@ -20,8 +20,9 @@ const struct {
 
 Viewers Viewers::fromSettings(const IniFile& ini) {
     Viewers v;
+    const IniSection keys = ini.readSection(kSection);
     for (const auto& k : kKeys)
-        v.*k.field = ini.ReadString(kSection, QLatin1String(k.key), QString());
+        v.*k.field = keys.ReadString(QLatin1String(k.key), QString());
     return v;
 }
 

@@ -70,6 +70,11 @@ TEST(IniFile, ReadsValuesAsThePrivateProfileDoes) {
                                  QStringLiteral("dflt")),
                   c.expected)
             << c.name;
+        // A section read at once gives each key as ReadString does.
+        EXPECT_EQ(ini.readSection(QString::fromLatin1(c.section))
+                      .ReadString(QString::fromLatin1(c.key), QStringLiteral("dflt")),
+                  c.expected)
+            << c.name << ", the section read at once";
     }
 }
 
