@@ -39,6 +39,13 @@ bool hasRightToLeft(const QString& text) {
     return false;
 }
 
+// The layout lets go of its glyphs at the end of a drawing of its own; asked for glyph runs, it
+// keeps them until it is drawn. A drawing of no line lets go of them.
+void letGo(QPainter& painter, const QTextLayout* layout) {
+    static const QRectF nowhere(0, -1e9, 1, 1);
+    layout->draw(&painter, QPointF(), {}, nowhere);
+}
+
 } // namespace
 
 LineColouring::LineColouring(QPlainTextEdit* edit)
@@ -193,12 +200,19 @@ std::vector<LineColouring::Run> LineColouring::colouredRuns(const QTextBlock& bl
 }
 
 void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
-                              const QList<QTextLayout::FormatRange>& selections,
-                              const QRectF& clip) {
+                              const QList<QTextLayout::FormatRange>& selections, const QRectF& clip,
+                              Caret caret) {
     const QTextLayout* layout = block.layout();
+    auto drawCaret = [&] {
+        if (caret.position < 0)
+            return;
+        drawPending(painter); // the caret goes over the text
+        layout->drawCursor(&painter, offset, caret.position, caret.width);
+    };
     // Text being composed by an input method carries formats of its own: drawn by Qt, plain.
     if (!m_colours || !layout->preeditAreaText().isEmpty() || !layout->formats().isEmpty()) {
         layout->draw(&painter, offset, selections, clip);
+        drawCaret();
         return;
     }
     const Line& line = scanned(block);
@@ -221,10 +235,12 @@ void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const 
     if (!selections.isEmpty() && firstLine >= 0)
         drawPending(painter); // before the selections are drawn over them
     if (selections.isEmpty() || firstLine < 0) {
-        // The layout lets go of its glyphs at the end of a drawing of its own; asked for glyph
-        // runs, it keeps them until it is drawn. A drawing of no line lets go of them.
-        static const QRectF nowhere(0, -1e9, 1, 1);
-        layout->draw(&painter, QPointF(), {}, nowhere);
+        // The caret's place is found in the glyphs just taken: Qt's own drawing lays the line
+        // out once for its text and again for its caret. The caret's line keeps them, as it
+        // does after Qt's drawing, for the key that comes next.
+        drawCaret();
+        if (caret.position < 0)
+            letGo(painter, layout);
         return;
     }
 
@@ -261,14 +277,17 @@ void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const 
         }
     }
     area &= clip.toAlignedRect();
+    if (!area.isEmpty()) {
+        painter.save();
+        painter.setClipRegion(area, Qt::IntersectClip);
+        for (const QRect& r : area)
+            painter.fillRect(r, m_edit->palette().base());
+        layout->draw(&painter, offset, selections, clip);
+        painter.restore();
+    }
+    drawCaret();
     if (area.isEmpty())
-        return;
-    painter.save();
-    painter.setClipRegion(area, Qt::IntersectClip);
-    for (const QRect& r : area)
-        painter.fillRect(r, m_edit->palette().base());
-    layout->draw(&painter, offset, selections, clip);
-    painter.restore();
+        letGo(painter, layout);
 }
 
 void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int index,

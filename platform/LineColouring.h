@@ -56,12 +56,19 @@ public:
     // palette's text, in order.
     std::vector<Run> colouredRuns(const QTextBlock& block, int from = 0, int to = -1);
 
+    // Where a block's caret is drawn: at position of its layout's text, width pixels wide.
+    struct Caret {
+        int position; // -1 for none
+        int width;
+    };
     // Draws block, laid out, at offset within clip as QTextLayout::draw would with selections,
-    // its characters in their colours. The glyphs of its lines may wait for those of the blocks
-    // after it, so that each colour is drawn once for them all: drawPending draws them, and
-    // must come before anything is drawn over them and at the end of the drawing.
+    // its characters in their colours, and then caret over them as QTextLayout::drawCursor
+    // would. The glyphs of its lines may wait for those of the blocks after it, so that each
+    // colour is drawn once for them all: drawPending draws them, and must come before anything
+    // is drawn over them and at the end of the drawing.
     void drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
-                   const QList<QTextLayout::FormatRange>& selections, const QRectF& clip);
+                   const QList<QTextLayout::FormatRange>& selections, const QRectF& clip,
+                   Caret caret = {-1, 1});
     void drawPending(QPainter& painter);
 
 private:

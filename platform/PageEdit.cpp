@@ -114,7 +114,7 @@ void PageEdit::setLineColours(const LineColours* colours) {
 // QPlainTextEdit's own drawing of the page, with each block's text drawn in its colours.
 void PageEdit::paintEvent(QPaintEvent* event) {
     if (!m_colouring || !m_colouring->colours() ||
-        (document()->isEmpty() && !placeholderText().isEmpty())) {
+        (!placeholderText().isEmpty() && document()->isEmpty())) {
         QPlainTextEdit::paintEvent(event);
         return;
     }
@@ -194,17 +194,15 @@ void PageEdit::drawBlock(QPainter& painter, const QTextBlock& block, const QPoin
             selections.append(o);
         }
     }
-    m_colouring->drawBlock(painter, block, offset, selections, clip);
+    LineColouring::Caret caret{-1, 1};
     if ((drawCursor && !cursorAsBlock) ||
         (editable && context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty())) {
-        m_colouring->drawPending(painter); // the caret goes over the text
-        int at = context.cursorPosition;
-        if (at < -1)
-            at = layout->preeditAreaPosition() - (at + 2);
-        else
-            at -= position;
-        layout->drawCursor(&painter, offset, at, cursorWidth());
+        caret.position = context.cursorPosition < -1
+                             ? layout->preeditAreaPosition() - (context.cursorPosition + 2)
+                             : context.cursorPosition - position;
+        caret.width = cursorWidth();
     }
+    m_colouring->drawBlock(painter, block, offset, selections, clip, caret);
 }
 
 void PageEdit::changeEvent(QEvent* event) {
