@@ -15,6 +15,8 @@ namespace {
 // start as they did; after a larger one they are scanned again when drawn.
 constexpr int kRescanAtEdit = 200;
 constexpr size_t kKeptLines = 4000;
+// Lines whose glyphs are kept: a few screens' worth.
+constexpr size_t kShapedLines = 512;
 // A line longer than this is drawn only where it shows: the glyphs of a minified page's one line
 // of a megabyte are many times what the screen holds.
 constexpr int kLongLine = 1000;
@@ -46,6 +48,41 @@ void letGo(QPainter& painter, const QTextLayout* layout) {
     layout->draw(&painter, QPointF(), {}, nowhere);
 }
 
+// A map by line number after an edit that changed lines from..oldTo (as numbered before it) and
+// added lines, or took them away when negative: the changed lines go, and the lines below take
+// their new numbers.
+template <typename Value>
+void followEdit(std::map<int, Value>& map, int from, int oldTo, int moved) {
+    map.erase(map.lower_bound(from), map.upper_bound(oldTo));
+    if (moved == 0)
+        return;
+    std::map<int, Value> below;
+    for (auto it = map.upper_bound(oldTo); it != map.end();)
+        below.emplace(it->first + moved, std::move(it->second)), it = map.erase(it);
+    map.merge(below);
+}
+
+// The layout gives the glyphs of each stretch it laid out on its own (the text either side of a
+// tab, say) as a run of its own; runs of one font in a row are made one.
+void joinRuns(QList<QGlyphRun>& runs) {
+    if (runs.size() < 2)
+        return;
+    for (const QGlyphRun& r : runs)
+        if (r.rawFont() != runs.front().rawFont() || r.flags() != runs.front().flags())
+            return;
+    QList<quint32> indexes;
+    QList<QPointF> places;
+    for (const QGlyphRun& r : runs) {
+        indexes += r.glyphIndexes();
+        places += r.positions();
+    }
+    QGlyphRun joined = runs.front();
+    joined.setGlyphIndexes(indexes);
+    joined.setPositions(places);
+    joined.setBoundingRect(QRectF());
+    runs = {joined};
+}
+
 } // namespace
 
 LineColouring::LineColouring(QPlainTextEdit* edit)
@@ -65,8 +102,36 @@ void LineColouring::setColours(const LineColours* colours) {
     m_colours = colours;
     m_starts.clear();
     m_lines.clear();
+    m_shaped.clear();
     m_blockCount = m_doc->blockCount();
     paletteChanged();
+}
+
+void LineColouring::startDrawing() {
+    if (m_shapedFont == m_doc->defaultFont())
+        return;
+    m_shaped.clear();
+    m_shapedFont = m_doc->defaultFont();
+}
+
+const LineColouring::Shaped* LineColouring::shapedGlyphs(const QTextBlock& block,
+                                                         const QTextLine& line) const {
+    const auto found = m_shaped.find(block.blockNumber());
+    if (found == m_shaped.end())
+        return nullptr;
+    const Shaped& s = found->second;
+    if (s.length != block.length() || line.textStart() != 0 || line.textLength() != s.length - 1 ||
+        line.x() != s.x || line.y() != s.y || line.naturalTextWidth() != s.width)
+        return nullptr;
+    return &s;
+}
+
+void LineColouring::keepShaped(const QTextBlock& block, const QTextLine& line, const QGlyphRun& run,
+                               const std::vector<int>& tabs) {
+    if (m_shaped.size() >= kShapedLines)
+        m_shaped.clear();
+    m_shaped[block.blockNumber()] =
+        Shaped{block.length(), line.x(), line.y(), line.naturalTextWidth(), run, tabs};
 }
 
 void LineColouring::paletteChanged() {
@@ -124,15 +189,10 @@ void LineColouring::contentsChange(int position, int, int added) {
     const int to = last.blockNumber();
     const int oldTo = to - moved; // the last line the edit touched, as it was numbered before
 
-    // The lines the edit touched are scanned again; the ones below it keep their text, under
-    // numbers moved by the lines it added or took away.
-    m_lines.erase(m_lines.lower_bound(from), m_lines.upper_bound(oldTo));
-    if (moved != 0) {
-        std::map<int, Line> below;
-        for (auto it = m_lines.upper_bound(oldTo); it != m_lines.end();)
-            below.emplace(it->first + moved, std::move(it->second)), it = m_lines.erase(it);
-        m_lines.merge(below);
-    }
+    // The lines the edit touched are scanned and laid out again; the ones below it keep their
+    // text, under numbers moved by the lines it added or took away.
+    followEdit(m_lines, from, oldTo, moved);
+    followEdit(m_shaped, from, oldTo, moved);
     if (m_starts.size() <= size_t(from))
         return; // nothing below was scanned
     if (to - from >= kRescanAtEdit) {
@@ -337,16 +397,33 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     };
 
     // Asking the layout for the glyphs of each stretch costs more than drawing them. When every
-    // character of the line is one glyph of one font, left to right, the glyphs of the whole
-    // line are shared out by their order instead.
-    const QList<QGlyphRun> all = l.glyphRuns(from, to - from);
-    bool oneToOne = all.size() == 1;
-    if (oneToOne && stretches.size() > 1) {
-        oneToOne = all[0].glyphIndexes().size() == to - from;
-        if (text.isNull())
-            text = block.text();
-        for (int i = from; i < to && oneToOne; ++i)
-            oneToOne = text[i].unicode() < 0x300; // no marks, no script written right to left
+    // character of the line but its tabs is one glyph of one font, left to right, the glyphs
+    // of the whole line are shared out by their order instead; a tab has none.
+    const bool single = block.layout()->lineCount() == 1 && to - from == l.textLength();
+    const Shaped* shaped = single ? shapedGlyphs(block, l) : nullptr;
+    std::vector<int>& tabs = m_tabs;
+    tabs.clear();
+    QList<QGlyphRun> all;
+    bool oneToOne = shaped;
+    if (shaped) {
+        tabs = shaped->tabs;
+    } else {
+        all = l.glyphRuns(from, to - from);
+        joinRuns(all);
+        oneToOne = all.size() == 1;
+        if (oneToOne && (single || stretches.size() > 1)) {
+            if (text.isNull())
+                text = block.text();
+            for (int i = from; i < to && oneToOne; ++i) {
+                if (text[i] == QLatin1Char('\t'))
+                    tabs.push_back(i);
+                else
+                    oneToOne = text[i].unicode() < 0x300; // no marks, nothing right to left
+            }
+            oneToOne = oneToOne && all[0].glyphIndexes().size() == to - from - int(tabs.size());
+        }
+        if (oneToOne && single)
+            keepShaped(block, l, all[0], tabs);
     }
     if (!oneToOne) {
         for (const Stretch& st : stretches) {
@@ -360,7 +437,7 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     }
     // Each stretch's glyphs wait, at their places in the drawing, with the others of their
     // colour: a pen for every colour of every line costs more than the glyphs' own drawing.
-    const QGlyphRun& run = all[0];
+    const QGlyphRun& run = shaped ? shaped->run : all[0];
     if (m_hasPending &&
         (run.rawFont() != m_pendingRun.rawFont() || run.flags() != m_pendingRun.flags()))
         drawPending(painter);
@@ -371,10 +448,16 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     m_pending.resize(size_t(m_palette.size()) + 1);
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> places = run.positions();
+    auto tab = tabs.begin();
+    auto glyphAt = [&](int character) { // the glyph of a character, or of the next one
+        while (tab != tabs.end() && *tab < character)
+            ++tab;
+        return character - from - int(tab - tabs.begin());
+    };
     for (const Stretch& st : stretches) {
         Glyphs& pending = m_pending[size_t(st.colour + 1)];
-        const int first = stretches.size() == 1 ? 0 : st.start - from;
-        const int last = stretches.size() == 1 ? int(glyphs.size()) : st.end - from;
+        const int first = stretches.size() == 1 ? 0 : glyphAt(st.start);
+        const int last = stretches.size() == 1 ? int(glyphs.size()) : glyphAt(st.end);
         pending.indexes.insert(pending.indexes.end(), glyphs.begin() + first,
                                glyphs.begin() + last);
         for (int k = first; k < last; ++k)

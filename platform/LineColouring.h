@@ -13,6 +13,7 @@
 #include "LineColours.h"
 
 #include <QColor>
+#include <QFont>
 #include <QGlyphRun>
 #include <QList>
 #include <QMetaObject>
@@ -38,6 +39,9 @@ public:
     const LineColours* colours() const { return m_colours; }
     // The palette's colours are taken again.
     void paletteChanged();
+    // Comes before each drawing of the page: the glyphs kept from the last ones go when the
+    // page's font changed since.
+    void startDrawing();
 
     // The state the line numbered line starts in; scans the lines above it that were not
     // scanned since they last changed.
@@ -76,6 +80,20 @@ private:
         int start = 0;               // the state it was scanned from
         std::vector<LineSpan> spans; // what the scan found
     };
+    // The glyphs of a line drawn whole, one glyph a character of one font, left to right, as
+    // the layout gave them the last time it was drawn: drawn again unchanged (the caret's
+    // blink, the line below an edited one, a screen scrolled back) it takes them from here
+    // instead of having the layout lay the line out again for them. Kept for blocks of one
+    // line, by line number, as long as the line's text and place stay.
+    struct Shaped {
+        int length;            // the block's, its line break included
+        qreal x, y, width;     // the line's place and natural width in its layout
+        QGlyphRun run;         // at places from the layout's origin
+        std::vector<int> tabs; // where the tabs are, which have no glyph
+    };
+    const Shaped* shapedGlyphs(const QTextBlock& block, const QTextLine& line) const;
+    void keepShaped(const QTextBlock& block, const QTextLine& line, const QGlyphRun& run,
+                    const std::vector<int>& tabs);
     void contentsChange(int position, int removed, int added);
     const Line& scanned(const QTextBlock& block);
     // Draws line index of block's layout; text is the block's, taken when first needed.
@@ -92,9 +110,12 @@ private:
     QColor m_text;               // the palette's colour of plain text
     std::vector<int> m_starts;   // the state each line starts in, for the first lines
     std::map<int, Line> m_lines; // by line number, the lines drawn lately
+    std::map<int, Shaped> m_shaped;
+    QFont m_shapedFont; // the page's font when they were taken
     int m_blockCount = 0;
     // What drawing a line works in, kept for the next one.
     std::vector<Stretch> m_stretches;
+    std::vector<int> m_tabs;
     // The glyphs not drawn yet, by colour (plain text first, then by index into m_palette), at
     // their places in the drawing, all of m_pendingRun's font.
     struct Glyphs {

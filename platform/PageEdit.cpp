@@ -118,6 +118,7 @@ void PageEdit::paintEvent(QPaintEvent* event) {
         QPlainTextEdit::paintEvent(event);
         return;
     }
+    m_colouring->startDrawing();
     QPainter painter(viewport());
     QPointF offset(contentOffset());
     QRect er = event->rect();

@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,7 +127,7 @@ TEST(LineColouring, LooksAsPlainWhenEveryColourIsTheTexts) {
 // The ink in each character's cell, but for its palest edges, is all of the character's colour.
 TEST(LineColouring, EachCharacterTakesTheColourOfItsStretch) {
     Shown s;
-    s.edit.setPlainText(QStringLiteral("nnn mmm (uu nn) mm (nn\nuuu) nn"));
+    s.edit.setPlainText(QStringLiteral("nnn mmm (uu nn) mm (nn\nuuu) nn\nnn\tmm (uu) nn"));
     const Brackets colours({Qt::red, Qt::blue, QColor(0, 160, 0)});
     s.edit.setLineColours(&colours);
     const QImage image = s.drawn();
@@ -149,12 +151,14 @@ TEST(LineColouring, EachCharacterTakesTheColourOfItsStretch) {
     const std::pair<int, const char*> expected[] = {
         {0, "rrr ggg bbbbbbb rr bbb"},
         {1, "bbbb rr"},
+        {2, "rr rr bbbb gg"}, // a tab has no glyph of its own
     };
     for (const auto& [line, inks] : expected) {
         const QTextBlock block = s.edit.document()->findBlockByNumber(line);
         for (int i = 0; inks[i]; ++i) {
             const QChar shown = block.text()[i];
-            if (shown == QLatin1Char(' ') || shown == QLatin1Char('(') || shown == QLatin1Char(')'))
+            if (shown == QLatin1Char(' ') || shown == QLatin1Char('\t') ||
+                shown == QLatin1Char('(') || shown == QLatin1Char(')'))
                 continue; // no ink, or a bracket's that leans into its neighbours
             QTextCursor c(block);
             c.setPosition(block.position() + i);
@@ -209,5 +213,98 @@ TEST(LineColouring, StartStatesFollowEveryEdit) {
         for (int line = 0; line < int(want.size()); ++line)
             ASSERT_EQ(colouring->startState(line), want[size_t(line)])
                 << "round " << round << " line " << line;
+    }
+}
+
+// A line drawn again takes the glyphs kept from its last drawing: after any change to the page
+// or its look, the screen is the one a drawing from nothing kept gives.
+TEST(LineColouring, KeptGlyphsFollowEveryChange) {
+    Shown s;
+    QString text;
+    for (int i = 0; i < 40; ++i) // lines with a tab and without
+        text += (i % 2 ? QStringLiteral("line %1 (in) out\tafter a tab\n")
+                       : QStringLiteral("line %1 (in) out\n"))
+                    .arg(i);
+    s.edit.setPlainText(text);
+    const Brackets colours({Qt::red, Qt::blue, QColor(0, 160, 0)});
+    s.edit.setLineColours(&colours);
+    auto at = [&](int line, int column) {
+        QTextCursor c(s.edit.document()->findBlockByNumber(line));
+        c.setPosition(c.position() + column);
+        return c;
+    };
+    auto type = [&](int line, int column, const QString& what) {
+        QTextCursor c = at(line, column);
+        c.insertText(what);
+    };
+    QFont big = s.edit.font();
+    big.setPixelSize(17);
+    QPalette dark = s.edit.palette();
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a letter typed", [&] { type(2, 3, QStringLiteral("x")); }},
+        {"a digit typed over another, as wide",
+         [&] {
+             QTextCursor c = at(3, 5);
+             c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
+             c.insertText(QStringLiteral("8"));
+         }},
+        {"a bracket opened over lines below", [&] { type(1, 0, QStringLiteral("(")); }},
+        {"and shut", [&] { type(1, 1, QStringLiteral(")")); }},
+        {"a line broken", [&] { type(4, 5, QStringLiteral("\n")); }},
+        {"two lines joined",
+         [&] {
+             QTextCursor c = at(5, 0);
+             c.deletePreviousChar();
+         }},
+        {"undone", [&] { s.edit.undo(); }},
+        {"undone again", [&] { s.edit.undo(); }},
+        {"redone", [&] { s.edit.redo(); }},
+        {"a line taken away",
+         [&] {
+             QTextCursor c = at(0, 0);
+             c.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor);
+             c.removeSelectedText();
+         }},
+        {"the font", [&] { s.edit.setFont(big); }},
+        {"the zoom", [&] { s.edit.zoomIn(2); }},
+        {"the tab stops", [&] { s.edit.setTabStopDistance(120); }},
+        {"the palette", [&] { s.edit.setPalette(dark); }},
+        {"scrolled down", [&] { s.edit.verticalScrollBar()->setValue(12); }},
+        {"scrolled back", [&] { s.edit.verticalScrollBar()->setValue(0); }},
+        {"scrolled sideways", [&] { s.edit.horizontalScrollBar()->setValue(30); }},
+        {"a selection",
+         [&] {
+             QTextCursor c = at(1, 2);
+             c.setPosition(at(3, 4).position(), QTextCursor::KeepAnchor);
+             s.edit.setTextCursor(c);
+         }},
+        {"wrapped",
+         [&] {
+             s.edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+             s.edit.setWordWrapMode(QTextOption::WordWrap);
+         }},
+        {"narrower", [&] { s.edit.resize(260, 260); }},
+        {"all new text", [&] { s.edit.setPlainText(text); }},
+    };
+    // A change may take a drawing or two to settle, as scroll bars come and go.
+    auto settled = [&] {
+        QImage image = s.drawn();
+        for (int i = 0; i < 5; ++i) {
+            QImage again = s.drawn();
+            if (again == image)
+                break;
+            image = again;
+        }
+        return image;
+    };
+    for (const auto& [what, change] : changes) {
+        settled(); // each line's glyphs kept
+        change();
+        const QImage kept = settled();
+        s.edit.setLineColours(nullptr);
+        s.edit.setLineColours(&colours); // nothing kept
+        ASSERT_EQ(kept, settled()) << what;
     }
 }
