@@ -215,7 +215,7 @@ void BM_PageDownColoured(benchmark::State& state) {
 
 void openCases(benchmark::internal::Benchmark* b) {
     b->ArgNames({"page"})->Arg(Lines)->Arg(OneLine);
-    b->Iterations(2)->Repetitions(7)->Unit(benchmark::kMillisecond);
+    b->Iterations(2)->Repetitions(9)->Unit(benchmark::kMillisecond);
     reportAggregates(b);
 }
 
@@ -223,7 +223,7 @@ void keyCases(benchmark::internal::Benchmark* b) {
     b->ArgNames({"page", "at"});
     for (const int where : {Start, Middle, End})
         b->Args({Lines, where});
-    b->Iterations(100)->Repetitions(9)->Unit(benchmark::kMillisecond);
+    b->Iterations(100)->Repetitions(15)->Unit(benchmark::kMillisecond);
     reportAggregates(b);
 }
 
@@ -236,7 +236,7 @@ void lineKeyCases(benchmark::internal::Benchmark* b) {
 }
 
 void pageDownCases(benchmark::internal::Benchmark* b) {
-    b->Iterations(100)->Repetitions(9)->Unit(benchmark::kMillisecond);
+    b->Iterations(100)->Repetitions(15)->Unit(benchmark::kMillisecond);
     reportAggregates(b);
 }
 
@@ -257,13 +257,13 @@ int main(int argc, char** argv) {
         return Ratio{coloured + tail, plain + tail, limit};
     };
     std::vector<Ratio> ratios = {
-        pair("BM_OpenColoured", "BM_OpenPlain", "/page:0/iterations:2/repeats:7", 1.1),
-        pair("BM_OpenColoured", "BM_OpenPlain", "/page:1/iterations:2/repeats:7", 1.1),
-        pair("BM_PageDownColoured", "BM_PageDownPlain", "/iterations:100/repeats:9", 1.2),
+        pair("BM_OpenColoured", "BM_OpenPlain", "/page:0/iterations:2/repeats:9", 1.1),
+        pair("BM_OpenColoured", "BM_OpenPlain", "/page:1/iterations:2/repeats:9", 1.1),
+        pair("BM_PageDownColoured", "BM_PageDownPlain", "/iterations:100/repeats:15", 1.2),
     };
     for (const char* at : {"0", "1", "2"})
         ratios.push_back(pair("BM_KeyColoured", "BM_KeyPlain",
-                              std::string("/page:0/at:") + at + "/iterations:100/repeats:9", 1.2));
+                              std::string("/page:0/at:") + at + "/iterations:100/repeats:15", 1.2));
     for (const char* at : {"0", "1"})
         ratios.push_back(pair("BM_LineKeyColoured", "BM_LineKeyPlain",
                               std::string("/page:1/at:") + at + "/iterations:3/repeats:7", 1.1));

@@ -41,13 +41,6 @@ bool hasRightToLeft(const QString& text) {
     return false;
 }
 
-// The layout lets go of its glyphs at the end of a drawing of its own; asked for glyph runs, it
-// keeps them until it is drawn. A drawing of no line lets go of them.
-void letGo(QPainter& painter, const QTextLayout* layout) {
-    static const QRectF nowhere(0, -1e9, 1, 1);
-    layout->draw(&painter, QPointF(), {}, nowhere);
-}
-
 // A map by line number after an edit that changed lines from..oldTo (as numbered before it) and
 // added lines, or took them away when negative: the changed lines go, and the lines below take
 // their new numbers.
@@ -107,7 +100,26 @@ void LineColouring::setColours(const LineColours* colours) {
     paletteChanged();
 }
 
-void LineColouring::startDrawing() {
+bool LineColouring::keepLaidOutGlyphs(const QTextBlock& block) {
+    QTextLayout* layout = block.layout();
+    if (layout->lineCount() > 0)
+        return false; // laid out already
+    layout->setCacheEnabled(true);
+    return true;
+}
+
+void LineColouring::letGo(QPainter& painter, const QTextBlock& block) {
+    // The layout lets go of its glyphs at the end of a drawing of its own, unless it keeps them;
+    // asked for glyph runs, it keeps them until it is drawn. A drawing of no line lets go of
+    // them.
+    static const QRectF nowhere(0, -1e9, 1, 1);
+    QTextLayout* layout = block.layout();
+    layout->setCacheEnabled(false);
+    layout->draw(&painter, QPointF(), {}, nowhere);
+}
+
+void LineColouring::startDrawing(bool keepGlyphs) {
+    m_keepGlyphs = keepGlyphs;
     if (m_shapedFont == m_doc->defaultFont())
         return;
     m_shaped.clear();
@@ -262,7 +274,8 @@ std::vector<LineColouring::Run> LineColouring::colouredRuns(const QTextBlock& bl
 void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
                               const QList<QTextLayout::FormatRange>& selections, const QRectF& clip,
                               Caret caret) {
-    const QTextLayout* layout = block.layout();
+    QTextLayout* layout = block.layout();
+    layout->setCacheEnabled(false); // whatever it keeps goes with its next drawing
     auto drawCaret = [&] {
         if (caret.position < 0)
             return;
@@ -300,7 +313,7 @@ void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const 
         // does after Qt's drawing, for the key that comes next.
         drawCaret();
         if (caret.position < 0)
-            letGo(painter, layout);
+            letGo(painter, block);
         return;
     }
 
@@ -347,7 +360,7 @@ void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const 
     }
     drawCaret();
     if (area.isEmpty())
-        letGo(painter, layout);
+        letGo(painter, block);
 }
 
 void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int index,
@@ -422,7 +435,7 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
             }
             oneToOne = oneToOne && all[0].glyphIndexes().size() == to - from - int(tabs.size());
         }
-        if (oneToOne && single)
+        if (oneToOne && single && m_keepGlyphs)
             keepShaped(block, l, all[0], tabs);
     }
     if (!oneToOne) {

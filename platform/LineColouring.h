@@ -40,8 +40,8 @@ public:
     // The palette's colours are taken again.
     void paletteChanged();
     // Comes before each drawing of the page: the glyphs kept from the last ones go when the
-    // page's font changed since.
-    void startDrawing();
+    // page's font changed since. The glyphs of the lines drawn are kept when keepGlyphs.
+    void startDrawing(bool keepGlyphs);
 
     // The state the line numbered line starts in; scans the lines above it that were not
     // scanned since they last changed.
@@ -59,6 +59,13 @@ public:
     // The stretches of block's characters from..to that are drawn in another colour than the
     // palette's text, in order.
     std::vector<Run> colouredRuns(const QTextBlock& block, int from = 0, int to = -1);
+
+    // Comes before block is laid out for a drawing, if it is not laid out yet (then true): it
+    // keeps the glyphs found in laying it out, which the layout would otherwise throw away at
+    // once and find anew to draw them. drawBlock lets go of them; a block laid out but not
+    // drawn after all is given to letGo.
+    static bool keepLaidOutGlyphs(const QTextBlock& block);
+    static void letGo(QPainter& painter, const QTextBlock& block);
 
     // Where a block's caret is drawn: at position of its layout's text, width pixels wide.
     struct Caret {
@@ -112,6 +119,7 @@ private:
     std::map<int, Line> m_lines; // by line number, the lines drawn lately
     std::map<int, Shaped> m_shaped;
     QFont m_shapedFont; // the page's font when they were taken
+    bool m_keepGlyphs = true;
     int m_blockCount = 0;
     // What drawing a line works in, kept for the next one.
     std::vector<Stretch> m_stretches;

@@ -118,11 +118,13 @@ void PageEdit::paintEvent(QPaintEvent* event) {
         QPlainTextEdit::paintEvent(event);
         return;
     }
-    m_colouring->startDrawing();
     QPainter painter(viewport());
     QPointF offset(contentOffset());
     QRect er = event->rect();
     const QRect viewportRect = viewport()->rect();
+    // Lines drawn in a part of the page (a key, the caret, a line scrolled in) are likely to be
+    // drawn again as they are, and keep their glyphs; a whole new screen's are likely not to.
+    m_colouring->startDrawing(er.height() <= viewportRect.height() / 2);
     const qreal maximumWidth = document()->documentLayout()->documentSize().width();
     painter.setBrushOrigin(offset);
     // The right margin stays clear of selections that reach the end of a line.
@@ -135,14 +137,18 @@ void PageEdit::paintEvent(QPaintEvent* event) {
 
     QTextBlock block = firstVisibleBlock();
     while (block.isValid()) {
+        const bool laidOutNow = LineColouring::keepLaidOutGlyphs(block);
         const QRectF r = blockBoundingRect(block).translated(offset);
+        const bool drawn = block.isVisible() && r.bottom() >= er.top() && r.top() <= er.bottom();
+        if (drawn)
+            drawBlock(painter, block, offset, context, er);
+        else if (laidOutNow)
+            LineColouring::letGo(painter, block);
         if (!block.isVisible()) {
             offset.ry() += r.height();
             block = block.next();
             continue;
         }
-        if (r.bottom() >= er.top() && r.top() <= er.bottom())
-            drawBlock(painter, block, offset, context, er);
         offset.ry() += r.height();
         if (offset.y() > viewportRect.height())
             break;
