@@ -205,6 +205,18 @@ void LineColouring::contentsChange(int position, int, int added) {
     // text, under numbers moved by the lines it added or took away.
     followEdit(m_lines, from, oldTo, moved);
     followEdit(m_shaped, from, oldTo, moved);
+    // The caret's line changed within itself, as by a key: the page lays it out again right
+    // after this, and the line keeps the glyphs found in doing so for the caret's new place and
+    // the drawing that follow, each of which would find them anew. It lets go of them when
+    // drawn.
+    if (from == to && moved == 0 && m_edit->textCursor().blockNumber() == from) {
+        // Only that line: one the caret left before it was drawn goes back to letting go of
+        // them as it does without colours.
+        if (m_keepingLayout != first && m_keepingLayout.isValid() && m_keepingLayout.layout())
+            m_keepingLayout.layout()->setCacheEnabled(false);
+        m_keepingLayout = first;
+        first.layout()->setCacheEnabled(true);
+    }
     if (m_starts.size() <= size_t(from))
         return; // nothing below was scanned
     if (to - from >= kRescanAtEdit) {

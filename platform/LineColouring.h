@@ -17,6 +17,7 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QMetaObject>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <map>
 #include <vector>
@@ -24,7 +25,6 @@
 class QPainter;
 class QPlainTextEdit;
 class QRectF;
-class QTextBlock;
 class QTextDocument;
 
 class LineColouring {
@@ -120,6 +120,7 @@ private:
     std::map<int, Shaped> m_shaped;
     QFont m_shapedFont; // the page's font when they were taken
     bool m_keepGlyphs = true;
+    QTextBlock m_keepingLayout; // the line changed last, which keeps what its layout finds
     int m_blockCount = 0;
     // What drawing a line works in, kept for the next one.
     std::vector<Stretch> m_stretches;

@@ -250,6 +250,13 @@ TEST(LineColouring, KeptGlyphsFollowEveryChange) {
              c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
              c.insertText(QStringLiteral("8"));
          }},
+        {"typed at the caret",
+         [&] {
+             s.edit.setTextCursor(at(6, 2));
+             s.edit.insertPlainText(QStringLiteral("yz"));
+         }},
+        {"and again", [&] { s.edit.insertPlainText(QStringLiteral("w")); }},
+        {"the caret moved on", [&] { s.edit.setTextCursor(at(8, 1)); }},
         {"a bracket opened over lines below", [&] { type(1, 0, QStringLiteral("(")); }},
         {"and shut", [&] { type(1, 1, QStringLiteral(")")); }},
         {"a line broken", [&] { type(4, 5, QStringLiteral("\n")); }},
