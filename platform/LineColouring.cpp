@@ -93,11 +93,22 @@ void LineColouring::setColours(const LineColours* colours) {
     if (colours == m_colours)
         return;
     m_colours = colours;
+    keepLayoutOf(QTextBlock());
     m_starts.clear();
     m_lines.clear();
     m_shaped.clear();
     m_blockCount = m_doc->blockCount();
     paletteChanged();
+}
+
+void LineColouring::keepLayoutOf(const QTextBlock& block) {
+    // Only that line: one changed before it, and not drawn since, goes back to letting go of
+    // its glyphs as it does without colours.
+    if (m_keepingLayout != block && m_keepingLayout.isValid() && m_keepingLayout.layout())
+        m_keepingLayout.layout()->setCacheEnabled(false);
+    m_keepingLayout = block;
+    if (block.isValid())
+        block.layout()->setCacheEnabled(true);
 }
 
 bool LineColouring::keepLaidOutGlyphs(const QTextBlock& block) {
@@ -209,14 +220,8 @@ void LineColouring::contentsChange(int position, int, int added) {
     // after this, and the line keeps the glyphs found in doing so for the caret's new place and
     // the drawing that follow, each of which would find them anew. It lets go of them when
     // drawn.
-    if (from == to && moved == 0 && m_edit->textCursor().blockNumber() == from) {
-        // Only that line: one the caret left before it was drawn goes back to letting go of
-        // them as it does without colours.
-        if (m_keepingLayout != first && m_keepingLayout.isValid() && m_keepingLayout.layout())
-            m_keepingLayout.layout()->setCacheEnabled(false);
-        m_keepingLayout = first;
-        first.layout()->setCacheEnabled(true);
-    }
+    if (from == to && moved == 0 && m_edit->textCursor().blockNumber() == from)
+        keepLayoutOf(first);
     if (m_starts.size() <= size_t(from))
         return; // nothing below was scanned
     if (to - from >= kRescanAtEdit) {

@@ -102,6 +102,8 @@ private:
     void keepShaped(const QTextBlock& block, const QTextLine& line, const QGlyphRun& run,
                     const std::vector<int>& tabs);
     void contentsChange(int position, int removed, int added);
+    // block's layout keeps the glyphs it finds from now on, none other's; none for no block.
+    void keepLayoutOf(const QTextBlock& block);
     const Line& scanned(const QTextBlock& block);
     // Draws line index of block's layout; text is the block's, taken when first needed.
     void drawLine(QPainter& painter, const QTextBlock& block, int index, const Line& line,
