@@ -143,8 +143,8 @@ const LineColouring::Shaped* LineColouring::shapedGlyphs(const QTextBlock& block
     if (found == m_shaped.end())
         return nullptr;
     const Shaped& s = found->second;
-    if (s.length != block.length() || line.textStart() != 0 || line.textLength() != s.length - 1 ||
-        line.x() != s.x || line.y() != s.y || line.naturalTextWidth() != s.width)
+    if (s.length != block.length() || line.x() != s.x || line.y() != s.y ||
+        line.naturalTextWidth() != s.width)
         return nullptr;
     return &s;
 }

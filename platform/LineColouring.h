@@ -89,7 +89,7 @@ private:
     };
     // The glyphs of a line drawn whole, one glyph a character of one font, left to right, as
     // the layout gave them the last time it was drawn: drawn again unchanged (the caret's
-    // blink, the line below an edited one, a screen scrolled back) it takes them from here
+    // blink, the line below an edited one, a line scrolled back in) it takes them from here
     // instead of having the layout lay the line out again for them. Kept for blocks of one
     // line, by line number, as long as the line's text and place stay.
     struct Shaped {
@@ -98,6 +98,7 @@ private:
         QGlyphRun run;         // at places from the layout's origin
         std::vector<int> tabs; // where the tabs are, which have no glyph
     };
+    // Those kept for block, a block of one line drawn whole, if they still stand.
     const Shaped* shapedGlyphs(const QTextBlock& block, const QTextLine& line) const;
     void keepShaped(const QTextBlock& block, const QTextLine& line, const QGlyphRun& run,
                     const std::vector<int>& tabs);

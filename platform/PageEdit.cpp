@@ -139,18 +139,12 @@ void PageEdit::paintEvent(QPaintEvent* event) {
     while (block.isValid()) {
         const bool laidOutNow = LineColouring::keepLaidOutGlyphs(block);
         const QRectF r = blockBoundingRect(block).translated(offset);
-        const bool drawn = block.isVisible() && r.bottom() >= er.top() && r.top() <= er.bottom();
-        if (drawn)
+        if (block.isVisible() && r.bottom() >= er.top() && r.top() <= er.bottom())
             drawBlock(painter, block, offset, context, er);
         else if (laidOutNow)
             LineColouring::letGo(painter, block);
-        if (!block.isVisible()) {
-            offset.ry() += r.height();
-            block = block.next();
-            continue;
-        }
         offset.ry() += r.height();
-        if (offset.y() > viewportRect.height())
+        if (block.isVisible() && offset.y() > viewportRect.height())
             break;
         block = block.next();
     }
