@@ -93,7 +93,7 @@ void LineColouring::setColours(const LineColours* colours) {
     if (colours == m_colours)
         return;
     m_colours = colours;
-    keepLayoutOf(QTextBlock());
+    keepLayoutOf(-1);
     m_starts.clear();
     m_lines.clear();
     m_shaped.clear();
@@ -101,14 +101,20 @@ void LineColouring::setColours(const LineColours* colours) {
     paletteChanged();
 }
 
-void LineColouring::keepLayoutOf(const QTextBlock& block) {
+void LineColouring::keepLayoutOf(int line) {
     // Only that line: one changed before it, and not drawn since, goes back to letting go of
     // its glyphs as it does without colours.
-    if (m_keepingLayout != block && m_keepingLayout.isValid() && m_keepingLayout.layout())
-        m_keepingLayout.layout()->setCacheEnabled(false);
-    m_keepingLayout = block;
-    if (block.isValid())
+    if (m_keepingLine != line && m_keepingLine >= 0) {
+        const QTextBlock before = m_doc->findBlockByNumber(m_keepingLine);
+        if (before.isValid() && before.layout())
+            before.layout()->setCacheEnabled(false);
+    }
+    m_keepingLine = line;
+    const QTextBlock block = line >= 0 ? m_doc->findBlockByNumber(line) : QTextBlock();
+    if (block.isValid() && block.layout())
         block.layout()->setCacheEnabled(true);
+    else
+        m_keepingLine = -1;
 }
 
 bool LineColouring::keepLaidOutGlyphs(const QTextBlock& block) {
@@ -216,12 +222,18 @@ void LineColouring::contentsChange(int position, int, int added) {
     // text, under numbers moved by the lines it added or took away.
     followEdit(m_lines, from, oldTo, moved);
     followEdit(m_shaped, from, oldTo, moved);
+    // The line keeping its layout's glyphs moves with the lines above it; one the edit touched
+    // is the first line of the edit now, if it is still there at all.
+    if (m_keepingLine > oldTo)
+        m_keepingLine += moved;
+    else if (m_keepingLine >= from)
+        m_keepingLine = from;
     // The caret's line changed within itself, as by a key: the page lays it out again right
     // after this, and the line keeps the glyphs found in doing so for the caret's new place and
     // the drawing that follow, each of which would find them anew. It lets go of them when
     // drawn.
     if (from == to && moved == 0 && m_edit->textCursor().blockNumber() == from)
-        keepLayoutOf(first);
+        keepLayoutOf(from);
     if (m_starts.size() <= size_t(from))
         return; // nothing below was scanned
     if (to - from >= kRescanAtEdit) {

@@ -103,8 +103,9 @@ private:
     void keepShaped(const QTextBlock& block, const QTextLine& line, const QGlyphRun& run,
                     const std::vector<int>& tabs);
     void contentsChange(int position, int removed, int added);
-    // block's layout keeps the glyphs it finds from now on, none other's; none for no block.
-    void keepLayoutOf(const QTextBlock& block);
+    // The layout of the line numbered line keeps the glyphs it finds from now on, none other's;
+    // none for -1.
+    void keepLayoutOf(int line);
     const Line& scanned(const QTextBlock& block);
     // Draws line index of block's layout; text is the block's, taken when first needed.
     void drawLine(QPainter& painter, const QTextBlock& block, int index, const Line& line,
@@ -123,7 +124,10 @@ private:
     std::map<int, Shaped> m_shaped;
     QFont m_shapedFont; // the page's font when they were taken
     bool m_keepGlyphs = true;
-    QTextBlock m_keepingLayout; // the line changed last, which keeps what its layout finds
+    // The line changed last, which keeps what its layout finds; -1 for none. A number, followed
+    // through every edit, and never a QTextBlock: an edit that removes the block leaves such a
+    // handle naming a freed or reused fragment, which nothing can tell from a live one.
+    int m_keepingLine = -1;
     int m_blockCount = 0;
     // What drawing a line works in, kept for the next one.
     std::vector<Stretch> m_stretches;

@@ -83,10 +83,13 @@ void LineGutter::followScroll(const QRect& rect, int dy) {
 }
 
 bool LineGutter::standsAsDrawn(const Row& row) const {
-    return m_rowsOf == m_page->blockCount() && row.block.isValid() && row.block.isVisible() &&
-           m_page->blockBoundingGeometry(row.block).translated(m_page->contentOffset()).top() ==
+    if (m_rowsOf != m_page->blockCount())
+        return false;
+    const QTextBlock block = m_page->document()->findBlockByNumber(row.number);
+    return block.isValid() && block.isVisible() &&
+           m_page->blockBoundingGeometry(block).translated(m_page->contentOffset()).top() ==
                row.top &&
-           m_page->blockBoundingRect(row.block).height() == row.height;
+           m_page->blockBoundingRect(block).height() == row.height;
 }
 
 bool LineGutter::unchanged(const QRect& rect) const {
@@ -143,7 +146,7 @@ void LineGutter::paintEvent(QPaintEvent* event) {
     while (block.isValid() && top < viewBottom) {
         const qreal bottom = top + m_page->blockBoundingRect(block).height();
         if (block.isVisible())
-            m_rows.push_back({block, number, top, bottom - top});
+            m_rows.push_back({number, top, bottom - top});
         if (block.isVisible() && bottom >= exposedTop && top <= exposedBottom) {
             // On the baseline of the block's first row, where the page draws its text.
             const QTextLayout* layout = block.layout();

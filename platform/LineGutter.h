@@ -47,8 +47,9 @@ private:
 
     // Where the lines in view stood at the last drawing: a request to draw again where they
     // all still stand changes no number (a key typed, the caret's blink) and costs nothing.
+    // Lines are kept by number, never as QTextBlock: an edit between two drawings may remove
+    // the block, and a handle to it would then name freed memory.
     struct Row {
-        QTextBlock block;
         int number; // from 0
         qreal top, height;
     };
