@@ -107,6 +107,13 @@ StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) {
     lblSelection = figure(this, "lblSelection");
     lblEncoding = figure(this, "lblEncoding");
     lblChanged = figure(this, "lblChanged");
+    lblRecovery = figure(this, "lblRecovery");
+}
+
+void StatusLine::setRecoveryProblem(const QString& why) {
+    showFigure(lblRecovery, why.isEmpty() ? QString() : QStringLiteral("No recovery copies"));
+    lblRecovery->setToolTip(why);
+    lblRecovery->setAccessibleDescription(why);
 }
 
 void StatusLine::forget() {
