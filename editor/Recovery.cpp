@@ -21,7 +21,8 @@ struct RecoveryCopies::Page {
     TMDIEdit* doc = nullptr;
     QTextDocument* text = nullptr;
     int number = 0;
-    QString path; // of the copy, once the store is open
+    QString path;     // of the copy, once the store is open
+    QString replaces; // a copy of an earlier run, to go once this page's own is on disk
     QTimer* idle = nullptr;
     QTimer* due = nullptr; // the longest wait for a copy
     DocumentSnapshot* snapshot = nullptr;
@@ -154,12 +155,15 @@ void RecoveryCopies::saved(Page& page) {
     if (page.hasCopy && !m_ended)
         m_writer->remove(page.path);
     page.hasCopy = false;
+    if (!page.replaces.isEmpty() && !m_ended)
+        m_writer->remove(page.replaces);
+    page.replaces.clear();
 }
 
 void RecoveryCopies::snapshotTaken(Page& page, const QStringList& pieces) {
     if (m_ended || !page.text->isModified() || !storeReady())
         return;
-    m_writer->write(page.path, headerOf(page.doc), pieces);
+    m_writer->write(page.path, headerOf(page.doc), pieces, page.replaces);
     page.hasCopy = true;
     // Edits made while it was read are in it.
     page.current = true;
@@ -176,6 +180,7 @@ void RecoveryCopies::adopt(TMDIEdit* doc, const QString& oldCopy) {
     page->due->stop();
     page->snapshot->cancel();
     // The old copy goes only once the new one is on disk.
+    page->replaces = oldCopy;
     m_writer->write(page->path, headerOf(doc), {page->text->toRawText()}, oldCopy);
     page->hasCopy = true;
     page->current = true;
@@ -185,7 +190,8 @@ void RecoveryCopies::copyNow(Page& page) {
     page.idle->stop();
     page.due->stop();
     page.snapshot->cancel();
-    m_writer->write(page.path, headerOf(page.doc), DocumentSnapshot::takeNow(page.text));
+    m_writer->write(page.path, headerOf(page.doc), DocumentSnapshot::takeNow(page.text),
+                    page.replaces);
     page.hasCopy = true;
     page.current = true;
 }
@@ -227,11 +233,13 @@ bool RecoveryCopies::storeReady() {
 
 void RecoveryCopies::copyWritten(const QString& path, const QString& why) {
     setProblem(why);
-    if (why.isEmpty() || m_ended)
-        return;
-    // Tried again a while later, changed or not.
     for (Page* page : std::as_const(m_pages)) {
-        if (page->path == path && page->text->isModified()) {
+        if (page->path != path)
+            continue;
+        if (why.isEmpty()) {
+            page->replaces.clear(); // gone with the write
+        } else if (!m_ended && page->text->isModified()) {
+            // Tried again a while later, changed or not.
             page->current = false;
             if (!page->due->isActive())
                 page->due->start();
@@ -271,6 +279,8 @@ void RecoveryCopies::closed(TMDIEdit* doc) {
     if (page->hasCopy && !m_ended)
         m_writer->remove(page->path);
     page->hasCopy = false;
+    if (!page->replaces.isEmpty() && !m_ended)
+        m_writer->remove(page->replaces);
     forget(doc);
 }
 

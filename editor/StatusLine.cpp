@@ -107,10 +107,15 @@ StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) {
     lblSelection = figure(this, "lblSelection");
     lblEncoding = figure(this, "lblEncoding");
     lblChanged = figure(this, "lblChanged");
-    lblRecovery = figure(this, "lblRecovery");
 }
 
 void StatusLine::setRecoveryProblem(const QString& why) {
+    // Made the first time it is needed: most runs never have it.
+    if (!lblRecovery) {
+        if (why.isEmpty())
+            return;
+        lblRecovery = figure(this, "lblRecovery");
+    }
     showFigure(lblRecovery, why.isEmpty() ? QString() : QStringLiteral("No recovery copies"));
     lblRecovery->setToolTip(why);
     lblRecovery->setAccessibleDescription(why);
