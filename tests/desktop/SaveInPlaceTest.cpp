@@ -103,19 +103,50 @@ TEST_F(SaveInPlace, AFileOfAnotherOwnerThatTheUserMayWriteKeepsItsOwnerGroupAndM
     EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
 }
 
-TEST_F(SaveInPlace, ASaveKilledHalfWayIsUndoneByTheNextStartWhichSaysSo) {
-    const QString path = session().file(QStringLiteral("page.htm"));
-    const QString other = session().file(QStringLiteral("other-name.htm"));
+namespace {
+
+// Why the page is written in place.
+enum class InPlace { SecondName, FolderNotWritable };
+
+struct KilledCase {
+    const char* name;
+    InPlace why;
+};
+
+void PrintTo(const KilledCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KilledSave : public SaveInPlace, public ::testing::WithParamInterface<KilledCase> {};
+
+} // namespace
+
+TEST_P(KilledSave, IsUndoneByTheNextStartWhichSaysSo) {
+    const InPlace kind = GetParam().why;
+    const QString folder = session().file(QStringLiteral("pages"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/page.htm");
+    // Every name the file has: the page's, and a second one, or nothing in a folder that takes
+    // no new name.
+    const QString other =
+        kind == InPlace::SecondName ? session().file(QStringLiteral("other.htm")) : path;
     // Several of the blocks a save writes at a time.
     QByteArray old;
     for (int i = 0; old.size() < 1024 * 1024; ++i)
         old += "<P>old line " + QByteArray::number(i) + "</P>\r\n";
     const QByteArray saved = "new " + old;
     Session::writeFile(path, old);
-    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    if (kind == InPlace::SecondName)
+        ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
+                  0);
+    else
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const auto writable =
+        qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
     // The program stops itself once the first block of the page is in the file.
     KedoStart how;
     how.extra.insert(QStringLiteral("KEDO_TEST_STOP_MID_WRITE"), QStringLiteral("1"));
+    how.asOrdinaryUser = true; // root would write into any folder
     startKedo(how);
     editAndSave(path);
     ASSERT_TRUE(Desktop::poll([&] { return stopped(kedo().pid()) || !kedo().running(); }));
@@ -128,8 +159,8 @@ TEST_F(SaveInPlace, ASaveKilledHalfWayIsUndoneByTheNextStartWhichSaysSo) {
     ASSERT_EQ(kedo().waitForExit(), 128 + SIGKILL) << kedo().describe().toStdString();
 
     // The next start has put the old page back before anything else, and says so.
-    ASSERT_TRUE(
-        startKedoWithDialog(QStringLiteral("kedo"), Desktop::AccessibleTree::withAccessibility()));
+    how.extra = Desktop::AccessibleTree::withAccessibility();
+    ASSERT_TRUE(startKedoWithDialog(QStringLiteral("kedo"), how));
     EXPECT_EQ(Session::readFile(path), old);
     EXPECT_EQ(Session::readFile(other), old);
     const QString said = QStringLiteral("Kedo ended while it was saving \"%1\", before the save "
@@ -158,3 +189,9 @@ TEST_F(SaveInPlace, ASaveKilledHalfWayIsUndoneByTheNextStartWhichSaysSo) {
               QStringList())
         << "the old content was left in the state folder";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WrittenInPlace, KilledSave,
+    ::testing::Values(KilledCase{"ASecondName", InPlace::SecondName},
+                      KilledCase{"AFolderTheUserMayNotWrite", InPlace::FolderNotWritable}),
+    [](const ::testing::TestParamInfo<KilledCase>& info) { return std::string(info.param.name); });
