@@ -339,6 +339,7 @@ bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
 }
 
 void TMDIEdit::writePage(PageFile::Encoding encoding) {
+    emit aboutToWrite();
     PageFile::write(FilePath, pagePieces(), encoding);
     m_encoding = encoding;
     memo->setModified(false);

@@ -117,6 +117,8 @@ public slots:
     void Replace();
 
 signals:
+    // The page is about to be written to filePath().
+    void aboutToWrite();
     // The page was written to filePath().
     void saved();
 

@@ -109,6 +109,18 @@ StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) {
     lblChanged = figure(this, "lblChanged");
 }
 
+void StatusLine::setRecoveryProblem(const QString& why) {
+    // Made the first time it is needed: most runs never have it.
+    if (!lblRecovery) {
+        if (why.isEmpty())
+            return;
+        lblRecovery = figure(this, "lblRecovery");
+    }
+    showFigure(lblRecovery, why.isEmpty() ? QString() : QStringLiteral("No recovery copies"));
+    lblRecovery->setToolTip(why);
+    lblRecovery->setAccessibleDescription(why);
+}
+
 void StatusLine::forget() {
     for (const QMetaObject::Connection& c : m_followed)
         disconnect(c);

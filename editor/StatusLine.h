@@ -1,5 +1,6 @@
 // The frame's status line for the active page: where the caret stands, how much is selected,
-// the encoding the next save writes, and whether the page is changed.
+// the encoding the next save writes, and whether the page is changed; and, for the whole
+// program, that no recovery copies can be kept while that is so.
 //
 // Lines and columns are those of the page's text, not of its wrapped display, counted from 1.
 // The column and the selection's length count page positions, as everything else in the editor
@@ -25,6 +26,9 @@ public:
     void setDocument(TMDIEdit* doc);
     TMDIEdit* document() const { return m_doc; }
 
+    // Shows "No recovery copies", with why as its tip, while why is not empty.
+    void setRecoveryProblem(const QString& why);
+
 private:
     void showCaret();
     void showEncoding();
@@ -36,6 +40,7 @@ private:
     QWidget* lblSelection = nullptr;
     QWidget* lblEncoding = nullptr;
     QWidget* lblChanged = nullptr;
+    QWidget* lblRecovery = nullptr;
     QPointer<TMDIEdit> m_doc;
     std::vector<QMetaObject::Connection> m_followed;
 };

@@ -8,6 +8,7 @@
 #include "Recovery.h"
 #include "RecoveryOffer.h"
 #include "RecoveryStore.h"
+#include "SaveNote.h"
 #include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "StartupWarmup.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QTimer>
-#include <memory>
 
 int main(int, char** argv) {
     StartupWarmup warmup;
@@ -41,28 +41,30 @@ int main(int, char** argv) {
     QObject::connect(&instance, &SingleInstance::anotherStarted, &frame,
                      &TMDIMain::activateFromAnotherStart);
 
+    // A save in place that a run left half-way is finished before anything else: its file
+    // gets its old content back, or keeps the new one when that was all written.
+    const QList<SaveNote::Outcome> interrupted = SaveNote::finishInterrupted();
+
     // The safety net: copies of the changed pages, written at once when the program is told to
-    // end; the session's end asks as Exit does. Without a usable folder the editor runs as
-    // before, without copies.
+    // end; the session's end asks as Exit does. Without a usable folder the user is told, and
+    // the folder is tried again whenever a copy is due.
     RecoveryStore store(RecoveryStore::defaultFolder());
-    std::unique_ptr<RecoveryCopies> copies;
-    QString why;
-    if (store.open(&why))
-        copies = std::make_unique<RecoveryCopies>(frame, store);
-    else
-        qWarning("Kedo: no recovery copies: %s", qPrintable(why));
-    SessionEnd sessionEnd(frame, copies.get());
+    RecoveryCopies copies(frame, store);
+    SessionEnd sessionEnd(frame, &copies);
     ExitSignals exitSignals;
     QObject::connect(&exitSignals, &ExitSignals::received, &frame, [&copies](int sig) {
-        if (copies)
-            copies->writeAllNow();
+        copies.writeAllNow();
         ExitSignals::endBy(sig);
     });
 
     frame.showMaximized();
     // What earlier runs left is looked for once this copy holds the user's instance.
-    if (copies)
-        QTimer::singleShot(0, &frame, [&] { offerRecovery(frame, store, *copies); });
+    QTimer::singleShot(0, &frame, [&] {
+        for (const SaveNote::Outcome& o : interrupted)
+            Prompts::get().message(o.message());
+        if (store.isOpen())
+            offerRecovery(frame, store, copies);
+    });
     app.exec();
     return 0;
 }

@@ -5,9 +5,12 @@
 #include "Main.h"
 #include "Memo.h"
 #include "PageFile.h"
+#include "Prompts.h"
 #include "RecoveryFile.h"
 #include "RecoveryStore.h"
 #include "RecoveryWriter.h"
+#include "SafeFile.h"
+#include "StatusLine.h"
 
 #include <QDateTime>
 #include <QPlainTextEdit>
@@ -17,7 +20,9 @@
 struct RecoveryCopies::Page {
     TMDIEdit* doc = nullptr;
     QTextDocument* text = nullptr;
-    QString path; // of the copy
+    int number = 0;
+    QString path;     // of the copy, once the store is open
+    QString replaces; // a copy of an earlier run, to go once this page's own is on disk
     QTimer* idle = nullptr;
     QTimer* due = nullptr; // the longest wait for a copy
     DocumentSnapshot* snapshot = nullptr;
@@ -41,9 +46,16 @@ RecoveryFile::Header headerOf(const TMDIEdit* doc) {
 } // namespace
 
 RecoveryCopies::RecoveryCopies(TMDIMain& frame, RecoveryStore& store, QObject* parent)
-    : QObject(parent), m_store(store), m_writer(std::make_unique<RecoveryWriter>(store)) {
+    : QObject(parent), m_frame(frame), m_store(store),
+      m_writer(std::make_unique<RecoveryWriter>(store)) {
+    // From the writer's thread to this one; dropped once this object is gone.
+    m_writer->setReport([this](const QString& path, const QString& why) {
+        QMetaObject::invokeMethod(
+            this, [this, path, why] { copyWritten(path, why); }, Qt::QueuedConnection);
+    });
     connect(&frame, &TMDIMain::documentAdded, this, &RecoveryCopies::watch);
     connect(&frame, &TMDIMain::closingAgreed, this, &RecoveryCopies::endSession);
+    storeReady();
     for (TMDIEdit* doc : frame.documents())
         watch(doc);
 }
@@ -75,7 +87,9 @@ void RecoveryCopies::watch(TMDIEdit* doc) {
     auto* page = new Page;
     page->doc = doc;
     page->text = doc->page().widget()->document();
-    page->path = m_store.copyPath(m_nextPage++);
+    page->number = m_nextPage++;
+    if (m_store.isOpen())
+        page->path = m_store.copyPath(page->number);
     page->idle = new QTimer(this);
     page->idle->setSingleShot(true);
     page->idle->setInterval(m_idleDelay);
@@ -86,7 +100,12 @@ void RecoveryCopies::watch(TMDIEdit* doc) {
     m_pages.insert(doc, page);
 
     // A copy being read carries the edits made meanwhile: it goes on rather than beginning again.
-    const auto begin = [page] {
+    // Without a folder to write it in, the copy waits for the next try.
+    const auto begin = [this, page] {
+        if (!storeReady()) {
+            page->due->start();
+            return;
+        }
         if (!page->snapshot->running())
             page->snapshot->start();
     };
@@ -107,6 +126,8 @@ void RecoveryCopies::watch(TMDIEdit* doc) {
                                          saved(*page);
                                  })
                       << connect(doc, &TMDIEdit::closingAgreed, this, [this, doc] { closed(doc); })
+                      << connect(doc, &TMDIEdit::aboutToWrite, this,
+                                 [this, page] { beforeWrite(*page); })
                       // The text goes before the window's destroyed() is sent.
                       << connect(page->text, &QObject::destroyed, this,
                                  [this, doc] { forget(doc); })
@@ -134,12 +155,15 @@ void RecoveryCopies::saved(Page& page) {
     if (page.hasCopy && !m_ended)
         m_writer->remove(page.path);
     page.hasCopy = false;
+    if (!page.replaces.isEmpty() && !m_ended)
+        m_writer->remove(page.replaces);
+    page.replaces.clear();
 }
 
 void RecoveryCopies::snapshotTaken(Page& page, const QStringList& pieces) {
-    if (m_ended || !page.text->isModified())
+    if (m_ended || !page.text->isModified() || !storeReady())
         return;
-    m_writer->write(page.path, headerOf(page.doc), pieces);
+    m_writer->write(page.path, headerOf(page.doc), pieces, page.replaces);
     page.hasCopy = true;
     // Edits made while it was read are in it.
     page.current = true;
@@ -150,31 +174,98 @@ void RecoveryCopies::snapshotTaken(Page& page, const QStringList& pieces) {
 void RecoveryCopies::adopt(TMDIEdit* doc, const QString& oldCopy) {
     watch(doc);
     Page* page = m_pages.value(doc);
-    if (!page || m_ended)
+    if (!page || m_ended || !storeReady())
         return;
     page->idle->stop();
     page->due->stop();
     page->snapshot->cancel();
-    m_writer->write(page->path, headerOf(doc), {page->text->toRawText()});
-    m_writer->remove(oldCopy);
+    // The old copy goes only once the new one is on disk.
+    page->replaces = oldCopy;
+    m_writer->write(page->path, headerOf(doc), {page->text->toRawText()}, oldCopy);
     page->hasCopy = true;
     page->current = true;
 }
 
+void RecoveryCopies::copyNow(Page& page) {
+    page.idle->stop();
+    page.due->stop();
+    page.snapshot->cancel();
+    m_writer->write(page.path, headerOf(page.doc), DocumentSnapshot::takeNow(page.text),
+                    page.replaces);
+    page.hasCopy = true;
+    page.current = true;
+}
+
 void RecoveryCopies::writeAllNow() {
-    if (m_ended)
+    if (m_ended || !storeReady())
         return;
     for (Page* page : std::as_const(m_pages)) {
         if (page->current || !page->text->isModified())
             continue;
-        page->idle->stop();
-        page->due->stop();
-        page->snapshot->cancel();
-        m_writer->write(page->path, headerOf(page->doc), DocumentSnapshot::takeNow(page->text));
-        page->hasCopy = true;
-        page->current = true;
+        copyNow(*page);
     }
     m_writer->drain();
+}
+
+void RecoveryCopies::beforeWrite(Page& page) {
+    // Written in place, the file is neither old nor new while the save runs: the page itself
+    // must be safe before it begins.
+    if (m_ended || page.current || !page.text->isModified() ||
+        !SafeFile::writesInPlace(page.doc->filePath()) || !storeReady())
+        return;
+    copyNow(page);
+    m_writer->drain();
+}
+
+bool RecoveryCopies::storeReady() {
+    if (m_store.isOpen())
+        return true;
+    QString why;
+    if (!m_store.open(&why)) {
+        setProblem(why);
+        return false;
+    }
+    for (Page* page : std::as_const(m_pages))
+        page->path = m_store.copyPath(page->number);
+    setProblem(QString());
+    return true;
+}
+
+void RecoveryCopies::copyWritten(const QString& path, const QString& why) {
+    setProblem(why);
+    for (Page* page : std::as_const(m_pages)) {
+        if (page->path != path)
+            continue;
+        if (why.isEmpty()) {
+            page->replaces.clear(); // gone with the write
+        } else if (!m_ended && page->text->isModified()) {
+            // Tried again a while later, changed or not.
+            page->current = false;
+            if (!page->due->isActive())
+                page->due->start();
+        }
+    }
+}
+
+void RecoveryCopies::setProblem(const QString& why) {
+    if (why == m_problem)
+        return;
+    m_problem = why;
+    if (auto* line = qobject_cast<StatusLine*>(m_frame.statusBar()))
+        line->setRecoveryProblem(why);
+    if (why.isEmpty() || m_told)
+        return;
+    m_told = true;
+    qWarning("Kedo: no recovery copies: %s", qPrintable(why));
+    // Told from the event loop, not from inside whatever found it.
+    QTimer::singleShot(0, this, [why] {
+        Prompts::get().message(
+            QStringLiteral("Kedo cannot keep recovery copies of the changed pages (%1).\n\n"
+                           "Until it can, what was typed since a page was last saved is lost "
+                           "if Kedo is ended or crashes. Kedo keeps trying; meanwhile the "
+                           "status line says \"No recovery copies\".")
+                .arg(why));
+    });
 }
 
 void RecoveryCopies::closed(TMDIEdit* doc) {
@@ -188,6 +279,8 @@ void RecoveryCopies::closed(TMDIEdit* doc) {
     if (page->hasCopy && !m_ended)
         m_writer->remove(page->path);
     page->hasCopy = false;
+    if (!page->replaces.isEmpty() && !m_ended)
+        m_writer->remove(page->replaces);
     forget(doc);
 }
 

@@ -4,7 +4,12 @@
 // own, and at once when the program is told to end (writeAllNow). A copy goes
 // when its page is saved, is back as it was saved, is closed after the close query, and with
 // every other copy when the program ends through Exit (endSession); otherwise it stays, for the
-// next start to offer.
+// next start to offer. A page about to be saved in place (SafeFile) gets its copy first, so
+// that the page is safe whatever becomes of its file.
+//
+// When copies cannot be kept (the folder cannot be used, the disk is full, the file-size limit)
+// the user is told: in the status line for as long as it lasts, and the first time in a
+// message. The folder is tried again at each copy due, and a copy that failed is tried again.
 #pragma once
 
 #include <QHash>
@@ -21,7 +26,8 @@ class TMDIMain;
 class RecoveryCopies : public QObject {
     Q_OBJECT
 public:
-    // Keeps copies of frame's pages in store, which must be open and outlive this object.
+    // Keeps copies of frame's pages in store, which must outlive this object; it is opened here
+    // when it is not open yet, and whenever a copy is due until it opens.
     RecoveryCopies(TMDIMain& frame, RecoveryStore& store, QObject* parent = nullptr);
     ~RecoveryCopies() override;
 
@@ -52,6 +58,8 @@ public:
     QString copyPathOf(const TMDIEdit* doc) const;
     // A copy of doc is being read from the page now.
     bool copying(const TMDIEdit* doc) const;
+    // Why copies cannot be kept now; empty while they can.
+    QString problem() const { return m_problem; }
 
 private:
     struct Page;
@@ -60,7 +68,15 @@ private:
     void closed(TMDIEdit* doc);
     void snapshotTaken(Page& page, const QStringList& pieces);
     void forget(TMDIEdit* doc);
+    void beforeWrite(Page& page);
+    // Writes the page's copy now, read whole.
+    void copyNow(Page& page);
+    // Opens the store when it is not open; tells the user when it cannot be.
+    bool storeReady();
+    void copyWritten(const QString& path, const QString& why);
+    void setProblem(const QString& why);
 
+    TMDIMain& m_frame;
     RecoveryStore& m_store;
     std::unique_ptr<RecoveryWriter> m_writer;
     QHash<const TMDIEdit*, Page*> m_pages;
@@ -68,4 +84,6 @@ private:
     int m_idleDelay = kIdleDelayMs;
     int m_longestWait = kLongestWaitMs;
     bool m_ended = false;
+    QString m_problem;
+    bool m_told = false;
 };

@@ -1,8 +1,17 @@
 #include "RecoveryFile.h"
 
+#include "PosixIo.h"
+
+#include <QDir>
 #include <QtEndian>
 #include <cstring>
+#include <new>
 #include <zlib.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace RecoveryFile {
 
@@ -131,13 +140,93 @@ Decoded decode(QByteArrayView bytes) {
         d.problem = QStringLiteral("it is cut short");
         return d;
     }
-    if (r.left() != 0 || crc != crcOf(bytes.first(bytes.size() - 4)) || (flags & ~kUntitled) != 0) {
+    h.untitled = (flags & kUntitled) != 0;
+    // A saved page's path is absolute: a relative one would be read against wherever the
+    // editor happens to run, and write a file nobody meant.
+    const bool pathFits =
+        h.untitled ? h.path.isEmpty() : QDir::isAbsolutePath(h.path) && !h.path.startsWith(':');
+    if (r.left() != 0 || crc != crcOf(bytes.first(bytes.size() - 4)) || (flags & ~kUntitled) != 0 ||
+        !pathFits || units > kMaxTextUnits) {
         d.problem = QStringLiteral("it is damaged");
         return d;
     }
-    h.untitled = (flags & kUntitled) != 0;
     d.copy = std::move(copy);
     return d;
+}
+
+Decoded read(const QString& path) {
+    Decoded d;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    const int fd = PosixIo::openToRead(path, &st);
+    if (fd < 0) {
+        d.problem = QStringLiteral("it cannot be read: %1").arg(PosixIo::systemError());
+        return d;
+    }
+    const auto done = [&](const QString& problem) {
+        ::close(fd);
+        d.problem = problem;
+        return d;
+    };
+    if (!S_ISREG(st.st_mode))
+        return done(QStringLiteral("it is not a regular file"));
+    const qint64 size = st.st_size;
+
+    // The lengths of the header, each checked against the file before the next is looked for.
+    constexpr qint64 kFixed = sizeof kMagic + 4 + 4 + 8; // magic, version, flags, time
+    qint64 expected = -1;
+    if (size >= kFixed + 4) {
+        char head[kFixed + 4];
+        quint32 version = 0;
+        if (!PosixIo::readFullyAt(fd, head, sizeof head, 0))
+            return done(QStringLiteral("it cannot be read: %1").arg(PosixIo::systemError()));
+        version = qFromLittleEndian<quint32>(head + sizeof kMagic);
+        if (std::memcmp(head, kMagic, sizeof kMagic) == 0 && version == kVersion) {
+            const auto cutShort = [&] { return done(QStringLiteral("it is cut short")); };
+            qint64 at = kFixed + 4 + 2 * qint64(qFromLittleEndian<quint32>(head + kFixed));
+            char four[4], eight[8];
+            if (at + 4 > size || !PosixIo::readFullyAt(fd, four, 4, at))
+                return cutShort();
+            at += 4 + 2 * qint64(qFromLittleEndian<quint32>(four));
+            if (at + 8 > size || !PosixIo::readFullyAt(fd, eight, 8, at))
+                return cutShort();
+            const quint64 units = qFromLittleEndian<quint64>(eight);
+            if (units > kMaxTextUnits)
+                return done(QStringLiteral("it is too large to be a page's copy"));
+            expected = at + 8 + 2 * qint64(units) + 4;
+            if (expected > size)
+                return cutShort();
+            if (expected < size)
+                return done(QStringLiteral("it is damaged"));
+        } else if (std::memcmp(head, kMagic, sizeof kMagic) == 0) {
+            // A layout we do not know: its version is all there is to tell.
+            return done(decode(QByteArrayView(head, sizeof kMagic + 4)).problem);
+        }
+    }
+    // What is not our layout's beginning is small enough to hand to decode(), which says why;
+    // anything else is as long as its header says.
+    if (expected < 0 && size > 64 * 1024)
+        return done(QStringLiteral("it is not a recovery copy"));
+    QByteArray bytes;
+    try {
+        bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    } catch (const std::bad_alloc&) {
+        return done(QStringLiteral("it is too large to be read"));
+    }
+    if (!PosixIo::readFullyAt(fd, bytes.data(), bytes.size(), 0))
+        return done(QStringLiteral("it cannot be read: %1").arg(PosixIo::systemError()));
+    ::close(fd);
+    try {
+        return decode(bytes);
+    } catch (const std::bad_alloc&) {
+        d.problem = QStringLiteral("it is too large to be read");
+        return d;
+    }
+#else
+    Q_UNUSED(path);
+    d.problem = QStringLiteral("it cannot be read");
+    return d;
+#endif
 }
 
 } // namespace RecoveryFile

@@ -12,7 +12,8 @@
 //   u64 + ...   the page text (CR LF line breaks), that many UTF-16 code units
 //   u32         CRC-32 of every byte before it
 //
-// Strings are kept as UTF-16 so that whatever the page holds comes back as it was.
+// Strings are kept as UTF-16 so that whatever the page holds comes back as it was. The path of
+// a page that was saved is absolute; a page never saved has none.
 #pragma once
 
 #include <QByteArray>
@@ -47,5 +48,14 @@ struct Decoded {
     bool ok() const { return problem.isEmpty(); }
 };
 Decoded decode(QByteArrayView bytes);
+
+// Reads and decodes the copy at path. Only a regular file is read, opened without waiting on
+// it (a FIFO named like a copy would wait for a writer for ever), and only once the lengths its
+// header gives fill the file exactly: no length is believed, and nothing allocated for it,
+// before the file is known to hold that much (a huge sparse file named like a copy).
+Decoded read(const QString& path);
+
+// The most UTF-16 code units a page's text can have: the text control counts in int.
+constexpr quint64 kMaxTextUnits = 0x7fffffff;
 
 } // namespace RecoveryFile

@@ -9,7 +9,6 @@
 #include "RecoveryFile.h"
 #include "RecoveryStore.h"
 
-#include <QFile>
 #include <optional>
 
 namespace {
@@ -24,12 +23,9 @@ struct Found {
 Found readCopy(const RecoveryStore::Left& left) {
     Found f;
     f.file = left;
-    QFile file(left.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        f.problem = QStringLiteral("it cannot be read: %1").arg(file.errorString());
-        return f;
-    }
-    RecoveryFile::Decoded d = RecoveryFile::decode(file.readAll());
+    // Whatever stands in the folder under a copy's name: a FIFO, a huge sparse file, a copy
+    // whose lengths lie. Each is named and kept; the good copies beside it are offered.
+    RecoveryFile::Decoded d = RecoveryFile::read(left.path);
     if (!d.ok()) {
         f.problem = d.problem;
         return f;

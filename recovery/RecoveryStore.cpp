@@ -41,26 +41,7 @@ QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
 
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Makes each missing folder of path, private to the user, as the base directory rules ask of
-// the folders they name.
-bool makeFolders(const QString& path) {
-    const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'));
-    QString at;
-    for (const QString& part : parts) {
-        if (part.isEmpty() && at.isEmpty()) {
-            at = QStringLiteral("/");
-            continue;
-        }
-        at += (at.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + part;
-        if (::mkdir(native(at).constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
-}
+using PosixIo::systemError;
 
 } // namespace
 
@@ -91,17 +72,9 @@ bool RecoveryStore::open(QString* why) {
     // Past the file-size limit the kernel would end the program, pages and all; ignored, the
     // write fails, and the copy before it stays.
     PosixIo::ignoreFileSizeSignal();
-    if (!makeFolders(m_folder))
-        return fail(systemError());
-    struct stat st {};
-    if (::lstat(native(m_folder).constData(), &st) != 0)
-        return fail(systemError());
-    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
-        return fail(QStringLiteral("it is not a folder"));
-    if (st.st_uid != ::geteuid())
-        return fail(QStringLiteral("it belongs to another user"));
-    if ((st.st_mode & 077) != 0 && ::chmod(native(m_folder).constData(), 0700) != 0)
-        return fail(systemError());
+    QString unusable;
+    if (!PosixIo::privateFolder(m_folder, &unusable))
+        return fail(unusable);
     m_folderFd = ::open(native(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_folderFd < 0)
         return fail(systemError());
@@ -193,7 +166,8 @@ bool RecoveryStore::running(const QString& session) const {
     if (session == m_session && isOpen())
         return true;
     const QByteArray lock = native(m_folder + QLatin1Char('/') + session + kLockSuffix);
-    const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    // Without waiting: something other than a lock may stand under its name.
+    const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     // A lock is held by one open file, so even this process finds its own held.

@@ -4,6 +4,7 @@
 #include "RecoveryStore.h"
 
 #include <QtGlobal>
+#include <new>
 
 RecoveryWriter::RecoveryWriter(const RecoveryStore& store)
     : m_store(store), m_thread([this] { run(); }) {}
@@ -17,8 +18,13 @@ RecoveryWriter::~RecoveryWriter() {
     m_thread.join();
 }
 
+void RecoveryWriter::setReport(Report report) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_report = std::move(report);
+}
+
 void RecoveryWriter::write(const QString& path, const RecoveryFile::Header& header,
-                           QStringList pieces) {
+                           QStringList pieces, const QString& thenRemove) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // The last job for this path, when it is a write not begun yet, takes the newer text:
@@ -29,6 +35,8 @@ void RecoveryWriter::write(const QString& path, const RecoveryFile::Header& head
             if (!it->remove) {
                 it->header = header;
                 it->pieces = std::move(pieces);
+                if (!thenRemove.isEmpty())
+                    it->thenRemove = thenRemove;
                 return;
             }
             break;
@@ -37,6 +45,7 @@ void RecoveryWriter::write(const QString& path, const RecoveryFile::Header& head
         job.path = path;
         job.header = header;
         job.pieces = std::move(pieces);
+        job.thenRemove = thenRemove;
         m_jobs.push_back(std::move(job));
     }
     m_wake.notify_one();
@@ -79,6 +88,7 @@ void RecoveryWriter::run() {
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         m_busy = true;
+        const Report report = m_report;
         lock.unlock();
 
         QString error;
@@ -90,9 +100,19 @@ void RecoveryWriter::run() {
             // The pieces are this thread's alone now: the line breaks are turned in place.
             for (QString& piece : job.pieces)
                 piece = Memo::toPageText(std::move(piece));
-            const QByteArray bytes = RecoveryFile::encode(job.header, job.pieces);
-            job.pieces.clear();
-            wrote = m_store.write(job.path, bytes, &error);
+            try {
+                const QByteArray bytes = RecoveryFile::encode(job.header, job.pieces);
+                job.pieces.clear();
+                wrote = m_store.write(job.path, bytes, &error);
+            } catch (const std::bad_alloc&) {
+                job.pieces.clear();
+                error = QStringLiteral("%1: not enough memory to make the copy").arg(job.path);
+            }
+            // A copy that is to replace another never leaves the page without one.
+            if (wrote && !job.thenRemove.isEmpty() && !m_store.remove(job.thenRemove))
+                qWarning("Kedo: recovery copy: cannot remove %s", qPrintable(job.thenRemove));
+            if (report)
+                report(job.path, error);
         }
         if (!error.isEmpty())
             qWarning("Kedo: recovery copy: %s", qPrintable(error));

@@ -1,6 +1,7 @@
 // Writes recovery copies on a thread of its own, in the order they are asked for, so that the
 // page never waits for the disk. A copy asked for again before the first one was begun is
-// written once, with the newer text.
+// written once, with the newer text. What became of each copy is told to a callback, on the
+// writer's thread.
 #pragma once
 
 #include "RecoveryFile.h"
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -23,9 +25,16 @@ public:
     RecoveryWriter(const RecoveryWriter&) = delete;
     RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
+    // Called on the writer's thread after each copy: its path, and why it could not be written
+    // (empty when it was). Set before the first write.
+    using Report = std::function<void(const QString& path, const QString& why)>;
+    void setReport(Report report);
+
     // Writes the copy at path: header, and the text in pieces as the text control holds it
-    // (U+2029 between lines), kept with CR LF line breaks.
-    void write(const QString& path, const RecoveryFile::Header& header, QStringList pieces);
+    // (U+2029 between lines), kept with CR LF line breaks. Once it is written, and only then,
+    // the copy at thenRemove (when given) goes.
+    void write(const QString& path, const RecoveryFile::Header& header, QStringList pieces,
+               const QString& thenRemove = QString());
     void remove(const QString& path);
     // Returns once everything asked for so far is done.
     void drain();
@@ -40,6 +49,7 @@ private:
         bool remove = false;
         RecoveryFile::Header header;
         QStringList pieces;
+        QString thenRemove;
     };
     void run();
 
@@ -52,5 +62,6 @@ private:
     bool m_stop = false;
     int m_written = 0;
     QString m_lastError;
+    Report m_report;
     std::thread m_thread;
 };

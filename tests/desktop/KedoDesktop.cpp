@@ -102,6 +102,10 @@ void KedoTest::startKedo(const KedoStart& how) {
 Window KedoTest::startKedoWithDialog(const QString& title, const QProcessEnvironment& extra) {
     KedoStart how;
     how.extra = extra;
+    return startKedoWithDialog(title, how);
+}
+
+Window KedoTest::startKedoWithDialog(const QString& title, const KedoStart& how) {
     if (!showFrame(how))
         return Window();
     const Window dialog = waitForDialog(title);

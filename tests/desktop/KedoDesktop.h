@@ -49,6 +49,7 @@ protected:
     // For a start that opens a dialog over the frame at once (the recovery offer).
     Desktop::Window startKedoWithDialog(const QString& title,
                                         const QProcessEnvironment& extra = QProcessEnvironment());
+    Desktop::Window startKedoWithDialog(const QString& title, const KedoStart& how);
     Desktop::Program& kedo() { return *m_kedo; }
     // The kedo.INI beside the editor the test runs.
     QString iniFile();

@@ -2,11 +2,14 @@
 // by the desktop session's logout. The copies in the user's state folder are judged only by
 // what the next start offers and what the recovered pages then save; the folder is looked at
 // to see that copies are there or gone.
+#include "Accessible.h"
 #include "KedoDesktop.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Desktop::Session;
 using Desktop::Window;
@@ -197,6 +200,119 @@ TEST_F(Recovery, ASecondStartWhileTheFirstRunsOffersNothing) {
     EXPECT_TRUE(kedo().running());
     EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
 }
+
+TEST_F(Recovery, FilesNamedLikeCopiesThatAreNoneNeitherStopTheStartNorHideTheGoodCopy) {
+    leaveACopy(QStringLiteral("worth keeping"));
+    const QString id = copies().constFirst().left(16);
+    const QString fifo = folder() + QStringLiteral("/%1-90.copy").arg(id);
+    const QString sparse = folder() + QStringLiteral("/%1-91.copy").arg(id);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Session::writeFile(sparse, "KEDOCOPY");
+    ASSERT_EQ(::truncate(QFile::encodeName(sparse).constData(), off_t(1) << 40), 0);
+
+    ASSERT_TRUE(startKedoWithDialog(kOffer));
+    session().key(QStringLiteral("Return")); // Recover: the good copy is checked, the others not
+    backToFrame();
+    const QString path = session().file(QStringLiteral("kept.htm"));
+    saveAs(path);
+    QString why;
+    EXPECT_TRUE(session().waitForFile(path, newPageBytes("worth keeping"), &why))
+        << why.toStdString();
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+    // Not ours to remove: they stay, named at each start.
+    EXPECT_EQ(copies(), QStringList{QFileInfo(sparse).fileName()});
+    EXPECT_TRUE(QFileInfo(fifo).exists());
+}
+
+namespace {
+
+struct Blocked {
+    const char* name;
+    void (*block)(const QString& folder);
+    bool asOrdinaryUser;
+};
+
+void PrintTo(const Blocked& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SafetyNet : public Recovery, public ::testing::WithParamInterface<Blocked> {};
+
+} // namespace
+
+// The folder of copies cannot be used: the user is told at once, in a message and in the status
+// line; once it can be used again, the copies follow, and what was typed survives a kill.
+TEST_P(SafetyNet, AFolderThatCannotBeUsedIsToldAndTriedAgain) {
+    const Blocked& c = GetParam();
+    if (c.asOrdinaryUser && ::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user, or one root may not write, needs root";
+    c.block(folder());
+    KedoStart how;
+    how.extra = Desktop::AccessibleTree::withAccessibility();
+    how.asOrdinaryUser = c.asOrdinaryUser;
+    ASSERT_TRUE(startKedoWithDialog(QStringLiteral("kedo"), how));
+    const auto shown = [&](const QString& role, const QString& start) {
+        Desktop::AccessibleTree tree;
+        const bool found = Desktop::poll([&] {
+            tree = Desktop::AccessibleTree::read(session(), QStringLiteral("kedo"));
+            for (const size_t i : tree.find(role))
+                if (tree.at(i).name.startsWith(start))
+                    return true;
+            return false;
+        });
+        EXPECT_TRUE(found) << role.toStdString() << " \"" << start.toStdString() << "\"\n"
+                           << tree.text().toStdString();
+    };
+    shown(QStringLiteral("label"),
+          QStringLiteral("Kedo cannot keep recovery copies of the changed pages (%1: ")
+              .arg(folder()));
+    session().key(QStringLiteral("Return"));
+    backToFrame();
+    shown(QStringLiteral("filler"), QStringLiteral("No recovery copies"));
+
+    // Put right while the editor runs: the next copy due finds the folder.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0700), 0);
+    QFile::remove(folder());
+    QDir(folder()).removeRecursively();
+    newPage();
+    session().type(QStringLiteral("kept after all"));
+    ASSERT_TRUE(waitForCopyHolding(QStringLiteral("kept after all")));
+    kedo().sendSignal(SIGKILL);
+    ASSERT_EQ(kedo().waitForExit(), 128 + SIGKILL) << kedo().describe().toStdString();
+
+    ASSERT_TRUE(startKedoWithDialog(kOffer));
+    session().key(QStringLiteral("Return"));
+    backToFrame();
+    const QString path = session().file(QStringLiteral("kept.htm"));
+    saveAs(path);
+    QString why;
+    EXPECT_TRUE(session().waitForFile(path, newPageBytes("kept after all"), &why))
+        << why.toStdString();
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SafetyNet,
+    ::testing::Values(
+        Blocked{"AFile",
+                [](const QString& folder) {
+                    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+                    Session::writeFile(folder, "not a folder");
+                },
+                false},
+        Blocked{"AnotherUsers",
+                [](const QString& folder) {
+                    ASSERT_TRUE(QDir().mkpath(folder));
+                    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 12345, 12345), 0);
+                },
+                true},
+        Blocked{"Unwritable",
+                [](const QString& folder) {
+                    ASSERT_TRUE(QDir().mkpath(folder));
+                    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+                },
+                true}),
+    [](const ::testing::TestParamInfo<Blocked>& info) { return std::string(info.param.name); });
 
 namespace {
 

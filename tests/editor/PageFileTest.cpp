@@ -48,6 +48,8 @@ TEST_F(PageFiles, OpenedAndSavedComeBackByteForByte) {
         {"empty.htm", "windows-1252", nullptr, {}},
         {"bom.htm", "UTF-8", nullptr, QString(QChar(0xfeff)) + QStringLiteral("<p>")},
         {"bom-declares-latin1.htm", "UTF-8", nullptr, cafe},
+        // A snowman, which windows-1252 cannot write: saved as UTF-8, nothing asked.
+        {"bom-declares-cp1252.htm", "UTF-8", nullptr, cafe + QStringLiteral(" \u2603")},
         {"declared-utf8.htm", "UTF-8", nullptr, QString::fromUtf8("\xe2\x80\x9cq\xe2\x80\x9d")},
         {"declared-utf8-ascii.htm", "UTF-8", nullptr, {}},
         {"declared-latin1.htm", "ISO-8859-1", nullptr,

@@ -2,6 +2,7 @@
 // when the page is saved or let go on purpose, offered at the next start; and the session's
 // end, which asks as Exit does.
 #include "Recovery.h"
+#include "FileSizeLimit.h"
 #include "PageFixture.h"
 #include "RecoveryFile.h"
 #include "RecoveryOffer.h"
@@ -18,8 +19,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QtEndian>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -381,6 +385,61 @@ TEST_F(Recovery, TheOfferDiscardsOnlyWhatIsCheckedAndClosingItKeepsEverything) {
     }
 }
 
+TEST_F(Recovery, FilesNamedLikeCopiesThatAreNoneNeverKeepTheGoodOnesFromBeingOffered) {
+    const QString page = file(QStringLiteral("good.htm"));
+    const QByteArray good = RecoveryFile::encode({false, page, QStringLiteral("UTF-8"), 0},
+                                                 {QStringLiteral("<P>kept</P>")});
+    QStringList names;
+    {
+        RecoveryStore dead(folder());
+        ASSERT_TRUE(dead.open());
+        for (int i = 1; i <= 5; ++i)
+            names << dead.copyPath(i);
+        ASSERT_TRUE(dead.write(names[0], good));
+    }
+    const QByteArray at1 = QFile::encodeName(names[1]), at2 = QFile::encodeName(names[2]),
+                     at3 = QFile::encodeName(names[3]);
+    // Read, it would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(at1.constData(), 0600), 0);
+    // A terabyte of nothing after a good copy's bytes.
+    writeAll(names[2], good);
+    ASSERT_EQ(::truncate(at2.constData(), off_t(1) << 40), 0);
+    // A header whose text is longer than any page's, in a file as long as it says.
+    QByteArray lying = good;
+    const qsizetype unitsAt = 28 + 2 * page.size() + 4 + 2 * 5;
+    qToLittleEndian(quint64(1) << 39, lying.data() + unitsAt);
+    writeAll(names[3], lying.left(unitsAt + 8));
+    ASSERT_EQ(::truncate(at3.constData(), off_t(unitsAt + 8 + (quint64(1) << 40) + 4)), 0);
+    // A page's path that is not absolute: saved, it would land wherever the editor runs.
+    writeAll(names[4],
+             RecoveryFile::encode({false, QStringLiteral("good.htm"), QStringLiteral("UTF-8"), 0},
+                                  {QStringLiteral("<P>where?</P>")}));
+
+    prompts.dialogs.push_back([&](QDialog& d) {
+        QTreeWidget* list = listOf(d);
+        EXPECT_EQ(list->topLevelItemCount(), 5);
+        if (list->topLevelItemCount() != 5)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), page);
+        EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+        const char* problems[] = {"it is not a regular file", "it is damaged",
+                                  "it is too large to be a page's copy", "it is damaged"};
+        for (int i = 1; i < 5; ++i) {
+            EXPECT_EQ(list->topLevelItem(i)->text(0),
+                      QStringLiteral("Cannot be recovered: %1 (%2)")
+                          .arg(names[i], QLatin1String(problems[i - 1])));
+            EXPECT_EQ(list->topLevelItem(i)->checkState(0), Qt::Unchecked);
+        }
+        click(d, "cmdRecover");
+        return ScriptedPrompts::result(d);
+    });
+    EXPECT_TRUE(offerRecovery(frame, store, *copies));
+    ASSERT_EQ(frame.documents().size(), 1);
+    EXPECT_EQ(frame.documents().constFirst()->page().text(), QStringLiteral("<P>kept</P>"));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_TRUE(QFileInfo::exists(names[i])) << "a file not ours to remove went";
+}
+
 TEST_F(Recovery, WithNothingLeftBehindNothingIsOffered) {
     TMDIEdit* doc = newPage(); // this run's own copies are not offered
     copies->writeAllNow();
@@ -472,4 +531,162 @@ TEST_F(SessionEndTest, APageChangedAfterTheAnswersIsCopiedWhenTheSessionEnds) {
     EXPECT_EQ(prompts.asked.size(), 2u);
     EXPECT_EQ(copyOf(untitled).copy.text, untitled->page().text());
     EXPECT_TRUE(copyOf(untitled).copy.text.contains(QStringLiteral("xy")));
+}
+
+namespace {
+
+// Copies that cannot be kept, from the start or later on.
+class SafetyNet : public ::testing::Test {
+public:
+    QString folder() const { return dir.filePath(QStringLiteral("recovery")); }
+    QString figure() const {
+        const auto* f = frame.findChild<QWidget*>(QStringLiteral("lblRecovery"));
+        return f && !f->isHidden() ? f->accessibleName() : QString();
+    }
+    // A copy for the page is on disk now.
+    bool waitForCopyOf(TMDIEdit* doc) {
+        return QTest::qWaitFor(
+            [&] {
+                copies->drain();
+                return QFile::exists(copies->copyPathOf(doc));
+            },
+            5000);
+    }
+    TMDIEdit* typedPage(const QString& text) {
+        auto* doc = new TMDIEdit;
+        doc->setWindowTitle(QStringLiteral("Untitled"));
+        doc->startPage({QStringLiteral("<HTML>"), QStringLiteral("</HTML>")}, 6);
+        frame.addDocument(doc);
+        Recovery::type(doc, text);
+        return doc;
+    }
+    void startCopies() {
+        if (!store)
+            store = std::make_unique<RecoveryStore>(folder());
+        copies = std::make_unique<RecoveryCopies>(frame, *store);
+        copies->setIdleDelay(0);
+        copies->setLongestWait(20);
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TMDIMain frame;
+    std::unique_ptr<RecoveryStore> store;
+    std::unique_ptr<RecoveryCopies> copies;
+};
+
+} // namespace
+
+TEST_F(SafetyNet, AFolderThatCannotBeUsedIsToldOnceAndTriedUntilItCanBe) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> block;
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"a file", [](const QString& f) { writeAll(f, "x"); }, false},
+        {"a link",
+         [this](const QString& f) {
+             ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
+             ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), f));
+         },
+         false},
+        {"another user's",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().mkpath(f));
+             ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 12345, 12345), 0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue; // a folder of another user needs root to make
+        c.block(folder());
+        startCopies();
+        EXPECT_TRUE(figure() == QStringLiteral("No recovery copies")) << figure().toStdString();
+        TMDIEdit* doc = typedPage(QStringLiteral("typed"));
+        // Tried again and again while typing goes on: the user is told once.
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(30);
+            Recovery::type(doc, QStringLiteral("."));
+        }
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_TRUE(prompts.messages()[0].startsWith(
+            QStringLiteral("Kedo cannot keep recovery copies of the changed pages (%1: ")
+                .arg(folder())))
+            << prompts.messages()[0].toStdString();
+        EXPECT_EQ(copies->written(), 0);
+
+        // Once the folder can be used, the copy follows without another word.
+        ::unlink(QFile::encodeName(folder()).constData());
+        QDir(folder()).removeRecursively();
+        ASSERT_TRUE(waitForCopyOf(doc));
+        EXPECT_EQ(RecoveryFile::read(copies->copyPathOf(doc)).copy.text, doc->page().text());
+        EXPECT_EQ(figure(), QString());
+        EXPECT_EQ(prompts.messages().size(), 1);
+
+        copies->endSession();
+        copies.reset();
+        store.reset();
+        qDeleteAll(frame.findChildren<QMdiSubWindow*>());
+        prompts.asked.clear();
+        QDir(folder()).removeRecursively();
+    }
+}
+
+TEST_F(SafetyNet, ACopyThatCannotBeWrittenIsToldAndTriedAgain) {
+    startCopies();
+    TMDIEdit* doc;
+    {
+        // A copy is longer than this: the write stops short, as on a full disk.
+        FileSizeLimit limit(64);
+        doc = typedPage(QStringLiteral("typed while the disk was full"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !figure().isEmpty(); }, 5000));
+        EXPECT_EQ(figure(), QStringLiteral("No recovery copies"));
+        QTest::qWait(100); // a few more tries
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_TRUE(prompts.messages()[0].contains(copies->copyPathOf(doc)))
+            << prompts.messages()[0].toStdString();
+        EXPECT_FALSE(QFile::exists(copies->copyPathOf(doc)));
+    }
+    ASSERT_TRUE(waitForCopyOf(doc));
+    EXPECT_EQ(RecoveryFile::read(copies->copyPathOf(doc)).copy.text, doc->page().text());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return figure().isEmpty(); }, 5000));
+    EXPECT_EQ(prompts.messages().size(), 1);
+}
+
+TEST_F(SafetyNet, ACopyMadeToReplaceAnotherLeavesTheOtherUntilItIsOnDisk) {
+    QString left;
+    {
+        RecoveryStore dead(folder());
+        ASSERT_TRUE(dead.open());
+        left = dead.copyPath(1);
+        ASSERT_TRUE(
+            dead.write(left, RecoveryFile::encode({true, QString(), QStringLiteral("UTF-8"), 0},
+                                                  {QStringLiteral("the only copy")})));
+    }
+    startCopies();
+    prompts.dialogs.push_back([](QDialog& d) {
+        click(d, "cmdRecover");
+        return ScriptedPrompts::result(d);
+    });
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(offerRecovery(frame, *store, *copies));
+    }
+    ASSERT_EQ(frame.documents().size(), 1);
+    TMDIEdit* doc = frame.documents().constFirst();
+    EXPECT_TRUE(QFile::exists(left)) << "the page's only copy went";
+    EXPECT_EQ(RecoveryFile::read(left).copy.text, QStringLiteral("the only copy"));
+    // Tried again, the page's own copy takes its place.
+    ASSERT_TRUE(waitForCopyOf(doc));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            copies->drain();
+            return !QFile::exists(left);
+        },
+        5000));
+    EXPECT_EQ(RecoveryFile::read(copies->copyPathOf(doc)).copy.text,
+              QStringLiteral("the only copy"));
 }

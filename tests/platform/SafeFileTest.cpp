@@ -3,6 +3,7 @@
 #include "SafeFile.h"
 #include "Errors.h"
 #include "FileSizeLimit.h"
+#include "SaveNote.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -33,12 +34,16 @@ void chmodTo(const QString& path, mode_t mode) {
 }
 
 // Root may write anywhere; to see what an ordinary user meets, a test run as root acts as
-// nobody while this lives. Run as an ordinary user it changes nothing.
+// nobody while this lives, with a state folder of nobody's own. Run as an ordinary user it
+// changes nothing.
 class AsOrdinaryUser {
 public:
     AsOrdinaryUser() {
         if (geteuid() != 0)
             return;
+        m_oldState = qgetenv("XDG_STATE_HOME");
+        EXPECT_EQ(::chown(QFile::encodeName(m_state.path()).constData(), kNobody, kNobody), 0);
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
         m_groups.resize(size_t(getgroups(0, nullptr)));
         getgroups(int(m_groups.size()), m_groups.data());
         m_switched = setgroups(0, nullptr) == 0 && setegid(kNobody) == 0 && seteuid(kNobody) == 0;
@@ -50,10 +55,13 @@ public:
         EXPECT_EQ(seteuid(0), 0);
         EXPECT_EQ(setegid(0), 0);
         EXPECT_EQ(setgroups(m_groups.size(), m_groups.data()), 0);
+        qputenv("XDG_STATE_HOME", m_oldState);
     }
     static bool needsOwnership() { return geteuid() == 0; }
 
 private:
+    QTemporaryDir m_state;
+    QByteArray m_oldState;
     std::vector<gid_t> m_groups;
     bool m_switched = false;
 };
@@ -152,7 +160,8 @@ TEST_F(SafeFileTest, AFileOfAnotherOwnerThatWeMayWriteKeepsItsOwner) {
 
 TEST_F(SafeFileTest, AFailedWriteLeavesTheOldContent) {
     const QByteArray old(100, 'o');
-    const QByteArray longer(300, 'n');
+    // Past the limit, while the note of the old content (its path and bytes) stays below it.
+    const QByteArray longer(4000, 'n');
     struct Case {
         const char* name;
         bool hardLink; // written in place
@@ -170,7 +179,7 @@ TEST_F(SafeFileTest, AFailedWriteLeavesTheOldContent) {
                 0);
         }
         {
-            FileSizeLimit limit(150);
+            FileSizeLimit limit(1000);
             EXPECT_THROW(writeThrough(page, longer), EWriteError);
         }
         EXPECT_EQ(readAll(page), old);
@@ -211,4 +220,73 @@ TEST_F(SafeFileTest, OnlyARegularFileIsWritten) {
     }
     EXPECT_TRUE(QFileInfo(pipe).exists());
     EXPECT_FALSE(QFileInfo(pipe).isFile());
+}
+
+TEST_F(SafeFileTest, AWriteInPlaceKeepsTheOldContentInTheStateFolderUntilItIsOnDisk) {
+    const QString page = path(QStringLiteral("page.htm"));
+    const QString other = path(QStringLiteral("other.htm"));
+    const QByteArray old = QByteArray("<P>old</P>\r\n").repeated(1000);
+    writeAll(page, old);
+    ASSERT_EQ(::link(QFile::encodeName(page).constData(), QFile::encodeName(other).constData()), 0);
+    const auto notes = [] {
+        return QDir(SaveNote::folder()).entryList(QDir::Files | QDir::Hidden);
+    };
+    {
+        SafeFile file(page);
+        file.open();
+        // Before the first byte of the file changes, the old ones are on disk elsewhere.
+        ASSERT_EQ(notes().size(), 1);
+        EXPECT_TRUE(readAll(SaveNote::folder() + QLatin1Char('/') + notes()[0]).contains(old));
+        file.write("new", 3);
+        EXPECT_EQ(readAll(page).left(3), QByteArray("new"));
+        file.commit();
+    }
+    EXPECT_EQ(readAll(other), QByteArray("new"));
+    EXPECT_EQ(notes(), QStringList());
+}
+
+TEST_F(SafeFileTest, AFileThatMustBeWrittenInPlaceIsNotWrittenWhenItsOldContentCannotBeKept) {
+    const QString page = path(QStringLiteral("page.htm"));
+    const QString other = path(QStringLiteral("other.htm"));
+    writeAll(page, "old content");
+    ASSERT_EQ(::link(QFile::encodeName(page).constData(), QFile::encodeName(other).constData()), 0);
+    // The state folder's place is taken by a file.
+    const QString state = path(QStringLiteral("state"));
+    writeAll(state, "not a folder");
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+    try {
+        writeThrough(page, "new content");
+        ADD_FAILURE() << "written without its old content kept";
+    } catch (const EFCreateError& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("Cannot create file %1: its old content cannot be kept safe while it "
+                           "is written in place (")
+                .arg(page)))
+            << e.message().toStdString();
+    }
+    qputenv("XDG_STATE_HOME", oldState);
+    EXPECT_EQ(readAll(page), QByteArray("old content"));
+}
+
+TEST_F(SafeFileTest, AnInPlaceWritePastTheFileSizeLimitSaysWhatBecameOfTheFile) {
+    // The old content is longer than the limit: putting all of it back would fail too, where
+    // the part past the limit was never touched.
+    const QString page = path(QStringLiteral("page.htm"));
+    const QString other = path(QStringLiteral("other.htm"));
+    const QByteArray old(3000, 'o');
+    writeAll(page, old);
+    ASSERT_EQ(::link(QFile::encodeName(page).constData(), QFile::encodeName(other).constData()), 0);
+    try {
+        FileSizeLimit limit(1000);
+        writeThrough(page, QByteArray(5000, 'n'));
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_FALSE(e.message().contains(QStringLiteral("could not be put back")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot create file %1: ").arg(page)))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(readAll(page), old);
+    EXPECT_EQ(QDir(SaveNote::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

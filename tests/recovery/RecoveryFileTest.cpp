@@ -148,6 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
                     return withCrcRenewed(b);
                 },
                 "it is damaged"},
+        // Saved, a page with a relative path would land wherever the editor happens to run.
+        Spoiled{"ARelativePath",
+                [] {
+                    return RecoveryFile::encode(saved(QStringLiteral("page.htm"), "UTF-8"),
+                                                {QStringLiteral("x")});
+                },
+                "it is damaged"},
+        Spoiled{"ANeverSavedPageWithAPath",
+                [] {
+                    QByteArray b = goodCopy();
+                    qToLittleEndian(quint32(1), b.data() + 12);
+                    return withCrcRenewed(b);
+                },
+                "it is damaged"},
         // A newer layout may be anything after its version: its number is what is told.
         Spoiled{"ANewerVersion",
                 [] {

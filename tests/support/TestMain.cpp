@@ -1,8 +1,10 @@
-// Runs the tests inside a QApplication on the offscreen platform, with a kedo.INI of their own.
+// Runs the tests inside a QApplication on the offscreen platform, with a kedo.INI and a state
+// folder ($XDG_STATE_HOME) of their own.
 #include "IniFile.h"
 #include "TestIni.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    QTemporaryDir stateFolder;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateFolder.path()));
     QTemporaryDir iniFolder;
     iniFile() = iniFolder.filePath(QStringLiteral("kedo.INI"));
     setIniFilePathForTesting(iniFile());
