@@ -5,6 +5,7 @@
 #include "FindDialogs.h"
 #include "Help.h"
 #include "Main.h"
+#include "MarkupAssist.h"
 #include "MarkupColours.h"
 #include "Memo.h"
 #include "PageEdit.h"
@@ -62,6 +63,7 @@ TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
     EditMemo->setPalette(pal);
     EditMemo->installEventFilter(this);
     memo = new Memo(EditMemo);
+    m_assist = new MarkupAssist(edit, memo);
     // Files dropped on the page open as Open would, once the drop is over.
     connect(
         edit, &PageEdit::filesDropped, this,
@@ -145,9 +147,18 @@ const ItemSpec kItems[] = {
     {In::Edit, nullptr, nullptr, nullptr, nullptr},
     {In::Edit, "mEditColourMarkup", "Colour Mark-up", nullptr, &TMDIEdit::mEditColourMarkupClick},
     {In::Edit, "mEditLineNumbers", "Line Numbers", nullptr, &TMDIEdit::mEditLineNumbersClick},
+    {In::Edit, "mEditComplete", "Complete as You Type", nullptr, &TMDIEdit::mEditCompleteClick},
+    {In::Edit, "mEditCloseTags", "Close Tags as You Type", nullptr, &TMDIEdit::mEditCloseTagsClick},
+    {In::Edit, "mEditMarkPairs", "Mark Paired Tags", nullptr, &TMDIEdit::mEditMarkPairsClick},
+    {In::Edit, "mEditRenamePairs", "Rename Paired Tags", nullptr, &TMDIEdit::mEditRenamePairsClick},
     {In::Search, "mSearchFind", "&Find...", "Ctrl+F", &TMDIEdit::mSearchFindClick},
     {In::Search, "mSearchAgain", "Find &Again", "F3", &TMDIEdit::mSearchAgainClick},
     {In::Search, "mSearchReplace", "&Replace...", "Ctrl+H", &TMDIEdit::mSearchReplaceClick},
+    {In::Search, nullptr, nullptr, nullptr, nullptr},
+    {In::Search, "mSearchMatchingTag", "Matching Tag", "Ctrl+M",
+     &TMDIEdit::mSearchMatchingTagClick},
+    {In::Search, "mSearchSelectElement", "Select Element", "Ctrl+Shift+M",
+     &TMDIEdit::mSearchSelectElementClick},
     {In::HTML, "mComments", "&Comments", nullptr, &TMDIEdit::mCommentsClick},
     {In::HTML, "mEntities", "&Entities...", nullptr, &TMDIEdit::mEntitiesClick},
     {In::HTML, "mCFormat", "F&ormating...", nullptr, &TMDIEdit::mCFormatClick},
@@ -157,6 +168,11 @@ const ItemSpec kItems[] = {
     {In::HTML, "mLists", "Li&sts...", nullptr, &TMDIEdit::mListsClick},
     {In::HTML, "mOther", "&Other Tags...", nullptr, &TMDIEdit::mOtherClick},
     {In::HTML, "mRules", "Horizontal &Rules...", nullptr, &TMDIEdit::mRulesClick},
+    {In::HTML, nullptr, nullptr, nullptr, nullptr},
+    {In::HTML, "mCharactersToReferences", "Characters to References", nullptr,
+     &TMDIEdit::mCharactersToReferencesClick},
+    {In::HTML, "mReferencesToCharacters", "References to Characters", nullptr,
+     &TMDIEdit::mReferencesToCharactersClick},
 };
 
 } // namespace
@@ -197,6 +213,9 @@ void TMDIEdit::buildMenus() {
     mEditLineNumbers =
         MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditLineNumbers"));
     mEditLineNumbers->setCheckable(true);
+    for (const char* name :
+         {"mEditComplete", "mEditCloseTags", "mEditMarkPairs", "mEditRenamePairs"})
+        MainMenu.at(int(In::Edit))->findChild<QAction*>(QLatin1String(name))->setCheckable(true);
     // Find Again works once Find... has been used in this window.
     mSearchAgain =
         MainMenu.at(int(In::Search))->findChild<QAction*>(QStringLiteral("mSearchAgain"));
@@ -495,6 +514,38 @@ void TMDIEdit::mEditLineNumbersClick() {
     changeDisplay(d);
 }
 
+void TMDIEdit::typingChoice(bool PageDisplay::*choice, const char* item) {
+    PageDisplay d = m_display;
+    d.*choice = MainMenu.at(int(In::Edit))->findChild<QAction*>(QLatin1String(item))->isChecked();
+    changeDisplay(d);
+}
+
+void TMDIEdit::mEditCompleteClick() {
+    typingChoice(&PageDisplay::complete, "mEditComplete");
+}
+void TMDIEdit::mEditCloseTagsClick() {
+    typingChoice(&PageDisplay::closeTags, "mEditCloseTags");
+}
+void TMDIEdit::mEditMarkPairsClick() {
+    typingChoice(&PageDisplay::markPairs, "mEditMarkPairs");
+}
+void TMDIEdit::mEditRenamePairsClick() {
+    typingChoice(&PageDisplay::renamePairs, "mEditRenamePairs");
+}
+
+void TMDIEdit::mSearchMatchingTagClick() {
+    m_assist->goToMatchingTag();
+}
+void TMDIEdit::mSearchSelectElementClick() {
+    m_assist->selectElement();
+}
+void TMDIEdit::mCharactersToReferencesClick() {
+    m_assist->charactersToReferences();
+}
+void TMDIEdit::mReferencesToCharactersClick() {
+    m_assist->referencesToCharacters();
+}
+
 void TMDIEdit::changeDisplay(const PageDisplay& display) {
     if (MDIMain)
         MDIMain->changeDisplay(display);
@@ -506,6 +557,19 @@ void TMDIEdit::showDisplay(const PageDisplay& display) {
     m_display = display;
     mEditColourMarkup->setChecked(display.colourMarkup);
     mEditLineNumbers->setChecked(display.lineNumbers);
+    const struct {
+        const char* item;
+        bool PageDisplay::*choice;
+    } typing[] = {{"mEditComplete", &PageDisplay::complete},
+                  {"mEditCloseTags", &PageDisplay::closeTags},
+                  {"mEditMarkPairs", &PageDisplay::markPairs},
+                  {"mEditRenamePairs", &PageDisplay::renamePairs}};
+    for (const auto& t : typing)
+        MainMenu.at(int(In::Edit))
+            ->findChild<QAction*>(QLatin1String(t.item))
+            ->setChecked(display.*t.choice);
+    m_assist->setChoices(
+        {display.complete, display.closeTags, display.markPairs, display.renamePairs});
     auto* edit = static_cast<PageEdit*>(EditMemo);
     edit->setLineNumbers(display.lineNumbers);
     static const MarkupColours markup;

@@ -12,6 +12,7 @@
 class QAction;
 class QMenu;
 class QPlainTextEdit;
+class MarkupAssist;
 class Memo;
 class TFindDialog;
 class TReplaceDialog;
@@ -91,6 +92,14 @@ public slots:
     void mEditWordWrapClick();
     void mEditColourMarkupClick();
     void mEditLineNumbersClick();
+    void mEditCompleteClick();
+    void mEditCloseTagsClick();
+    void mEditMarkPairsClick();
+    void mEditRenamePairsClick();
+    void mSearchMatchingTagClick();
+    void mSearchSelectElementClick();
+    void mCharactersToReferencesClick();
+    void mReferencesToCharactersClick();
     void mCommentsClick();
     void mRulesClick();
     void mFileTestClick();
@@ -147,8 +156,11 @@ private:
     Answer askToSave() const;
     // The check items of PageDisplay: the choice goes to the frame, which shows it in every window.
     void changeDisplay(const PageDisplay& display);
+    // One of the Edit menu's check items for typing: choice takes the item's check mark.
+    void typingChoice(bool PageDisplay::*choice, const char* item);
     QPlainTextEdit* EditMemo = nullptr;
     Memo* memo = nullptr;
+    MarkupAssist* m_assist = nullptr; // the page's help with HTML as it is typed
     QString FilePath;
 
     // File, Edit, Search and HTML.

@@ -4,32 +4,48 @@
 
 namespace {
 
-const struct {
+struct Key {
+    bool typing; // in [Typing], else in [Display]
     const char* key;
     bool PageDisplay::*field;
-} kKeys[] = {
-    {"ColourMarkup", &PageDisplay::colourMarkup},
-    {"LineNumbers", &PageDisplay::lineNumbers},
 };
+
+const Key kKeys[] = {
+    {false, "ColourMarkup", &PageDisplay::colourMarkup},
+    {false, "LineNumbers", &PageDisplay::lineNumbers},
+    {true, "Complete", &PageDisplay::complete},
+    {true, "CloseTags", &PageDisplay::closeTags},
+    {true, "MarkPairs", &PageDisplay::markPairs},
+    {true, "RenamePairs", &PageDisplay::renamePairs},
+};
+
+QString sectionOf(const Key& k) {
+    return k.typing ? PageDisplay::typingSection() : PageDisplay::section();
+}
 
 } // namespace
 
 PageDisplay PageDisplay::fromSettings(const IniFile& ini) {
     PageDisplay d;
-    const IniSection keys = ini.readSection(section());
-    for (const auto& k : kKeys) {
-        const QString v = keys.ReadString(QLatin1String(k.key), QString());
-        d.*k.field = v != QLatin1String("0");
+    const IniSection display = ini.readSection(section());
+    const IniSection typing = ini.readSection(typingSection());
+    for (const Key& k : kKeys) {
+        const QString v = (k.typing ? typing : display).ReadString(QLatin1String(k.key), QString());
+        if (v == QLatin1String("0"))
+            d.*k.field = false;
+        else if (v == QLatin1String("1"))
+            d.*k.field = true;
     }
     return d;
 }
 
 void PageDisplay::toSettings(IniFile& ini) const {
-    const IniSection stored = ini.readSection(section());
-    for (const auto& k : kKeys) {
+    const IniSection display = ini.readSection(section());
+    const IniSection typing = ini.readSection(typingSection());
+    for (const Key& k : kKeys) {
         const QString key = QLatin1String(k.key);
         const QString value = this->*k.field ? QStringLiteral("1") : QStringLiteral("0");
-        if (stored.ReadString(key, QString()) != value)
-            ini.WriteString(section(), key, value);
+        if ((k.typing ? typing : display).ReadString(key, QString()) != value)
+            ini.WriteString(sectionOf(k), key, value);
     }
 }

@@ -181,6 +181,28 @@ void Memo::readStore(const std::function<void(QStringView)>& take) const {
     take(text());
 }
 
+QString Memo::slice(int start, int count) const {
+    const int total = length();
+    const int end = qBound(0, start + qMax(0, count), total);
+    start = qBound(0, start, end);
+    if (m_textValid)
+        return m_text.sliced(start, end - start);
+    if (end == start)
+        return QString();
+    const int from = toDocPos(start);
+    const int to = toDocPos(end);
+    QTextCursor c(doc());
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    QString text = toPageText(c.selectedText());
+    // A page position between a break's CR and LF stands on the break in the document.
+    if (toPagePos(from) < start)
+        text.remove(0, 1);
+    if (toPagePos(to) < end)
+        text += QLatin1Char('\r');
+    return text;
+}
+
 void Memo::dropText() {
     m_textValid = false;
     m_text = QString();
@@ -255,6 +277,36 @@ void Memo::replaceSelection(const QString& text) {
         dropText();
     c.insertText(text);
     m_edit->setTextCursor(c);
+}
+
+void Memo::replaceRange(int start, int length, const QString& text) {
+    const int total = this->length();
+    start = qBound(0, start, total);
+    const int end = qBound(start, start + qMax(0, length), total);
+    const int from = toDocPos(start);
+    const int to = toDocPos(end);
+    // Read now: a cursor kept across the edit would follow it.
+    const int anchorBefore = m_edit->textCursor().anchor();
+    const int positionBefore = m_edit->textCursor().position();
+    dropText();
+    QTextCursor c(doc());
+    c.beginEditBlock();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    c.insertText(text);
+    const int delta = c.position() - to;
+    c.endEditBlock();
+    // Qt moves a cursor at the place of an insertion past it; the caret stays before it here.
+    auto kept = [&](int p) { return p <= from ? p : p >= to ? p + delta : from; };
+    const int anchor = kept(anchorBefore);
+    const int position = kept(positionBefore);
+    const QTextCursor now = m_edit->textCursor();
+    if (now.anchor() != anchor || now.position() != position) {
+        QTextCursor moved(doc());
+        moved.setPosition(anchor);
+        moved.setPosition(position, QTextCursor::KeepAnchor);
+        m_edit->setTextCursor(moved);
+    }
 }
 
 bool Memo::modified() const {

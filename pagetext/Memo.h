@@ -36,6 +36,10 @@ public:
     // control's store, the page itself.
     void readStore(const std::function<void(QStringView)>& take) const;
 
+    // The page's characters [start, start + count), clipped to the page, line breaks as CR LF;
+    // read from the document, without making the whole page's text.
+    QString slice(int start, int count) const;
+
     // Replaces the whole text (line breaks may be CR LF, CR or LF); clears the undo history.
     // The text is not kept: the document holds the page from then on.
     void setText(const QString& text);
@@ -49,6 +53,12 @@ public:
     // Replaces the selection by text (inserted at the caret when nothing is selected); the
     // caret ends after it, nothing selected. One undo step unless inside an EditGroup.
     void replaceSelection(const QString& text);
+
+    // Replaces the page's characters [start, start + length) by text, leaving the caret and the
+    // selection on the characters they were on; a caret at start stays before the new text.
+    // One undo step of its own (never joined to the typing before it) unless inside an
+    // EditGroup.
+    void replaceRange(int start, int length, const QString& text);
 
     bool modified() const;
     void setModified(bool modified);

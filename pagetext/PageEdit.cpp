@@ -5,13 +5,22 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QUrl>
 
-PageEdit::PageEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+PageEdit::PageEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    // Marks stand on places of the text as it was: any change lets them go.
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (m_tagMarks.empty())
+            return;
+        m_tagMarks.clear();
+        viewport()->update();
+    });
+}
 
 PageEdit::~PageEdit() = default;
 
@@ -111,10 +120,69 @@ void PageEdit::setLineColours(const LineColours* colours) {
     m_colouring->setColours(colours);
 }
 
+void PageEdit::keyPressEvent(QKeyEvent* event) {
+    if (m_keys && m_keys->keyBefore(event))
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+    if (m_keys)
+        m_keys->keyAfter(event);
+}
+
+void PageEdit::setTagMarks(std::vector<std::pair<int, int>> marks) {
+    if (marks == m_tagMarks)
+        return;
+    m_tagMarks = std::move(marks);
+    viewport()->update();
+}
+
+// The marks go under the text, as a block's background would: the text's own drawing follows.
+void PageEdit::drawTagMarks(QPainter& painter) {
+    if (m_tagMarks.empty())
+        return;
+    const QColor mark = [this] {
+        const QColor base = palette().color(QPalette::Base);
+        const QColor high = palette().color(QPalette::Highlight);
+        const float t = 0.3f;
+        return QColor::fromRgbF(base.redF() * (1 - t) + high.redF() * t,
+                                base.greenF() * (1 - t) + high.greenF() * t,
+                                base.blueF() * (1 - t) + high.blueF() * t);
+    }();
+    const QPointF offset = contentOffset();
+    const QRect visible = viewport()->rect();
+    for (const auto& [from, to] : m_tagMarks) {
+        const QTextBlock block = document()->findBlock(from);
+        if (!block.isValid() || !block.isVisible() || !block.layout())
+            continue;
+        const QRectF r = blockBoundingRect(block).translated(offset);
+        if (r.bottom() < visible.top() || r.top() > visible.bottom())
+            continue;
+        const QTextLayout* layout = block.layout();
+        const int start = from - block.position();
+        const int end = std::min(to - block.position(), block.length() - 1);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int a = std::max(start, line.textStart());
+            const int b = std::min(end, line.textStart() + line.textLength());
+            if (a >= b)
+                continue;
+            const qreal x1 = line.cursorToX(a);
+            const qreal x2 = line.cursorToX(b);
+            painter.fillRect(QRectF(r.left() + std::min(x1, x2), r.top() + line.y(),
+                                    std::abs(x2 - x1), line.height()),
+                             mark);
+        }
+    }
+}
+
 // QPlainTextEdit's own drawing of the page, with each block's text drawn in its colours.
 void PageEdit::paintEvent(QPaintEvent* event) {
     if (!m_colouring || !m_colouring->colours() ||
         (!placeholderText().isEmpty() && document()->isEmpty())) {
+        if (!m_tagMarks.empty()) {
+            QPainter under(viewport());
+            under.setClipRect(event->rect());
+            drawTagMarks(under);
+        }
         QPlainTextEdit::paintEvent(event);
         return;
     }
@@ -132,6 +200,7 @@ void PageEdit::paintEvent(QPaintEvent* event) {
                          document()->documentMargin() + cursorWidth());
     er.setRight(std::min(er.right(), maxX));
     painter.setClipRect(er);
+    drawTagMarks(painter);
     const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
     painter.setPen(context.palette.text().color());
 

@@ -10,11 +10,22 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class LineColouring;
 class LineColours;
 class LineGutter;
 class QMimeData;
+
+// Who sees the keys of a page first (completion, the closing of tags): keyBefore takes a key
+// away from the page by returning true; keyAfter sees every key the page went on to handle.
+class PageKeys {
+public:
+    virtual ~PageKeys() = default;
+    virtual bool keyBefore(QKeyEvent* event) = 0;
+    virtual void keyAfter(QKeyEvent* event) = 0;
+};
 
 class PageEdit : public QPlainTextEdit {
     Q_OBJECT
@@ -41,6 +52,15 @@ public:
     // The colouring of the lines, for tests; nullptr while none was ever set.
     LineColouring* lineColouring() const { return m_colouring.get(); }
 
+    // keys sees the page's keys from now on; nullptr for nobody. keys must outlive the page
+    // or be replaced first.
+    void setKeyHook(PageKeys* keys) { m_keys = keys; }
+    // A background behind each stretch [first, second) of the document (Qt's positions), drawn
+    // under the text like the colours: a tag and its partner. Display only, within one line
+    // each, and dropped at the next change of the text.
+    void setTagMarks(std::vector<std::pair<int, int>> marks);
+    const std::vector<std::pair<int, int>>& tagMarks() const { return m_tagMarks; }
+
 signals:
     // Files were dropped on the page; it took nothing of the drop into its text.
     void filesDropped(const QStringList& paths);
@@ -54,6 +74,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The gutter reads where the page has laid out its lines and sets the page's margin.
@@ -63,7 +84,11 @@ private:
     void drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
                    const QAbstractTextDocumentLayout::PaintContext& context, const QRect& clip);
 
+    void drawTagMarks(QPainter& painter);
+
     bool m_dragOpens = false;       // the drag over the page carries files
     LineGutter* m_gutter = nullptr; // a child; none while the numbers are off
     std::unique_ptr<LineColouring> m_colouring;
+    PageKeys* m_keys = nullptr;
+    std::vector<std::pair<int, int>> m_tagMarks;
 };

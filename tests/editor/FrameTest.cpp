@@ -323,12 +323,17 @@ TEST(DocumentMenus, ItemsCaptionsKeysAndSeparatorsInTheirOrder) {
         "mEditCopy=&Copy\tCtrl+X "
         "mEditPaste=&Paste[Ctrl+V] mEditDelete=&Delete[Ctrl+Del] - mEditSelectAll=&Select All - "
         "mEditFont=&Font mEditWordWrap=&Word Warp - mEditColourMarkup=Colour Mark-up "
-        "mEditLineNumbers=Line Numbers",
+        "mEditLineNumbers=Line Numbers mEditComplete=Complete as You Type "
+        "mEditCloseTags=Close Tags as You Type mEditMarkPairs=Mark Paired Tags "
+        "mEditRenamePairs=Rename Paired Tags",
         "&Search: mSearchFind=&Find...[Ctrl+F] mSearchAgain=Find &Again[F3] "
-        "mSearchReplace=&Replace...[Ctrl+H]",
+        "mSearchReplace=&Replace...[Ctrl+H] - mSearchMatchingTag=Matching Tag[Ctrl+M] "
+        "mSearchSelectElement=Select Element[Ctrl+Shift+M]",
         "&HTML: mComments=&Comments mEntities=&Entities... mCFormat=F&ormating... "
         "mHeadings=&Headings... mImage=&Images... mLinks=&Links... mLists=Li&sts... "
-        "mOther=&Other Tags... mRules=Horizontal &Rules...",
+        "mOther=&Other Tags... mRules=Horizontal &Rules... - "
+        "mCharactersToReferences=Characters to References "
+        "mReferencesToCharacters=References to Characters",
     };
     EXPECT_EQ(seen, expected);
     // Redo answers to Ctrl+Shift+Z as well.
@@ -345,6 +350,9 @@ TEST(DocumentMenus, ItemsCaptionsKeysAndSeparatorsInTheirOrder) {
                 EXPECT_EQ(a->shortcutContext(), Qt::WidgetWithChildrenShortcut);
             }
     EXPECT_TRUE(item(*doc, "mEditWordWrap")->isCheckable());
+    for (const char* name :
+         {"mEditComplete", "mEditCloseTags", "mEditMarkPairs", "mEditRenamePairs"})
+        EXPECT_TRUE(item(*doc, name)->isCheckable()) << name;
     EXPECT_FALSE(item(*doc, "mSearchAgain")->isEnabled());
 }
 

@@ -37,6 +37,32 @@ TEST(DisplayChoice, ReadFromItsSectionOnUnlessTurnedOff) {
     }
 }
 
+TEST(DisplayChoice, TheTypingChoicesFromASectionOfTheirOwn) {
+    const struct {
+        const char* file;
+        bool complete, closeTags, markPairs, renamePairs;
+    } cases[] = {
+        // Closing tags as they are typed is off until turned on, the rest on until turned off.
+        {"", true, false, true, true},
+        {"[Typing]\r\nCloseTags=1\r\n", true, true, true, true},
+        {"[typing]\r\ncomplete=0\r\nmarkpairs=0\r\nrenamepairs=0\r\n", false, false, false, false},
+        {"[Typing]\r\nCloseTags=yes\r\nComplete=\r\n", true, false, true, true},
+        {"[Display]\r\nCloseTags=1\r\nComplete=0\r\n", true, false, true, true},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kedo.INI"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeAll(path, c.file);
+        const PageDisplay d = PageDisplay::fromSettings(IniFile(path));
+        EXPECT_EQ(d.complete, c.complete);
+        EXPECT_EQ(d.closeTags, c.closeTags);
+        EXPECT_EQ(d.markPairs, c.markPairs);
+        EXPECT_EQ(d.renamePairs, c.renamePairs);
+        EXPECT_TRUE(d.colourMarkup);
+    }
+}
+
 TEST(DisplayChoice, WrittenBesideThePreferencesUntouched) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kedo.INI"));
@@ -48,12 +74,24 @@ TEST(DisplayChoice, WrittenBesideThePreferencesUntouched) {
     PageDisplay d;
     d.colourMarkup = false;
     d.toSettings(ini);
-    EXPECT_EQ(readAll(path), prefs + "\r\n[Display]\r\nColourMarkup=0\r\nLineNumbers=1\r\n");
+    const QByteArray typing = "\r\n[Typing]\r\nComplete=1\r\nCloseTags=0\r\nMarkPairs=1\r\n"
+                              "RenamePairs=1\r\n";
+    EXPECT_EQ(readAll(path),
+              prefs + "\r\n[Display]\r\nColourMarkup=0\r\nLineNumbers=1\r\n" + typing);
     EXPECT_EQ(PageDisplay::fromSettings(ini), d);
     d = PageDisplay();
     d.lineNumbers = false;
     d.toSettings(ini);
-    EXPECT_EQ(readAll(path), prefs + "\r\n[Display]\r\nColourMarkup=1\r\nLineNumbers=0\r\n");
+    EXPECT_EQ(readAll(path),
+              prefs + "\r\n[Display]\r\nColourMarkup=1\r\nLineNumbers=0\r\n" + typing);
+    EXPECT_EQ(PageDisplay::fromSettings(ini), d);
+    // The choices for typing, each in its own key of its own section.
+    d.closeTags = true;
+    d.renamePairs = false;
+    d.toSettings(ini);
+    EXPECT_EQ(readAll(path), prefs + "\r\n[Display]\r\nColourMarkup=1\r\nLineNumbers=0\r\n" +
+                                 "\r\n[Typing]\r\nComplete=1\r\nCloseTags=1\r\nMarkPairs=1\r\n"
+                                 "RenamePairs=0\r\n");
     EXPECT_EQ(PageDisplay::fromSettings(ini), d);
 }
 

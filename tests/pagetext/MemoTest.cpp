@@ -195,3 +195,64 @@ TEST(MemoConversion, LineBreaksConvertBothWays) {
     for (const Case& c : toDoc)
         EXPECT_EQ(Memo::toDocText(c.page), c.doc) << c.page.toStdString();
 }
+
+TEST_F(MemoFixture, SlicesAreThePageTextEvenBetweenCrAndLf) {
+    const QString page = QStringLiteral("one\r\ntwo\r\n\r\nthree\u00a0\r\n");
+    memo.setText(page);
+    for (int start = 0; start <= page.size(); ++start)
+        for (int count = 0; start + count <= page.size() + 2; ++count) {
+            SCOPED_TRACE(testing::Message() << start << "+" << count);
+            ASSERT_EQ(memo.slice(start, count), page.mid(start, count));
+        }
+    // Read from the kept page text as from the document.
+    EXPECT_EQ(memo.text(), page);
+    EXPECT_EQ(memo.slice(4, 5), page.mid(4, 5));
+    EXPECT_EQ(memo.slice(-3, 5), page.mid(0, 2));
+}
+
+TEST_F(MemoFixture, ReplaceRangeLeavesTheCaretOnItsCharacters) {
+    const struct {
+        int caret, selection; // the caret and the anchor (start + length) before
+        int start, length;
+        const char* text;
+        const char* page; // after
+        int caretAfter, anchorAfter;
+    } cases[] = {
+        // Before, at and after the place replaced; a caret at an insertion stays before it.
+        {1, 1, 4, 0, "</p>", "ab\r\n</p>cd", 1, 1},
+        {4, 4, 4, 0, "</p>", "ab\r\n</p>cd", 4, 4},
+        {6, 6, 4, 0, "</p>", "ab\r\n</p>cd", 10, 10},
+        {6, 6, 0, 1, "XY", "XYb\r\ncd", 7, 7},
+        {5, 5, 4, 2, "Z", "ab\r\nZ", 4, 4},
+        // A selection keeps its characters.
+        {5, 1, 0, 2, "", "\r\ncd", 3, 0},
+        {2, 0, 4, 1, "xx", "ab\r\nxxd", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        memo.setText(QStringLiteral("ab\r\ncd"));
+        QTextCursor cursor(edit.document());
+        cursor.setPosition(memo.toDocPos(c.selection));
+        cursor.setPosition(memo.toDocPos(c.caret), QTextCursor::KeepAnchor);
+        edit.setTextCursor(cursor);
+        memo.replaceRange(c.start, c.length, QString::fromLatin1(c.text));
+        EXPECT_EQ(memo.text(), QString::fromLatin1(c.page));
+        EXPECT_EQ(memo.toPagePos(edit.textCursor().position()), c.caretAfter);
+        EXPECT_EQ(memo.toPagePos(edit.textCursor().anchor()), c.anchorAfter);
+    }
+}
+
+TEST_F(MemoFixture, ReplaceRangeIsAnUndoStepOfItsOwnAfterTyping) {
+    memo.setText(QStringLiteral("<p"));
+    edit.moveCursor(QTextCursor::End);
+    edit.setFocus();
+    QTextCursor typing = edit.textCursor();
+    typing.insertText(QStringLiteral(">")); // as a key types it
+    edit.setTextCursor(typing);
+    memo.replaceRange(memo.selStart(), 0, QStringLiteral("</p>"));
+    EXPECT_EQ(memo.text(), QStringLiteral("<p></p>"));
+    memo.undo();
+    EXPECT_EQ(memo.text(), QStringLiteral("<p>"));
+    memo.undo();
+    EXPECT_EQ(memo.text(), QStringLiteral("<p"));
+}
