@@ -44,6 +44,14 @@ QString typedText(const QKeyEvent* e) {
     return t;
 }
 
+// Whether text, the characters before a place, ends inside a start tag: its "<" and a letter
+// come after the last ">".
+bool inStartTag(const QString& text) {
+    const qsizetype lt = text.lastIndexOf(u'<');
+    return lt >= 0 && lt > text.lastIndexOf(u'>') && lt + 1 < text.size() &&
+           HtmlTokenizer::isLetter(text[lt + 1].unicode());
+}
+
 bool plain(const QKeyEvent* e) {
     return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
@@ -66,8 +74,10 @@ MarkupAssist::MarkupAssist(PageEdit* page, Memo* memo)
     // Whatever moves the caret or changes the text but a key of the list's closes the list:
     // a click, a dialog's insertion, a replace, an undo from the menu.
     auto outsideChange = [this] {
-        if (!m_inKey)
+        if (!m_inKey) {
             closeList();
+            m_dismissed = -1;
+        }
         if (m_choices.markPairs)
             m_marks.start();
     };
@@ -133,6 +143,8 @@ bool MarkupAssist::keyBefore(QKeyEvent* event) {
             choose(m_list->currentRow());
             return true;
         case Qt::Key_Escape:
+            // Closed for the rest of this name: the keys that go on with it do not bring it back.
+            m_dismissed = m_completion.replaceStart;
             closeList();
             return true;
         default:
@@ -145,6 +157,8 @@ bool MarkupAssist::keyBefore(QKeyEvent* event) {
         return true;
     }
     const QString typed = typedText(event);
+    if (typed.size() != 1 || !MarkupCompletion::continues(Completion::AttributeValue, typed[0]))
+        m_dismissed = -1; // the name is over
     if (listOpen) {
         const bool goesOn =
             (typed.size() == 1 && MarkupCompletion::continues(m_completion.kind, typed[0])) ||
@@ -172,6 +186,9 @@ void MarkupAssist::keyAfter(QKeyEvent* event) {
 }
 
 bool MarkupAssist::openList() {
+    if (!m_choices.complete)
+        return false;
+    m_dismissed = -1;
     return showListHere();
 }
 
@@ -181,7 +198,7 @@ bool MarkupAssist::showListHere() {
         return false;
     }
     m_completion = MarkupCompletion::at(*m_source, m_memo->selStart());
-    if (m_completion.items.empty()) {
+    if (m_completion.items.empty() || m_completion.replaceStart == m_dismissed) {
         closeList();
         return false;
     }
@@ -225,7 +242,7 @@ void MarkupAssist::openAfter(QChar c) {
     if (m_memo->selLength() > 0)
         return;
     const int pos = m_memo->selStart();
-    const QString before = m_memo->slice(pos - kQuickLook, std::min(pos, kQuickLook));
+    const QString before = m_memo->slice(std::max(0, pos - kQuickLook), std::min(pos, kQuickLook));
     const int n = int(before.size());
     bool look = false;
     if (isNameChar(c)) {
@@ -234,15 +251,13 @@ void MarkupAssist::openAfter(QChar c) {
             --k;
         if (k > 0) {
             const QChar b = before[k - 1];
-            look = b == u'<' || b == u'&' || (b == u'/' && k > 1 && before[k - 2] == u'<');
+            look = b == u'<' || b == u'&' || (b == u'/' && k > 1 && before[k - 2] == u'<') ||
+                   (isBlank(b) && inStartTag(before)); // an attribute's name begun
         }
     } else if (c == u'/') {
         look = n >= 2 && before[n - 2] == u'<';
     } else if (isBlank(c) || c == u'=') {
-        // Inside a start tag: its "<" comes after the last ">".
-        const qsizetype lt = before.lastIndexOf(u'<');
-        look = lt >= 0 && lt > before.lastIndexOf(u'>') && lt + 1 < n &&
-               HtmlTokenizer::isLetter(before[lt + 1].unicode());
+        look = inStartTag(before);
     } else if (c == u'"' || c == u'\'') {
         int k = n - 1;
         while (k > 0 && isBlank(before[k - 1]))
@@ -282,7 +297,7 @@ void MarkupAssist::closeTag() {
 }
 
 bool MarkupAssist::maybeInTagName(int pos) const {
-    const QString before = m_memo->slice(pos - kQuickLook, std::min(pos, kQuickLook));
+    const QString before = m_memo->slice(std::max(0, pos - kQuickLook), std::min(pos, kQuickLook));
     int k = int(before.size());
     while (k > 0 && isNameChar(before[k - 1]))
         --k;

@@ -88,4 +88,5 @@ private:
     Choices m_choices;
     QTimer m_marks;       // marks looked for once the caret stops, after the event at hand
     bool m_inKey = false; // between keyBefore and keyAfter, and while writing an entry
+    int m_dismissed = -1; // where the name starts whose list Escape closed
 };

@@ -289,7 +289,9 @@ void Memo::replaceRange(int start, int length, const QString& text) {
     const int anchorBefore = m_edit->textCursor().anchor();
     const int positionBefore = m_edit->textCursor().position();
     dropText();
+    // An undo puts the caret back where the edit block began: where the caret stands.
     QTextCursor c(doc());
+    c.setPosition(positionBefore);
     c.beginEditBlock();
     c.setPosition(from);
     c.setPosition(to, QTextCursor::KeepAnchor);
@@ -350,8 +352,12 @@ void Memo::scrollToCaret() {
 }
 
 Memo::EditGroup::EditGroup(Memo& memo) : m_memo(memo) {
-    if (m_memo.m_groupDepth++ == 0)
-        QTextCursor(m_memo.doc()).beginEditBlock();
+    if (m_memo.m_groupDepth++ == 0) {
+        // An undo of the group puts the caret back where the group began: where it stands.
+        QTextCursor c(m_memo.doc());
+        c.setPosition(m_memo.m_edit->textCursor().position());
+        c.beginEditBlock();
+    }
 }
 
 Memo::EditGroup::~EditGroup() {
