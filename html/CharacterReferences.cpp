@@ -1,7 +1,7 @@
 #include "CharacterReferences.h"
 
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -30,15 +30,23 @@ CharacterReferences::Range narrow(const Entry* from, const Entry* to, size_t i, 
     return {lo, hi};
 }
 
+// The names by their first byte, so that a look-up starts among a few dozen names instead of
+// all of them: the scanner looks one up at every & of a page.
+CharacterReferences::Range byFirst(char16_t c) {
+    static const std::vector<CharacterReferences::Range> ranges = [] {
+        std::vector<CharacterReferences::Range> r(128);
+        for (unsigned b = 0; b < 128; ++b)
+            r[b] = narrow(kBegin, kEnd, 0, char16_t(b));
+        return r;
+    }();
+    return ranges[c];
+}
+
 bool isAsciiAlphanumeric(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 } // namespace
-
-bool CharacterReferences::Reference::legacy() const {
-    return name[std::strlen(name) - 1] != ';';
-}
 
 QString CharacterReferences::Reference::characters() const {
     char32_t both[2] = {first, second};
@@ -77,7 +85,7 @@ const CharacterReferences::Reference* CharacterReferences::longestMatch(QStringV
         const char16_t c = text[i].unicode();
         if (c == 0 || c > 0x7f)
             break;
-        r = narrow(r.first, r.last, size_t(i), c);
+        r = i == 0 ? byFirst(c) : narrow(r.first, r.last, size_t(i), c);
         if (r.empty())
             break;
         if (byteAt(*r.first, size_t(i) + 1) == 0) {

@@ -12,13 +12,14 @@ class CharacterReferences {
 public:
     struct Reference {
         const char* name; // as written after the &: with its ";", or without for a legacy name
+        int length;       // of the name
         char32_t first;
         char32_t second; // 0, unless the name stands for two characters
 
-        QLatin1String nameView() const { return QLatin1String(name); }
+        QLatin1String nameView() const { return QLatin1String(name, length); }
         // A name without ";", which a browser reads even so (&nbsp &copy &AMP): old pages
         // wrote them before the ";" was required. Each has a twin with its ";".
-        bool legacy() const;
+        bool legacy() const { return name[length - 1] != ';'; }
         QString characters() const;
     };
     struct Range {

@@ -74,8 +74,9 @@ public:
     // caller keeps alive.
     // Left out: the elements a browser adds unasked (html, head, body, tbody), the head's and
     // frameset's own rules, a page in quirks mode (where a <table> does not end a <p>), and the
-    // rearranging of misnested formatting (<b><i></b>): the formatting element alone is ended
-    // there, as if those inside it were opened again after it, which a browser does.
+    // rearranging of misnested formatting (<b><i></b>, <b><div></b>): the end tag ends its
+    // formatting element and the plain elements inside it (a <span>), and leaves open what a
+    // browser keeps or opens again after it (the <i>, the <div>).
     static void startTag(std::vector<QStringView>& open, QStringView name,
                          bool selfClosing = false);
     static void endTag(std::vector<QStringView>& open, QStringView name);

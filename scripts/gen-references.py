@@ -8,7 +8,8 @@ The output is committed; the build does not run this script.
 
 Two arrays come out:
   kReferences   every name (with its ";", or without it for the legacy names a browser reads
-                without one), sorted by its bytes, with the one or two characters it stands for;
+                without one), sorted by its bytes, with its length and the one or two characters
+                it stands for;
   kNameOf       for every character one name stands for on its own, sorted by that character,
                 the name written for it: an HTML 4 name where there is one (every browser of
                 the last twenty years knows those), else a lower-case one, else the shortest.
@@ -50,11 +51,12 @@ def main():
     out.append("// %d names, %d of them legacy ones without \";\"." %
                (len(names), sum(1 for n in names if not n.endswith(";"))))
     out.append("")
-    out.append("// {name, first character, second character or 0}, sorted by the name's bytes.")
+    out.append("// {name, its length, first character, second character or 0}, sorted by the "
+               "name's bytes.")
     out.append("const Entry kReferences[] = {")
     for name in names:
         chars = [ord(c) for c in table[name]] + [0]
-        out.append('    {"%s", 0x%04X, 0x%04X},' % (name, chars[0], chars[1]))
+        out.append('    {"%s", %d, 0x%04X, 0x%04X},' % (name, len(name), chars[0], chars[1]))
     out.append("};")
     out.append("")
     out.append("// {character, index into kReferences of the name written for it}, sorted by "

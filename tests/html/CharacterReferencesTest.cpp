@@ -27,6 +27,7 @@ TEST(CharacterReferences, TheStandardsTableWhole) {
             ASSERT_LT(std::strcmp((r - 1)->name, r->name), 0) << "not sorted by bytes";
         }
         ASSERT_NE(r->first, 0u);
+        ASSERT_EQ(r->length, int(std::strlen(r->name)));
         if (!r->legacy())
             continue;
         ++legacy;

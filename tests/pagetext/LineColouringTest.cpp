@@ -216,6 +216,80 @@ TEST(LineColouring, StartStatesFollowEveryEdit) {
     }
 }
 
+// The page's last line is scanned as such, and only while it is the last: whatever puts a line
+// after it or takes the lines after it away colours it again.
+TEST(LineColouring, TheLastLineIsToldItIsTheLast) {
+    // The last line all in colour 1.
+    class LastInBlue : public Brackets {
+    public:
+        LastInBlue() : Brackets({Qt::red, Qt::blue, Qt::green}) {}
+        int colourLastLine(int state, QStringView line,
+                           std::vector<LineSpan>* spans) const override {
+            const int end = colourLine(state, line, nullptr);
+            if (spans && !line.isEmpty())
+                spans->push_back({0, int(line.size()), 1});
+            return end;
+        }
+    };
+    const LastInBlue colours;
+    PageEdit edit;
+    edit.setPlainText(QStringLiteral("a b\nc d"));
+    edit.setLineColours(&colours);
+    // Each line: L coloured as the last, n not.
+    auto shown = [&] {
+        std::string lines;
+        for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
+            const std::vector<LineColouring::Run> runs = edit.lineColouring()->colouredRuns(b);
+            const bool whole = runs.size() == 1 && runs[0].start == 0 &&
+                               runs[0].length == b.length() - 1 && runs[0].colour == Qt::blue;
+            lines += b.length() == 1 ? '-' : whole ? 'L' : 'n';
+        }
+        return lines;
+    };
+    const struct {
+        const char* what;
+        std::function<void(QTextCursor&)> edit;
+        const char* lines;
+    } steps[] = {
+        {"as set", [](QTextCursor&) {}, "nL"},
+        {"a line added at the end",
+         [](QTextCursor& c) {
+             c.movePosition(QTextCursor::End);
+             c.insertText(QStringLiteral("\ne f"));
+         },
+         "nnL"},
+        {"typed in the last line",
+         [](QTextCursor& c) {
+             c.movePosition(QTextCursor::End);
+             c.insertText(QStringLiteral("g"));
+         },
+         "nnL"},
+        {"the last line taken away",
+         [](QTextCursor& c) {
+             c.movePosition(QTextCursor::End);
+             c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+             c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+             c.removeSelectedText();
+         },
+         "nL"},
+        {"a line break at the end",
+         [](QTextCursor& c) {
+             c.movePosition(QTextCursor::End);
+             c.insertText(QStringLiteral("\n"));
+         },
+         "nn-"},
+        {"undone", [&](QTextCursor&) { edit.document()->undo(); }, "nL"},
+        {"redone", [&](QTextCursor&) { edit.document()->redo(); }, "nn-"},
+        {"a whole new text", [&](QTextCursor&) { edit.setPlainText(QStringLiteral("x\ny\nz")); },
+         "nnL"},
+    };
+    for (const auto& step : steps) {
+        QTextCursor c(edit.document());
+        step.edit(c);
+        EXPECT_EQ(shown(), step.lines) << step.what;
+    }
+}
+
 // A line drawn again takes the glyphs kept from its last drawing: after any change to the page
 // or its look, the screen is the one a drawing from nothing kept gives.
 TEST(LineColouring, KeptGlyphsFollowEveryChange) {
