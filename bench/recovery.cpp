@@ -17,6 +17,7 @@
 #include "SessionEnd.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"
+#include "support/Typing.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -139,30 +140,37 @@ void typeKeys(benchmark::State& state, Side side) {
             QApplication::processEvents();
         s->copies->setIdleDelay(RecoveryCopies::kIdleDelayMs);
     }
-    int duringACopy = 0; // keys that came while a copy was being read
-    int drawnFirst = 0;  // keys whose page was drawn before the clock stopped
     DrawnClock drawn(edit->viewport());
-    for (auto _ : state) {
-        const QTextBlock line = doc->findBlockByNumber(lineFor(where, doc, typed++));
-        edit->setTextCursor(QTextCursor(line));
-        QApplication::processEvents();
-        if (s->copies && s->copies->copying(s->doc))
-            ++duringACopy;
-        drawn.start();
-        QTest::keyClick(edit, Qt::Key_X);
-        drawn.stopOnceDrawn();
-        QApplication::processEvents();
-        drawnFirst += drawn.paintedBeforeStop();
-        state.SetIterationTime(drawn.seconds());
-    }
+    // The loop's clock: the time until the page has drawn the key, and what came with the key.
+    struct {
+        benchmark::State& state;
+        Setup& s;
+        DrawnClock& drawn;
+        int duringACopy = 0; // keys that came while a copy was being read
+        int drawnFirst = 0;  // keys whose page was drawn before the clock stopped
+        void beforePlace() {}
+        void beforeKey() {
+            if (s.copies && s.copies->copying(s.doc))
+                ++duringACopy;
+            drawn.start();
+        }
+        void keyTyped() { drawn.stopOnceDrawn(); }
+        void keyHandled() {
+            drawnFirst += drawn.paintedBeforeStop();
+            state.SetIterationTime(drawn.seconds());
+        }
+    } clock{state, *s, drawn};
+    const int keys = bench::typeKeys(
+        state, edit, typed,
+        [&](int key) { return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key))); },
+        clock);
     if (s->copies)
         s->copies->writeAllNow();
-    const int keys = int(state.iterations());
-    if (side == Copying && duringACopy != keys)
+    if (side == Copying && clock.duringACopy != keys)
         state.SkipWithError("a key came while no copy was being read");
-    else if (drawnFirst != keys)
+    else if (clock.drawnFirst != keys)
         state.SkipWithError("the clock stopped before the page was drawn");
-    else if (side == Typing && duringACopy != 0)
+    else if (side == Typing && clock.duringACopy != 0)
         state.SkipWithError("a copy was being read while keys came faster than the pause");
     else if (!everyKeyArrived(doc, where, length, typedBefore, typed))
         state.SkipWithError("not every key reached the page where it was typed");

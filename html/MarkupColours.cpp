@@ -62,17 +62,18 @@ Element elementNamed(QStringView name) {
 
 class Scan {
 public:
-    Scan(QStringView line, std::vector<MarkupColours::Span>* spans)
-        : s(line), n(int(line.size())), out(spans) {}
+    Scan(QStringView line, std::vector<LineSpan>* spans)
+        : s(line), n(int(line.size())), out(spans), first(spans ? spans->size() : 0) {}
 
     char16_t at(int i) const { return i < n ? s[i].unicode() : u'\0'; }
 
     void put(int from, int to, MarkupColours::Kind kind) {
         if (!out || from >= to)
             return;
-        if (!out->empty()) {
-            MarkupColours::Span& last = out->back();
-            if (last.kind == kind && last.start + last.length == from) {
+        // Only this line's spans are joined: those before it belong to other lines.
+        if (out->size() > first) {
+            LineSpan& last = out->back();
+            if (last.colour == kind && last.start + last.length == from) {
                 last.length += to - from;
                 return;
             }
@@ -136,12 +137,13 @@ public:
 
     QStringView s;
     int n;
-    std::vector<MarkupColours::Span>* out;
+    std::vector<LineSpan>* out;
+    size_t first;
 };
 
 } // namespace
 
-int MarkupColours::scanLine(int state, QStringView line, std::vector<Span>* spans) {
+int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* spans) {
     Scan sc(line, spans);
     int mode = state & kModeMask;
     int element = (state >> kElementShift) & 0xf;
@@ -501,13 +503,5 @@ QList<QColor> MarkupColours::colours(const QPalette& palette) const {
 }
 
 int MarkupColours::colourLine(int state, QStringView line, std::vector<LineSpan>* spans) const {
-    if (!spans)
-        return scanLine(state, line, nullptr);
-    static std::vector<Span> parts;
-    parts.clear();
-    const int end = scanLine(state, line, &parts);
-    spans->reserve(spans->size() + parts.size());
-    for (const Span& p : parts)
-        spans->push_back({p.start, p.length, int(p.kind)});
-    return end;
+    return scanLine(state, line, spans);
 }

@@ -25,22 +25,14 @@ public:
         Reference, // &amp; &#169; &#x41;
         KindCount
     };
-    struct Span {
-        int start;
-        int length;
-        Kind kind;
-        bool operator==(const Span& o) const {
-            return start == o.start && length == o.length && kind == o.kind;
-        }
-    };
 
     // The state at the page's start: text.
     static constexpr int pageStart = 0;
     // Scans line (without its line break) from state, the state the line before ended in, and
     // returns the state the next line starts in. When spans is given, the line's parts are
     // appended to it: in order, back to back, covering the whole line, no two neighbours of one
-    // kind.
-    static int scanLine(int state, QStringView line, std::vector<Span>* spans);
+    // kind. A span's colour is its Kind, which is its colour's index in colours() too.
+    static int scanLine(int state, QStringView line, std::vector<LineSpan>* spans);
 
     // The colour of kind on palette's Base: a hue of its own, taken from the palette's link
     // colours, dark enough on a light Base and light enough on a dark one to be read.

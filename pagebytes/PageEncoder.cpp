@@ -1,7 +1,7 @@
 #include "PageEncoder.h"
 
 #include "BlockWriter.h"
-#include "Errors.h"
+#include "Exception.h"
 
 #include <array>
 

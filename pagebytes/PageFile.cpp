@@ -1,6 +1,6 @@
 #include "PageFile.h"
 
-#include "Errors.h"
+#include "Exception.h"
 #include "SafeFile.h"
 
 #include <QFile>

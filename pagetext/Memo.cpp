@@ -265,14 +265,6 @@ void Memo::setModified(bool modified) {
     doc()->setModified(modified);
 }
 
-void Memo::undo() {
-    m_edit->undo();
-}
-
-bool Memo::canUndo() const {
-    return doc()->isUndoAvailable();
-}
-
 int Memo::lineCount() const {
     return doc()->blockCount();
 }

@@ -52,8 +52,6 @@ public:
 
     bool modified() const;
     void setModified(bool modified);
-    void undo();
-    bool canUndo() const;
 
     int lineCount() const;
     QString line(int n) const;

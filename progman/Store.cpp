@@ -1,6 +1,6 @@
 #include "Store.h"
 
-#include "Errors.h"
+#include "Exception.h"
 #include "SafeFile.h"
 
 #include <QCryptographicHash>

@@ -72,11 +72,6 @@ int RecoveryWriter::written() const {
     return m_written;
 }
 
-QString RecoveryWriter::lastError() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lastError;
-}
-
 void RecoveryWriter::run() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
@@ -121,8 +116,6 @@ void RecoveryWriter::run() {
         m_busy = false;
         if (wrote)
             ++m_written;
-        if (!error.isEmpty())
-            m_lastError = error;
         if (m_jobs.empty())
             m_idle.notify_all();
     }

@@ -39,9 +39,8 @@ public:
     // Returns once everything asked for so far is done.
     void drain();
 
-    // Copies written so far, and the last failure (empty when there was none).
+    // Copies written so far.
     int written() const;
-    QString lastError() const;
 
 private:
     struct Job {
@@ -61,7 +60,6 @@ private:
     bool m_busy = false;
     bool m_stop = false;
     int m_written = 0;
-    QString m_lastError;
     Report m_report;
     std::thread m_thread;
 };

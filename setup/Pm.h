@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Dde.h"
-#include "Errors.h"
+#include "Exception.h"
 
 #include <QObject>
 #include <QString>

@@ -32,7 +32,7 @@ TEST_P(InsertTagTest, PutsTheTagAtTheSelectionAsOneUndoStep) {
     EXPECT_EQ(selStart(), c.caret);
     EXPECT_EQ(selLength(), 0);
     EXPECT_TRUE(memo().modified());
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), c.text) << "one undo step takes the whole insertion back";
 }
 
@@ -79,7 +79,7 @@ TEST_P(InsertLinesTest, PutsTheLinesBelowTheCaretLine) {
     EXPECT_EQ(selStart(), c.caret);
     EXPECT_EQ(selLength(), 0);
     EXPECT_TRUE(memo().modified());
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), c.text) << "one undo step takes all the lines back";
 }
 
@@ -139,7 +139,7 @@ TEST_F(SelectionTest, ReplaceSelectionLeavesTheCaretAfterTheText) {
     EXPECT_EQ(selStart(), 4);
     EXPECT_EQ(selLength(), 0);
     EXPECT_TRUE(memo().modified());
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), kOneTwo);
 }
 
@@ -187,7 +187,7 @@ TEST_F(CommandTest, CommentsWrapTheWholeSelection) {
         EXPECT_EQ(page(), r.after);
         EXPECT_EQ(selStart(), r.caret);
         EXPECT_TRUE(memo().modified());
-        memo().undo();
+        undo();
         EXPECT_EQ(page(), r.text);
     }
     EXPECT_TRUE(item(*doc, "mComments")->isEnabled());

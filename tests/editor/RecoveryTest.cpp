@@ -285,7 +285,7 @@ TEST_F(Recovery, RecoverOpensTheGoodCopiesAsChangedPagesAndKeepsTheDamagedOne) {
     EXPECT_EQ(docs[0]->caption(), QStringLiteral("latin.htm"));
     EXPECT_EQ(docs[0]->page().text(), QStringLiteral("caf\u00e9\r\n"));
     EXPECT_TRUE(docs[0]->page().modified());
-    EXPECT_FALSE(docs[0]->page().canUndo()) << "the recovered text is no edit to take back";
+    EXPECT_FALSE(canUndo(*docs[0])) << "the recovered text is no edit to take back";
     EXPECT_EQ(docs[1]->filePath(), QString());
     EXPECT_EQ(docs[1]->caption(), QStringLiteral("Untitled"));
     EXPECT_EQ(docs[1]->page().text(), QStringLiteral("<P>new</P>"));

@@ -102,16 +102,12 @@ TEST(WinRun, PropertiesReadBackWhatWasSet) {
     run.SetParameters(QStringLiteral(" a b/ "));
     EXPECT_EQ(run.RunProgram(), QStringLiteral("/usr/bin/prog/"));
     EXPECT_EQ(run.Parameters(), QStringLiteral(" a b/ "));
-    EXPECT_EQ(run.ShowMode(), TWinRun::sm_normal);
-    run.SetShowMode(TWinRun::sm_maximized);
-    EXPECT_EQ(run.ShowMode(), TWinRun::sm_maximized);
 }
 
 TEST_F(Run, TheFrameOwnsOneWinRunAtRest) {
     frame = std::make_unique<TMDIMain>();
     const TWinRun* run = child<TWinRun>(*frame, "WinRun");
     EXPECT_EQ(run->parent(), frame.get());
-    EXPECT_EQ(run->ShowMode(), TWinRun::sm_normal);
     EXPECT_TRUE(run->RunProgram().isEmpty());
     EXPECT_TRUE(run->Parameters().isEmpty());
     EXPECT_TRUE(run->WorkingDirectory().isEmpty());

@@ -134,7 +134,7 @@ TEST_F(StatusLineTest, EncodingAndChangedFollowThePageAndItsSaves) {
     EXPECT_EQ(readAll(path), QByteArray("<meta charset=\"latin1\">\r\n<P>caf\xe9</P>\r\n!"));
 
     // Undo brings the old declaration back, and the page is changed again.
-    loaded->page().undo();
+    item(*loaded, "mEditUndo")->trigger();
     EXPECT_EQ(figure("lblEncoding"), QStringLiteral("UTF-8"));
     EXPECT_EQ(figure("lblChanged"), QStringLiteral("Changed"));
 }

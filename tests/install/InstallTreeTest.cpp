@@ -156,6 +156,8 @@ TEST(InstallTree, IntoAPrefixWithABlankInItsName) {
               QStringList{QFileInfo(entry).fileName()});
     EXPECT_EQ(elementTexts(metainfo, QStringLiteral("binary"), &error),
               QStringList{QStringLiteral("kedo")});
+    EXPECT_EQ(elementTexts(metainfo, QStringLiteral("project_license"), &error),
+              QStringList{QStringLiteral("GPL-3.0-or-later")});
     EXPECT_EQ(error, QString());
 
     // The icon is well-formed SVG of its own size.

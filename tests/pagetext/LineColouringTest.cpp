@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -116,10 +117,16 @@ TEST(LineColouring, LooksAsPlainWhenEveryColourIsTheTexts) {
             s.edit.setLineColours(nullptr);
             const QImage plain = s.drawn();
             s.edit.setLineColours(&colours);
+            std::vector<LineColouring::DrawnStretch> drawn;
+            s.edit.lineColouring()->recordDrawingForTesting(&drawn);
             const QImage coloured = s.drawn();
+            s.edit.lineColouring()->recordDrawingForTesting(nullptr);
             EXPECT_EQ(coloured, plain) << "selected " << from << " to " << to;
-            EXPECT_FALSE(
-                s.edit.lineColouring()->colouredRuns(s.edit.document()->firstBlock()).empty());
+            // Drawn in the colours, which only look as the text's.
+            EXPECT_TRUE(
+                std::any_of(drawn.begin(), drawn.end(),
+                            [&](const auto& d) { return d.line == 0 && d.colour == nearBlack; }))
+                << "selected " << from << " to " << to;
         }
     }
 }

@@ -74,7 +74,7 @@ TEST_F(MemoFixture, ReplaceSelectionIsOneUndoStepAndMarksTheChange) {
     EXPECT_EQ(memo.selStart(), 21);
     EXPECT_EQ(memo.selLength(), 0);
     EXPECT_TRUE(memo.modified());
-    memo.undo();
+    edit.undo();
     EXPECT_EQ(memo.text(), QStringLiteral("hello world"));
 }
 
@@ -88,7 +88,7 @@ TEST_F(MemoFixture, EditGroupJoinsEditsIntoOneUndoStep) {
         memo.replaceSelection(QStringLiteral("</B>"));
     }
     EXPECT_EQ(memo.text(), QStringLiteral("<B>abc</B>"));
-    memo.undo();
+    edit.undo();
     EXPECT_EQ(memo.text(), QStringLiteral("abc"));
 }
 
@@ -138,8 +138,8 @@ TEST_F(MemoFixture, PiecesAndStoreFollowEveryEdit) {
     for (int step = 0; step < 300; ++step) {
         SCOPED_TRACE(step);
         const int action = int(rng.bounded(10));
-        if (action == 0 && memo.canUndo()) {
-            memo.undo();
+        if (action == 0 && edit.document()->isUndoAvailable()) {
+            edit.undo();
         } else if (action == 1) {
             Memo::EditGroup group(memo);
             for (int i = 0; i < 3; ++i) {

@@ -1,6 +1,6 @@
 #include "SafeFile.h"
 
-#include "Errors.h"
+#include "Exception.h"
 #include "PosixIo.h"
 #include "SaveNote.h"
 

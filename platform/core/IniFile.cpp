@@ -1,6 +1,6 @@
 #include "IniFile.h"
 
-#include "Errors.h"
+#include "Exception.h"
 #include "Paths.h"
 #include "SafeFile.h"
 
