@@ -1,13 +1,20 @@
 #include "MarkupColours.h"
 
+#include "CharacterReferences.h"
+#include "HtmlElements.h"
+
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
-// Where a line starts: the low four bits say in what, the next four inside which element whose
-// content is no mark-up (set while its start tag is still open, too).
+// Where a line starts: the low four bits say in what; the next two, within a script, whether in
+// an escape of its text (after "<!--", where "<script>" starts one a browser reads its
+// "</script>" in as text); the bits from the eighth on, inside which element whose content is
+// no mark-up (set while its start tag is still open, too), as its place in HtmlElements::all()
+// plus one.
 enum Mode {
     InText,
     InTag,          // between attributes
@@ -21,24 +28,15 @@ enum Mode {
     InRaw,
 };
 
-// Elements whose content a browser reads as text up to their own end tag; the last two still
-// know character references.
-enum Element {
-    NoElement,
-    Script,
-    Style,
-    Xmp,
-    Iframe,
-    Noembed,
-    Noframes,
-    Plaintext,
-    Textarea,
-    Title
-};
-const char* const kElementNames[] = {"",        "script",   "style",     "xmp",      "iframe",
-                                     "noembed", "noframes", "plaintext", "textarea", "title"};
+// Where a script's text stands at a line's end: the line break itself ends any "-" or "<" that
+// was under way.
+enum ScriptText { ScriptData, ScriptEscaped, ScriptDoubleEscaped };
+
 constexpr int kModeMask = 0xf;
-constexpr int kElementShift = 4;
+constexpr int kScriptShift = 4;
+constexpr int kScriptMask = 0x3;
+constexpr int kElementShift = 8;
+constexpr int NoElement = 0;
 
 bool isBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
@@ -53,11 +51,29 @@ bool isHex(char16_t c) {
     return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-Element elementNamed(QStringView name) {
-    for (int e = Script; e <= Title; ++e)
-        if (name.compare(QLatin1String(kElementNames[e]), Qt::CaseInsensitive) == 0)
-            return Element(e);
+// The element, as kept in a state, whose content a browser reads as no mark-up, or NoElement.
+// Every start tag asks, so only those few are looked through.
+int textElement(QStringView name) {
+    struct Named {
+        QLatin1String name;
+        int element;
+    };
+    static const std::vector<Named> textElements = [] {
+        std::vector<Named> found;
+        const HtmlElements::Range all = HtmlElements::all();
+        for (const HtmlElements::Element& e : all)
+            if (e.content() != HtmlElements::Content::Markup)
+                found.push_back({e.nameView(), int(&e - all.begin()) + 1});
+        return found;
+    }();
+    for (const Named& n : textElements)
+        if (name.size() == n.name.size() && name.compare(n.name, Qt::CaseInsensitive) == 0)
+            return n.element;
     return NoElement;
+}
+
+const HtmlElements::Element& elementOf(int element) {
+    return HtmlElements::all().begin()[element - 1];
 }
 
 class Scan {
@@ -81,10 +97,11 @@ public:
         out->push_back({from, to - from, kind});
     }
 
-    // The length of the character reference at i (an &), or 0 when the & starts none. A
-    // browser also reads a numeric one without its ; but a named one only from a list of
-    // names; any name with its ; stands in for that list here.
-    int referenceAt(int i) const {
+    // The length of the character reference at i (an &), or 0 when the & starts none, as a
+    // browser reads one before to: a numeric one even without its ;, a named one from the
+    // standard's table, the legacy names without their ; too (&nbsp &copy), though not in a
+    // value where a letter, a digit or = follows them ("?a=1&copy=2").
+    int referenceAt(int i, int to, bool inValue) const {
         int j = i + 1;
         if (at(j) == u'#') {
             ++j;
@@ -92,23 +109,23 @@ public:
             if (hex)
                 ++j;
             const int digits = j;
-            while (j < n && (hex ? isHex(at(j)) : isDigit(at(j))))
+            while (j < to && (hex ? isHex(at(j)) : isDigit(at(j))))
                 ++j;
             if (j == digits)
                 return 0;
-            if (at(j) == u';')
+            if (j < to && at(j) == u';')
                 ++j;
             return j - i;
         }
-        if (!isAlpha(at(j)))
+        if (j >= to)
             return 0;
-        while (j < n && (isAlpha(at(j)) || isDigit(at(j))))
-            ++j;
-        return at(j) == u';' ? j + 1 - i : 0;
+        const CharacterReferences::Reference* r =
+            CharacterReferences::longestMatch(s.sliced(j, to - j), inValue);
+        return r ? 1 + r->length : 0;
     }
 
     // [from, to) as kind, its character references as such.
-    void withReferences(int from, int to, MarkupColours::Kind kind) {
+    void withReferences(int from, int to, MarkupColours::Kind kind, bool inValue) {
         if (!out)
             return;
         int i = from;
@@ -117,7 +134,7 @@ public:
             if (amp < 0)
                 break;
             const int at = i + amp;
-            const int length = std::min(referenceAt(at), to - at);
+            const int length = referenceAt(at, to, inValue);
             if (length == 0) {
                 put(i, at + 1, kind);
                 i = at + 1;
@@ -141,12 +158,78 @@ public:
     size_t first;
 };
 
+// Whether "script" and a blank, / or > (or the line's end, a line break) follow at k: what
+// starts or ends an escape's inner script.
+bool scriptNameAt(const Scan& sc, int k) {
+    if (!sc.s.sliced(std::min(k, sc.n)).startsWith(QLatin1String("script"), Qt::CaseInsensitive))
+        return false;
+    const char16_t after = sc.at(k + 6);
+    return k + 6 == sc.n || isBlank(after) || after == u'/' || after == u'>';
+}
+
+// Where the end tag of a script's text starts, from from on (sc.n when not in the line), as a
+// browser reads it: "<!--" starts an escape, "-->" ends it, and within one a "<script>" starts
+// a stretch up to its own "</script>" in which the script's end tag is text, so that
+// <script><!-- document.write("<script></script>") --></script> is one script. script is where
+// the line starts in its text, and becomes where the next one does.
+template <typename EndTagAt>
+int scriptEnd(const Scan& sc, int from, int& script, EndTagAt endTagAt) {
+    int dashes = 0; // the "-" in a row just before, up to two, in an escape
+    for (int k = from; k < sc.n; ++k) {
+        const char16_t c = sc.at(k);
+        if (script == ScriptData) {
+            if (c != u'<') {
+                // Only a "<" matters here: the rest of the script's text is passed at once.
+                const qsizetype next = sc.s.indexOf(u'<', k);
+                if (next < 0)
+                    break;
+                k = int(next) - 1;
+                continue;
+            }
+            if (endTagAt(k))
+                return k;
+            if (sc.at(k + 1) == u'!' && sc.at(k + 2) == u'-' && sc.at(k + 3) == u'-') {
+                script = ScriptEscaped;
+                dashes = 2; // "<!-->" ends as it starts
+                k += 3;
+            }
+            continue;
+        }
+        if (c == u'-') {
+            dashes = std::min(dashes + 1, 2);
+            continue;
+        }
+        if (c == u'>' && dashes == 2) {
+            script = ScriptData;
+            dashes = 0;
+            continue;
+        }
+        dashes = 0;
+        if (c != u'<')
+            continue;
+        if (script == ScriptEscaped) {
+            if (endTagAt(k))
+                return k;
+            if (scriptNameAt(sc, k + 1)) {
+                script = ScriptDoubleEscaped;
+                k += 7; // the blank, / or > after the name is taken with it
+            }
+        } else if (sc.at(k + 1) == u'/' && scriptNameAt(sc, k + 2)) {
+            script = ScriptEscaped;
+            k += 8;
+        }
+    }
+    return sc.n;
+}
+
 } // namespace
 
-int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* spans) {
+int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* spans,
+                            bool pageEnd) {
     Scan sc(line, spans);
     int mode = state & kModeMask;
-    int element = (state >> kElementShift) & 0xf;
+    int script = (state >> kScriptShift) & kScriptMask;
+    int element = state >> kElementShift;
     const int n = sc.n;
     int i = 0;
     auto blanks = [&](int from) {
@@ -173,7 +256,7 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
             if (i == n)
                 break;
             if (sc.at(i) == u'&') {
-                const int length = sc.referenceAt(i);
+                const int length = sc.referenceAt(i, n, false);
                 sc.put(i, i + std::max(length, 1), length ? Reference : Text);
                 i += std::max(length, 1);
                 break;
@@ -183,7 +266,8 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
                 const int end = nameEnd(i + 1);
                 sc.put(i, i + 1, Tag);
                 sc.put(i + 1, end, TagName);
-                element = elementNamed(line.sliced(i + 1, end - i - 1));
+                element = textElement(line.sliced(i + 1, end - i - 1));
+                script = ScriptData;
                 mode = InTag;
                 i = end;
             } else if (next == u'/') {
@@ -197,6 +281,12 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
                     // </> : a browser drops it.
                     sc.put(i, i + 3, Tag);
                     i += 3;
+                } else if (i + 2 == n && pageEnd) {
+                    // The page ends in "</": text to a browser, where a line break after it
+                    // would start a comment.
+                    sc.put(i, n, Text);
+                    mode = InBogus;
+                    i = n;
                 } else {
                     sc.put(i, i + 2, Comment);
                     mode = InBogus;
@@ -287,7 +377,7 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
                 int j = i;
                 while (j < n && !isBlank(sc.at(j)) && sc.at(j) != u'>')
                     ++j;
-                sc.withReferences(i, j, Value);
+                sc.withReferences(i, j, Value, true);
                 mode = InTag;
                 i = j;
             }
@@ -297,7 +387,7 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
         case InSingle: {
             // Everything up to the closing quote, > and < and line breaks included.
             const int close = sc.find(mode == InDouble ? u'"' : u'\'', i);
-            sc.withReferences(i, close, Value);
+            sc.withReferences(i, close, Value, true);
             if (close < n) {
                 sc.put(close, close + 1, Value);
                 mode = InTag;
@@ -337,44 +427,65 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
             break;
         }
         case InRaw: {
-            const Kind kind = Text;
-            if (element == Plaintext) {
-                sc.put(i, n, kind);
+            const HtmlElements::Element& e = elementOf(element);
+            const HtmlElements::Content content = e.content();
+            if (content == HtmlElements::Content::PlainText) {
+                sc.put(i, n, Text);
                 i = n;
                 break;
             }
-            const QLatin1String name(kElementNames[element]);
-            const bool references = element == Textarea || element == Title;
+            const QLatin1String name = e.nameView();
+            // Its end tag: "</", the element's name, and a blank, / or > after it, or the
+            // line's end, where the line break is the blank.
+            auto endTagAt = [&](int k) {
+                if (sc.at(k) != u'<' || sc.at(k + 1) != u'/' ||
+                    !line.sliced(k + 2).startsWith(name, Qt::CaseInsensitive))
+                    return false;
+                const int after = k + 2 + int(name.size());
+                return after == n || isBlank(sc.at(after)) || sc.at(after) == u'/' ||
+                       sc.at(after) == u'>';
+            };
             int endTag = n;
-            for (qsizetype k = line.indexOf(u"</", i); k >= 0; k = line.indexOf(u"</", k + 2)) {
-                const int after = int(k) + 2 + int(name.size());
-                if (line.sliced(k + 2).startsWith(name, Qt::CaseInsensitive) &&
-                    (after == n || isBlank(sc.at(after)) || sc.at(after) == u'/' ||
-                     sc.at(after) == u'>')) {
-                    endTag = int(k);
-                    break;
+            if (content == HtmlElements::Content::ScriptData) {
+                endTag = scriptEnd(sc, i, script, endTagAt);
+            } else {
+                for (qsizetype k = line.indexOf(u"</", i); k >= 0; k = line.indexOf(u"</", k + 2)) {
+                    if (endTagAt(int(k))) {
+                        endTag = int(k);
+                        break;
+                    }
                 }
             }
-            if (references)
-                sc.withReferences(i, endTag, kind);
+            const int nameStart = endTag + 2;
+            const int nameEnd = nameStart + int(name.size());
+            // At the page's end no line break follows an end tag cut off there: a browser
+            // takes it for text.
+            const bool cutOff = pageEnd && endTag < n && nameEnd == n;
+            const int textEnd = cutOff ? n : endTag;
+            if (content == HtmlElements::Content::EscapableRawText)
+                sc.withReferences(i, textEnd, Text, false);
             else
-                sc.put(i, endTag, kind);
-            i = endTag;
+                sc.put(i, textEnd, Text);
+            i = textEnd;
             if (endTag < n) {
-                const int nameStart = endTag + 2;
-                sc.put(endTag, nameStart, Tag);
-                sc.put(nameStart, nameStart + int(name.size()), TagName);
+                if (!cutOff) {
+                    sc.put(endTag, nameStart, Tag);
+                    sc.put(nameStart, nameEnd, TagName);
+                }
                 element = NoElement;
+                script = ScriptData;
                 mode = InTag;
-                i = nameStart + int(name.size());
+                i = nameEnd;
             }
             break;
         }
         }
     }
-    if (mode == InText)
+    if (mode == InText) {
         element = NoElement;
-    return mode | (element << kElementShift);
+        script = ScriptData;
+    }
+    return mode | (script << kScriptShift) | (element << kElementShift);
 }
 
 namespace {
@@ -503,5 +614,9 @@ QList<QColor> MarkupColours::colours(const QPalette& palette) const {
 }
 
 int MarkupColours::colourLine(int state, QStringView line, std::vector<LineSpan>* spans) const {
-    return scanLine(state, line, spans);
+    return scanLine(state, line, spans, false);
+}
+
+int MarkupColours::colourLastLine(int state, QStringView line, std::vector<LineSpan>* spans) const {
+    return scanLine(state, line, spans, true);
 }

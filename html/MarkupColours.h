@@ -22,7 +22,7 @@ public:
         Attribute, // the name of an attribute
         Value,     // its value, quotes included
         Comment,   // <!-- --> and what a browser takes for one (<?xml ?>, <!x>)
-        Reference, // &amp; &#169; &#x41;
+        Reference, // &amp; &#169; &#x41;, and the legacy names without ; (&nbsp)
         KindCount
     };
 
@@ -31,8 +31,12 @@ public:
     // Scans line (without its line break) from state, the state the line before ended in, and
     // returns the state the next line starts in. When spans is given, the line's parts are
     // appended to it: in order, back to back, covering the whole line, no two neighbours of one
-    // kind. A span's colour is its Kind, which is its colour's index in colours() too.
-    static int scanLine(int state, QStringView line, std::vector<LineSpan>* spans);
+    // kind. A span's colour is its Kind, which is its colour's index in colours() too. pageEnd
+    // says that the page ends with the line: a browser reads some things the end cuts off ("</"
+    // alone, "</xmp" in an xmp) as text, which a line break after them would make a comment or a
+    // tag; the state returned is the same either way.
+    static int scanLine(int state, QStringView line, std::vector<LineSpan>* spans,
+                        bool pageEnd = false);
 
     // The colour of kind on palette's Base: a hue of its own, taken from the palette's link
     // colours, dark enough on a light Base and light enough on a dark one to be read.
@@ -42,4 +46,5 @@ public:
     int firstState() const override { return pageStart; }
     QList<QColor> colours(const QPalette& palette) const override;
     int colourLine(int state, QStringView line, std::vector<LineSpan>* spans) const override;
+    int colourLastLine(int state, QStringView line, std::vector<LineSpan>* spans) const override;
 };

@@ -188,18 +188,30 @@ int LineColouring::startState(int line) {
 const LineColouring::Line& LineColouring::scanned(const QTextBlock& block) {
     const int number = block.blockNumber();
     const int start = startState(number);
+    const bool last = !block.next().isValid();
     const auto found = m_lines.find(number);
-    if (found != m_lines.end() && found->second.start == start)
+    if (found != m_lines.end() && found->second.start == start && found->second.last == last)
         return found->second;
     if (m_lines.size() > kKeptLines)
         m_lines.clear();
     Line& line = m_lines[number];
     line.start = start;
+    line.last = last;
     line.spans.clear();
-    const int end = m_colours->colourLine(start, block.text(), &line.spans);
+    const int end = colourLine(start, block, &line.spans);
     if (m_starts.size() == size_t(number) + 1)
         m_starts.push_back(end);
     return line;
+}
+
+int LineColouring::colourLine(int start, const QTextBlock& block,
+                              std::vector<LineSpan>* spans) const {
+    // The page's last line is told so: what ends there may be read otherwise than what a line
+    // break follows. Any edit that puts a line after it, or takes the one after it away,
+    // touches it, and so scans it again.
+    if (!block.next().isValid())
+        return m_colours->colourLastLine(start, block.text(), spans);
+    return m_colours->colourLine(start, block.text(), spans);
 }
 
 void LineColouring::contentsChange(int position, int, int added) {
@@ -245,9 +257,9 @@ void LineColouring::contentsChange(int position, int, int added) {
     for (QTextBlock b = first;; b = b.next()) {
         std::vector<LineSpan> spans;
         const int start = state;
-        state = m_colours->colourLine(start, b.text(), &spans);
+        state = colourLine(start, b, &spans);
         if (m_lines.size() < kKeptLines)
-            m_lines[b.blockNumber()] = Line{start, std::move(spans)};
+            m_lines[b.blockNumber()] = Line{start, !b.next().isValid(), std::move(spans)};
         starts.push_back(state);
         if (b == last)
             break;

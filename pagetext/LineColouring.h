@@ -82,6 +82,7 @@ public:
 private:
     struct Line {
         int start = 0;               // the state it was scanned from
+        bool last = false;           // whether it was the page's last line then
         std::vector<LineSpan> spans; // what the scan found
     };
     // The glyphs of a line drawn whole, one glyph a character of one font, left to right, as
@@ -103,6 +104,8 @@ private:
     // The layout of the line numbered line keeps the glyphs it finds from now on, none other's;
     // none for -1.
     void keepLayoutOf(int line);
+    // Scans block from state start, as the last line when it is the page's last.
+    int colourLine(int start, const QTextBlock& block, std::vector<LineSpan>* spans) const;
     const Line& scanned(const QTextBlock& block);
     // Draws line index of block's layout; text is the block's, taken when first needed.
     void drawLine(QPainter& painter, const QTextBlock& block, int index, const Line& line,

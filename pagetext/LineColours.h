@@ -27,4 +27,10 @@ public:
     // The state the next line starts in, after line (without its line break) that starts in
     // state; when spans is given, appends the line's coloured parts to it, in order.
     virtual int colourLine(int state, QStringView line, std::vector<LineSpan>* spans) const = 0;
+    // The same for the page's last line, after which the page ends: what a line break would
+    // make of its end may differ from what the end of the text makes of it. It returns what
+    // colourLine returns.
+    virtual int colourLastLine(int state, QStringView line, std::vector<LineSpan>* spans) const {
+        return colourLine(state, line, spans);
+    }
 };

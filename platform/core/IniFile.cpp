@@ -12,30 +12,27 @@
 namespace {
 
 // One line of the file as it stands on disk: its bytes and the line break that ended it
-// ("\r\n", "\n", or nothing for a last line without one).
+// ("\r\n", "\n", "\r", or nothing for a last line without one).
 struct RawLine {
     QByteArray text;
     QByteArray end;
 };
 
+// A file edited on an old Mac, or written by a program that ends lines with CR alone, is read
+// line by line as the old reader read it, not as one long line.
 std::vector<RawLine> splitLines(const QByteArray& bytes) {
     std::vector<RawLine> lines;
+    const qsizetype n = bytes.size();
     qsizetype from = 0;
-    while (from < bytes.size()) {
-        const qsizetype nl = bytes.indexOf('\n', from);
-        RawLine line;
-        if (nl < 0) {
-            line.text = bytes.mid(from);
-            from = bytes.size();
-        } else {
-            qsizetype stop = nl;
-            if (stop > from && bytes.at(stop - 1) == '\r')
-                --stop;
-            line.text = bytes.mid(from, stop - from);
-            line.end = bytes.mid(stop, nl + 1 - stop);
-            from = nl + 1;
-        }
-        lines.push_back(std::move(line));
+    while (from < n) {
+        qsizetype stop = from;
+        while (stop < n && bytes.at(stop) != '\n' && bytes.at(stop) != '\r')
+            ++stop;
+        qsizetype next = stop;
+        if (next < n)
+            next += bytes.at(next) == '\r' && next + 1 < n && bytes.at(next + 1) == '\n' ? 2 : 1;
+        lines.push_back(RawLine{bytes.mid(from, stop - from), bytes.mid(stop, next - stop)});
+        from = next;
     }
     return lines;
 }
@@ -151,6 +148,15 @@ QByteArray hostLineBreak() {
 #endif
 }
 
+// The default as the old reader gave it: without the blanks at its end (a caller's "x  " came
+// back as "x"), though a value found in the file keeps its own.
+QString trimmedDefault(const QString& def) {
+    qsizetype end = def.size();
+    while (end > 0 && def.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return end == def.size() ? def : def.left(end);
+}
+
 QString& pathForTesting() {
     static QString path;
     return path;
@@ -161,11 +167,11 @@ QString& pathForTesting() {
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     QByteArray bytes;
     if (!readBytes(m_path, &bytes))
-        return def;
+        return trimmedDefault(def);
     const std::vector<RawLine> lines = splitLines(bytes);
     const Location loc = locate(lines, section, key);
     if (loc.keyLine < 0)
-        return def;
+        return trimmedDefault(def);
     return unquote(parse(lines[size_t(loc.keyLine)].text).value);
 }
 
@@ -191,7 +197,7 @@ QString IniSection::ReadString(const QString& key, const QString& def) const {
         if (sameName(name, key))
             return value;
     }
-    return def;
+    return trimmedDefault(def);
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
@@ -213,6 +219,8 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     if (existed && !readBytes(target, &bytes))
         fail(); // replacing a file we cannot read would lose what it holds
     std::vector<RawLine> lines = splitLines(bytes);
+    // A line added takes the file's line break (its first), so that a file of CR LF or CR
+    // breaks keeps them; a new file gets the host's.
     QByteArray eol = hostLineBreak();
     if (!lines.empty() && !lines.front().end.isEmpty())
         eol = lines.front().end;

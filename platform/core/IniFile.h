@@ -1,14 +1,14 @@
 // Initialization files in the manner of the Windows private-profile operations: "[Section]"
-// lines, "Key=Value" lines, section and key names matched without regard to case, and the value
-// taken raw, except that the blanks around it are removed and then one pair of enclosing quotes
-// (single or double), as the old platform's reader did. Our own, because QSettings differs: it
-// escapes backslashes and commas, folds keys, drops comments and reorders the file on every
-// write.
+// lines, "Key=Value" lines ended by CR LF, LF or a lone CR, section and key names matched
+// without regard to case, and the value taken raw, except that the blanks around it are removed
+// and then one pair of enclosing quotes (single or double), as the old platform's reader did.
+// Our own, because QSettings differs: it escapes backslashes and commas, folds keys, drops
+// comments and reorders the file on every write.
 //
 // Every call reads the file afresh, so a change made by hand shows up at the next read. A write
-// changes the one line of its key (or adds the key, and the section when missing) and keeps every
-// other line byte for byte; the file is written as a whole through SafeFile, so a failed write
-// leaves it as it was.
+// changes the one line of its key (or adds the key, and the section when missing, in the file's
+// own line break) and keeps every other line byte for byte; the file is written as a whole
+// through SafeFile, so a failed write leaves it as it was.
 #pragma once
 
 #include <QString>
@@ -32,8 +32,9 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // The value of key in section; def when the file, the section or the key is missing or the
-    // file cannot be read. Duplicate keys: the first one counts.
+    // The value of key in section; def, the spaces at its end removed, when the file, the
+    // section or the key is missing or the file cannot be read. Duplicate keys: the first one
+    // counts.
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     // Every key of section from one read of the file, for a caller that reads several: each
     // gives what ReadString would. Empty when the file or the section is missing.

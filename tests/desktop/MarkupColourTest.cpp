@@ -156,27 +156,29 @@ protected:
         backToFrame();
     }
 
-    void openEnlarged() {
+    void openEnlarged(const QByteArray& page = kPage) {
         const QString path = session().file(QStringLiteral("link.htm"));
-        Session::writeFile(path, kPage);
+        Session::writeFile(path, page);
         openPage(path);
         enlargeFont();
     }
 
-    // Polls the screen until the page's line shows in the large font and passes ok; *line is
-    // what the screen showed last, kept as screen.png among the test's files when it failed.
-    bool lineShows(const std::function<bool(const Line&)>& ok, Line* line) {
+    // Polls the screen until the page's line shows in the large font, whole (the link's line,
+    // or leastRuns characters), and passes ok; *line is what the screen showed last, kept as
+    // screen.png among the test's files when it failed.
+    bool lineShows(const std::function<bool(const Line&)>& ok, Line* line, size_t leastRuns = 0) {
         // Well below the one line, inside the new document window's page.
         const QPoint below = pagePoint() + QPoint(0, 240);
         QImage screen;
-        const bool shown =
-            Desktop::poll([&] {
-                screen = session().screenshot();
-                *line = readLine(screen, below);
-                return (line->inkHeight >= kLeastInkHeight && line->complete() && ok(*line)) ||
-                       session().anyCrashed();
-            }) &&
-            !session().anyCrashed();
+        const bool shown = Desktop::poll([&] {
+                               screen = session().screenshot();
+                               *line = readLine(screen, below);
+                               const bool whole =
+                                   leastRuns ? line->runs.size() >= leastRuns : line->complete();
+                               return (line->inkHeight >= kLeastInkHeight && whole && ok(*line)) ||
+                                      session().anyCrashed();
+                           }) &&
+                           !session().anyCrashed();
         if (!shown)
             screen.save(session().file(QStringLiteral("screen.png")));
         return shown;
@@ -276,3 +278,55 @@ TEST_F(KedoTest, AColouredPageSavesTheTypedBytesAlone) {
         << why.toStdString();
     EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
 }
+
+namespace {
+
+// A line of its own and two of its characters (by their place among the characters, from the
+// right when negative), which a browser reads as one kind of thing or as two.
+struct Reading {
+    const char* name;
+    const char* page;
+    size_t characters; // at least, with ink
+    int first, second;
+    bool oneKind;
+};
+
+void PrintTo(const Reading& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class AsABrowserReadsIt : public MarkupOnScreen, public ::testing::WithParamInterface<Reading> {};
+
+} // namespace
+
+TEST_P(AsABrowserReadsIt, IsColoured) {
+    const Reading& r = GetParam();
+    KedoStart how;
+    how.ini = kColoured;
+    startKedo(how);
+    openEnlarged(r.page);
+    auto ink = [](const Line& l, int at) {
+        return l.runs[size_t(at < 0 ? int(l.runs.size()) + at : at)].ink;
+    };
+    Line line;
+    EXPECT_TRUE(lineShows(
+        [&](const Line& l) {
+            return l.runs.size() >= r.characters &&
+                   sameColour(ink(l, r.first), ink(l, r.second)) == r.oneKind;
+        },
+        &line, r.characters))
+        << line.describe().toStdString();
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, AsABrowserReadsIt,
+    ::testing::Values(
+        // A legacy name without its ";" is a reference: its "y" is not coloured as the text.
+        Reading{"ReferenceWithoutSemicolon", "&copy x", 4, -2, -1, false},
+        // Inside a script's "<!--", "<script></script>" ends no script: the "<i>" after it is
+        // the script's text, as the "x".
+        Reading{"ScriptInAScriptsComment", "<script><!--<script></script><i>x", 20, -3, -1, true},
+        // A page that ends in "</" ends in text, as the "a" before it.
+        Reading{"PageEndingInEndTagOpen", "a</", 3, 0, -1, true}),
+    [](const ::testing::TestParamInfo<Reading>& info) { return std::string(info.param.name); });

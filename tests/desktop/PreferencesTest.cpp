@@ -74,3 +74,45 @@ INSTANTIATE_TEST_SUITE_P(IniValues, QuotedBrowser,
                          [](const ::testing::TestParamInfo<Quoted>& info) {
                              return std::string(info.param.name);
                          });
+
+// A kedo.INI whose lines end in CR alone, as an old Mac editor writes them: what it says is read,
+// and the keys written into it end in CR too.
+TEST_F(KedoTest, AnIniFileOfLoneCarriageReturnsIsReadAndKeepsThem) {
+    const QString browser = session().file(QStringLiteral("browser"));
+    const QString shown = session().file(QStringLiteral("shown.txt"));
+    Session::writeFile(browser,
+                       "#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(shown) + "'\n");
+    ASSERT_TRUE(QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner));
+    const QString page = session().file(QStringLiteral("page.htm"));
+    Session::writeFile(page, "<P>tested</P>\r\n");
+
+    KedoStart how;
+    how.ini = "[PREFERENCES]\rTestEngine=" + QFile::encodeName(browser) + "\rTestHint=\r";
+    startKedo(how);
+    openPage(page);
+    session().key(QStringLiteral("ctrl+t"));
+    QString why;
+    EXPECT_TRUE(session().waitForFile(shown, QFile::encodeName(page), &why)) << why.toStdString();
+
+    // File > Preferences of the page's menus.
+    menuCommand(QStringLiteral("alt+f"), QStringLiteral("p"));
+    ASSERT_TRUE(waitForDialog(QStringLiteral("Viewers")));
+    session().key(QStringLiteral("ctrl+Tab ctrl+Tab"));
+    session().type(QStringLiteral("/opt/viewer/bin/view"));
+    session().key(QStringLiteral("Return"));
+    backToFrame();
+    // The page opened is among the recent ones, in a section of its own after the keys.
+    const QByteArray keys = "[PREFERENCES]\rTestEngine=" + QFile::encodeName(browser) +
+                            "\rTestHint=\rGraphicEngine=\rGraphicHint=\r"
+                            "ViewerEngine=/opt/viewer/bin/view\rViewerHint=\r";
+    EXPECT_TRUE(session().waitForFile(
+        iniFile(),
+        [&](const QByteArray& bytes) {
+            return bytes.startsWith(keys) && !bytes.contains('\n') &&
+                   bytes.contains("\r[Recent Pages]\rPage1=" + QFile::encodeName(page) + "\r");
+        },
+        &why))
+        << why.toStdString();
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+}

@@ -46,6 +46,23 @@ void expectLines(std::initializer_list<Line> lines) {
     }
 }
 
+// Scans the lines as the whole page: the last one ends it. The states each line ends in are
+// those of the lines scanned as if more followed.
+void expectPage(std::initializer_list<Line> lines) {
+    int state = MarkupColours::pageStart;
+    int number = 0;
+    for (const Line& l : lines) {
+        const QString text = QString::fromUtf8(l.text);
+        const bool last = number == int(lines.size()) - 1;
+        SCOPED_TRACE(testing::Message() << "line " << number++ << ": " << l.text);
+        std::vector<LineSpan> spans;
+        const int end = MarkupColours::scanLine(state, text, &spans, last);
+        EXPECT_EQ(kindsOf(text, spans), l.kinds);
+        state = MarkupColours::scanLine(state, text, nullptr);
+        EXPECT_EQ(end, state);
+    }
+}
+
 } // namespace
 
 TEST(MarkupScanner, TagsNamesAttributesAndValues) {
@@ -149,6 +166,78 @@ TEST(MarkupScanner, CharacterReferences) {
                   "xxxxxxxxx"}});
     expectLines({{"<a href=\"?a=1&copy=2&lt;\">", //
                   "tntaaaatvvvvvvvvvvvvrrrrvt"}});
+}
+
+TEST(MarkupScanner, LegacyReferencesWithoutTheirSemicolon) {
+    // A browser reads the old names without ";", and the longest name a text starts with.
+    expectLines({{"&nbsp;&nbsp &copy 2024 &AMP x", //
+                  "rrrrrrrrrrrxrrrrrxxxxxxrrrrxx"}});
+    expectLines({{"&notit; &notin; &noti", //
+                  "rrrrxxxxrrrrrrrxrrrrx"}});
+    // No name of the standard's, with ";" or without.
+    expectLines({{"&foo; &rarr &Amp;", //
+                  "xxxxxxxxxxxxxxxxx"}});
+    // In a value, a legacy name followed by =, a letter or a digit is text: a query string.
+    expectLines({{"<a href=\"?x=1&copy=2&copy;&amp\">", //
+                  "tntaaaatvvvvvvvvvvvvrrrrrrrrrrvt"}});
+    expectLines({{"<a title=&copy2 alt=&copy-2>", //
+                  "tntaaaaatvvvvvvtaaatrrrrrvvt"}});
+    expectLines({{"<h a=\"&noti;\">", //
+                  "tntatvvvvvvvvt"}});
+    expectLines({{"<title>&copy 2024&nbsp;</title>", //
+                  "tnnnnntrrrrrxxxxxrrrrrrttnnnnnt"}});
+}
+
+TEST(MarkupScanner, AScriptsTextEscapedByACommentHidesItsInnerScript) {
+    // After "<!--" a "<script>" starts a stretch in which "</script>" is text, up to its own.
+    expectLines({{"<script><!-- <script> </script> --></script>x", //
+                  "tnnnnnntxxxxxxxxxxxxxxxxxxxxxxxxxxxttnnnnnntx"}});
+    expectLines({{"<script><!--", //
+                  "tnnnnnntxxxx"},
+                 {"document.write('<script src=a.js>", //
+                  "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+                 {"</script>');", //
+                  "xxxxxxxxxxxx"},
+                 {"// --></script>x", //
+                  "xxxxxxttnnnnnntx"}});
+    // Within the escape but outside an inner script the end tag ends the script.
+    expectLines({{"<script><!-- a </script>b", //
+                  "tnnnnnntxxxxxxxttnnnnnntx"}});
+    // "<!-->" ends the escape it starts; "<scripts>" starts no inner script; "-->" ends one.
+    expectLines({{"<script><!--><script></script>x", //
+                  "tnnnnnntxxxxxxxxxxxxxttnnnnnntx"}});
+    expectLines({{"<script><!-- <scripts> </script>x", //
+                  "tnnnnnntxxxxxxxxxxxxxxxttnnnnnntx"}});
+    expectLines({{"<script><!--<script>--></script>x", //
+                  "tnnnnnntxxxxxxxxxxxxxxxttnnnnnntx"}});
+    // A line break between "--" and ">" ends no escape; one after "<script" starts the inner
+    // script as a blank would.
+    expectLines({{"<script><!--<script>--", //
+                  "tnnnnnntxxxxxxxxxxxxxx"},
+                 {"></script>x", //
+                  "xxxxxxxxxxx"}});
+    expectLines({{"<script><!-- <script", //
+                  "tnnnnnntxxxxxxxxxxxx"},
+                 {"</script>", //
+                  "xxxxxxxxx"},
+                 {"</SCRIPT>x", //
+                  "ttnnnnnntx"}});
+}
+
+TEST(MarkupScanner, WhatThePagesEndCutsOffIsText) {
+    // "</" with a line after it starts a comment, at the page's end it is text.
+    expectLines({{"a</", "xcc"}});
+    expectPage({{"a</", "xxx"}});
+    expectPage({{"a</", "xcc"}, {"b>c", "ccx"}});
+    // An end tag of raw text without its > : a tag before a line break, text at the end.
+    expectLines({{"<xmp>foo</xmp", "tnnntxxxttnnn"}});
+    expectPage({{"<xmp>foo</xmp", "tnnntxxxxxxxx"}});
+    expectPage({{"<title>a</title", "tnnnnntxxxxxxxx"}});
+    expectPage({{"<script>a</script", "tnnnnnntxxxxxxxxx"}});
+    expectPage({{"<textarea>", "tnnnnnnnnt"}, {"a&amp;</textarea", "xrrrrrxxxxxxxxxx"}});
+    // What a browser drops at the end (a tag cut off) keeps its colours; so does the rest.
+    expectPage({{"<p>a</p", "tntxttn"}});
+    expectPage({{"<xmp>a</xmp>", "tnnntxttnnnt"}});
 }
 
 TEST(MarkupScanner, AMegabyteLine) {

@@ -223,6 +223,92 @@ TEST(LineColouring, StartStatesFollowEveryEdit) {
     }
 }
 
+// The page's last line is scanned as such, and only while it is the last: whatever puts a line
+// after it or takes the lines after it away colours it again.
+TEST(LineColouring, TheLastLineIsToldItIsTheLast) {
+    // The last line all in colour 1.
+    class LastInBlue : public Brackets {
+    public:
+        LastInBlue() : Brackets({Qt::red, Qt::blue, Qt::green}) {}
+        int colourLastLine(int state, QStringView line,
+                           std::vector<LineSpan>* spans) const override {
+            const int end = colourLine(state, line, nullptr);
+            if (spans && !line.isEmpty())
+                spans->push_back({0, int(line.size()), 1});
+            return end;
+        }
+    };
+    const LastInBlue colours;
+    Shown s;
+    PageEdit& edit = s.edit;
+    edit.setPlainText(QStringLiteral("a b\nc d"));
+    edit.setLineColours(&colours);
+    // Each line as it is drawn: L coloured as the last, n not, - empty.
+    auto shown = [&] {
+        std::vector<LineColouring::DrawnStretch> drawn;
+        edit.lineColouring()->recordDrawingForTesting(&drawn);
+        edit.viewport()->update();
+        s.drawn();
+        edit.lineColouring()->recordDrawingForTesting(nullptr);
+        std::string lines;
+        for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
+            // Every drawing of the line drew it whole in blue, and there was one.
+            bool any = false, whole = true;
+            for (const auto& d : drawn)
+                if (d.line == b.blockNumber()) {
+                    any = true;
+                    whole = whole && d.start == 0 && d.length == b.length() - 1 &&
+                            d.colour == Qt::blue;
+                }
+            whole = whole && any;
+            lines += b.length() == 1 ? '-' : whole ? 'L' : 'n';
+        }
+        return lines;
+    };
+    const struct {
+        const char* what;
+        std::function<void(QTextCursor&)> edit;
+        const char* lines;
+    } steps[] = {
+        {"as set", [](QTextCursor&) {}, "nL"},
+        {"a line added at the end",
+         [](QTextCursor& c) {
+             c.movePosition(QTextCursor::End);
+             c.insertText(QStringLiteral("\ne f"));
+         },
+         "nnL"},
+        {"typed in the last line",
+         [](QTextCursor& c) {
+             c.movePosition(QTextCursor::End);
+             c.insertText(QStringLiteral("g"));
+         },
+         "nnL"},
+        {"the last line taken away",
+         [](QTextCursor& c) {
+             c.movePosition(QTextCursor::End);
+             c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+             c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+             c.removeSelectedText();
+         },
+         "nL"},
+        {"a line break at the end",
+         [](QTextCursor& c) {
+             c.movePosition(QTextCursor::End);
+             c.insertText(QStringLiteral("\n"));
+         },
+         "nn-"},
+        {"undone", [&](QTextCursor&) { edit.document()->undo(); }, "nL"},
+        {"redone", [&](QTextCursor&) { edit.document()->redo(); }, "nn-"},
+        {"a whole new text", [&](QTextCursor&) { edit.setPlainText(QStringLiteral("x\ny\nz")); },
+         "nnL"},
+    };
+    for (const auto& step : steps) {
+        QTextCursor c(edit.document());
+        step.edit(c);
+        EXPECT_EQ(shown(), step.lines) << step.what;
+    }
+}
+
 // A line drawn again takes the glyphs kept from its last drawing: after any change to the page
 // or its look, the screen is the one a drawing from nothing kept gives.
 TEST(LineColouring, KeptGlyphsFollowEveryChange) {

@@ -296,6 +296,111 @@ TEST(IniFile, AWriteThatStopsShortLeavesTheFileWhole) {
     }
 }
 
+TEST(IniFile, LinesEndAtCrLfLfOrALoneCr) {
+    const ReadCase cases[] = {
+        {"CR alone", "[P]\rA=1\rK=v\r", "P", "K", "v"},
+        {"CR alone, no final break", "[OTHER]\rK=x\r[P]\rK=v", "P", "K", "v"},
+        {"CR alone ends a section", "[P]\rA=1\r[Q]\rK=x\r", "P", "K", "dflt"},
+        {"CR alone ends a value", "[P]\rK=v \rK2=w\r", "P", "K", "v"},
+        {"all three in one file", "[P]\r\nA=1\nB=2\rK=v\r\n", "P", "K", "v"},
+        {"CR before CR LF: an empty line between", "[P]\r\r\nK=v\r\n", "P", "K", "v"},
+        {"blank lines of lone CRs", "\r\r[P]\r\r\rK=v", "P", "K", "v"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const ReadCase& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("case%1.ini").arg(++n));
+        writeAll(path, c.file);
+        const IniFile ini(path);
+        EXPECT_EQ(ini.ReadString(QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                                 QStringLiteral("dflt")),
+                  c.expected)
+            << c.name;
+        EXPECT_EQ(ini.readSection(QString::fromLatin1(c.section))
+                      .ReadString(QString::fromLatin1(c.key), QStringLiteral("dflt")),
+                  c.expected)
+            << c.name << ", the section read at once";
+    }
+}
+
+TEST(IniFile, TheDefaultComesBackWithoutTheSpacesAtItsEnd) {
+    const struct {
+        const char* def;
+        const char* expected;
+    } cases[] = {
+        {"default  ", "default"},
+        {"one two  ", "one two"},
+        {"one two", "one two"},
+        {"  leading", "  leading"},
+        {" ", ""},
+        {"   ", ""},
+        {"", ""},
+        {"tab\t", "tab\t"}, // a blank is a space to the old reader
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString present = dir.filePath(QStringLiteral("kedo.INI"));
+    writeAll(present, "[P]\nA=1\n");
+    // No file, no section, no key: each gives the default.
+    const struct {
+        const char* path;
+        const char* section;
+    } places[] = {{"missing.INI", "P"}, {"kedo.INI", "Q"}, {"kedo.INI", "P"}};
+    for (const auto& place : places) {
+        const IniFile ini(dir.filePath(QString::fromLatin1(place.path)));
+        const QString section = QString::fromLatin1(place.section);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << place.path << " [" << place.section << "] \"" << c.def << "\"");
+            EXPECT_EQ(ini.ReadString(section, QStringLiteral("K"), QString::fromLatin1(c.def)),
+                      QString::fromLatin1(c.expected));
+            EXPECT_EQ(ini.readSection(section).ReadString(QStringLiteral("K"),
+                                                          QString::fromLatin1(c.def)),
+                      QString::fromLatin1(c.expected));
+        }
+    }
+    // A value found keeps its blanks inside quotes.
+    writeAll(present, "[P]\nK=\"v  \"\n");
+    EXPECT_EQ(IniFile(present).ReadString(QStringLiteral("P"), QStringLiteral("K"),
+                                          QStringLiteral("d  ")),
+              QStringLiteral("v  "));
+}
+
+TEST(IniFile, ALineWrittenTakesTheFilesLineBreak) {
+    const WriteCase cases[] = {
+        {"CR alone, key added", "[PREFERENCES]\rTestEngine=a\r", "TestHint", "h",
+         "[PREFERENCES]\rTestEngine=a\rTestHint=h\r"},
+        {"CR alone, key replaced", "[PREFERENCES]\rTestEngine=a\rTestHint=h\r", "TestEngine", "b",
+         "[PREFERENCES]\rTestEngine=b\rTestHint=h\r"},
+        {"CR alone, section added", "[Other]\rX=1\r", "TestHint", "h",
+         "[Other]\rX=1\r\r[PREFERENCES]\rTestHint=h\r"},
+        {"CR alone, last line without a break", "[PREFERENCES]\rTestEngine=a", "TestHint", "h",
+         "[PREFERENCES]\rTestEngine=a\rTestHint=h\r"},
+        {"CR LF stays CR LF", "[PREFERENCES]\r\nTestEngine=a\r\n\r\n[Next]\r\n", "TestHint", "h",
+         "[PREFERENCES]\r\nTestEngine=a\r\nTestHint=h\r\n\r\n[Next]\r\n"},
+        {"LF stays LF", "[PREFERENCES]\nTestEngine=a\n", "TestHint", "h",
+         "[PREFERENCES]\nTestEngine=a\nTestHint=h\n"},
+        {"mixed: the first break, every other kept", "[PREFERENCES]\r\nTestEngine=a\rX=1\n",
+         "TestHint", "h", "[PREFERENCES]\r\nTestEngine=a\rX=1\nTestHint=h\r\n"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const WriteCase& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("case%1.ini").arg(++n));
+        writeAll(path, c.before);
+        IniFile ini(path);
+        ini.WriteString(QStringLiteral("PREFERENCES"), QString::fromLatin1(c.key),
+                        QString::fromLatin1(c.value));
+        EXPECT_EQ(readAll(path), c.after) << c.name;
+        EXPECT_EQ(ini.ReadString(QStringLiteral("PREFERENCES"), QString::fromLatin1(c.key),
+                                 QStringLiteral("dflt")),
+                  QString::fromLatin1(c.value))
+            << c.name;
+    }
+}
+
 TEST(IniFilePath, ReplacesTheExtensionOfTheFileName) {
     const struct {
         const char* exe;
