@@ -1,5 +1,5 @@
 // The frame's status line for the active page: where the caret stands, how much is selected,
-// the encoding the next save writes, and whether the page is changed.
+// the encoding and the line breaks the next save writes, and whether the page is changed.
 //
 // Lines and columns are those of the page's text, not of its wrapped display, counted from 1.
 // The column and the selection's length count page positions, as everything else in the editor
@@ -35,6 +35,7 @@ private:
     QWidget* lblCaret = nullptr;
     QWidget* lblSelection = nullptr;
     QWidget* lblEncoding = nullptr;
+    QWidget* lblLineBreak = nullptr;
     QWidget* lblChanged = nullptr;
     QPointer<TMDIEdit> m_doc;
     std::vector<QMetaObject::Connection> m_followed;

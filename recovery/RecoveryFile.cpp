@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kMagic[8] = {'K', 'E', 'D', 'O', 'C', 'O', 'P', 'Y'};
 constexpr quint32 kUntitled = 1;
+constexpr quint32 kLfBreaks = 2;
 
 template <typename T> void put(QByteArray& out, T value) {
     char bytes[sizeof(T)];
@@ -84,18 +85,24 @@ private:
 
 } // namespace
 
-QByteArray encode(const Header& header, const QStringList& pieces) {
+QByteArray encode(const Header& header, const QStringList& pieces, quint32 version) {
     qsizetype units = 0;
     for (const QString& p : pieces)
         units += p.size();
     QByteArray out;
-    out.reserve(64 + 2 * (header.path.size() + header.encoding.size() + units));
+    out.reserve(64 + 2 * (header.path.size() + header.encoding.size() +
+                          header.overruledLabel.size() + units));
     out.append(kMagic, sizeof kMagic);
-    put<quint32>(out, kVersion);
-    put<quint32>(out, header.untitled ? kUntitled : 0);
+    put<quint32>(out, version);
+    quint32 flags = header.untitled ? kUntitled : 0;
+    if (version >= 2 && header.lfBreaks)
+        flags |= kLfBreaks;
+    put<quint32>(out, flags);
     put<qint64>(out, header.writtenMs);
     putString(out, header.untitled ? QString() : header.path);
     putString(out, header.encoding);
+    if (version >= 2)
+        putString(out, header.overruledLabel);
     put<quint64>(out, quint64(units));
     for (const QString& p : pieces)
         putUtf16(out, p);
@@ -116,7 +123,7 @@ Decoded decode(QByteArrayView bytes) {
         d.problem = QStringLiteral("it is cut short");
         return d;
     }
-    if (version != kVersion) {
+    if (version < 1 || version > kVersion) {
         d.problem = QStringLiteral("it is in format %1, which this version of Kedo does not know")
                         .arg(version);
         return d;
@@ -127,15 +134,18 @@ Decoded decode(QByteArrayView bytes) {
     Copy copy;
     Header& h = copy.header;
     if (!r.get(flags) || !r.get(h.writtenMs) || !r.getString(h.path) || !r.getString(h.encoding) ||
-        !r.get(units) || !r.getUtf16(units, copy.text) || !r.get(crc)) {
+        (version >= 2 && !r.getString(h.overruledLabel)) || !r.get(units) ||
+        !r.getUtf16(units, copy.text) || !r.get(crc)) {
         d.problem = QStringLiteral("it is cut short");
         return d;
     }
-    if (r.left() != 0 || crc != crcOf(bytes.first(bytes.size() - 4)) || (flags & ~kUntitled) != 0) {
+    const quint32 known = version >= 2 ? kUntitled | kLfBreaks : kUntitled;
+    if (r.left() != 0 || crc != crcOf(bytes.first(bytes.size() - 4)) || (flags & ~known) != 0) {
         d.problem = QStringLiteral("it is damaged");
         return d;
     }
     h.untitled = (flags & kUntitled) != 0;
+    h.lfBreaks = (flags & kLfBreaks) != 0;
     d.copy = std::move(copy);
     return d;
 }
