@@ -558,6 +558,9 @@ void TMDIEdit::startRecoveredPage(const QString& text, const QString& path,
     m_encoding = encoding;
     m_lineBreak = lineBreak;
     m_overruled = overruled;
+    // What became of the file before now is unknown; what becomes of it from now on is asked about.
+    if (!FilePath.isEmpty())
+        m_disk.remember(FileIdentity::of(FilePath));
     memo->setCaret(0);
     memo->setModified(true);
     memo->scrollToCaret();

@@ -5,6 +5,8 @@
 #ifdef Q_OS_UNIX
 #include <QFile>
 #include <sys/stat.h>
+#else
+#include <QDateTime>
 #endif
 
 namespace {
