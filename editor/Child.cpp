@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -211,24 +212,43 @@ void TMDIEdit::LoadDocument(const QString& path) {
     PageFile::Page page = PageFile::read(path);
     FilePath = path;
     setCaptionFromPath();
-    memo->setText(page.text);
     m_encoding = page.encoding;
+    m_lineBreak = page.lineBreak;
+    m_overruled = page.overruledLabel;
+    m_disk.remember(page.identity);
+    // The text goes in with the file's own line breaks, and is let go of at once: the page is
+    // then held once, in the control.
+    memo->setText(std::exchange(page.text, QString()));
     memo->setModified(false);
     memo->setCaret(0);
     memo->scrollToCaret();
+    if (!page.overruledLabel.isEmpty())
+        Prompts::get().message(
+            QStringLiteral("\"%1\" declares the charset UTF-8, but line %2 is not UTF-8. It is "
+                           "opened as windows-1252, every byte as it is, and saved so while its "
+                           "declaration stands.")
+                .arg(caption())
+                .arg(page.notUtf8Line));
 }
 
-PageFile::Encoding TMDIEdit::declaredEncoding() const {
+PageFile::Encoding TMDIEdit::declaredEncoding(bool* overruling) const {
     // The declaration lies in the first 1024 bytes, which no more than 1024 characters fill.
     QTextDocument* doc = EditMemo->document();
     QTextCursor head(doc);
     head.setPosition(qMin(int(PageFile::kPrescanBytes), doc->characterCount() - 1),
                      QTextCursor::KeepAnchor);
-    return PageFile::encodingOf(Memo::toPageText(head.selectedText()), m_encoding);
+    return PageFile::encodingOf(Memo::toPageText(head.selectedText()), m_encoding, m_overruled,
+                                overruling);
 }
 
 QString TMDIEdit::encodingName() const {
     return PageFile::encodingName(declaredEncoding());
+}
+
+QString TMDIEdit::encodingShown() const {
+    bool overruling = false;
+    const QString name = PageFile::encodingName(declaredEncoding(&overruling));
+    return overruling ? name + QStringLiteral(" (declared UTF-8)") : name;
 }
 
 PageFile::Pieces TMDIEdit::pagePieces() const {
@@ -338,9 +358,9 @@ bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
     }
 }
 
-void TMDIEdit::writePage(PageFile::Encoding encoding) {
+void TMDIEdit::writePage(PageFile::Encoding encoding, const PageOnDisk::SaveTo& to) {
     emit aboutToWrite();
-    PageFile::write(FilePath, pagePieces(), encoding);
+    m_disk.remember(PageFile::write(to.path, pagePieces(), encoding, m_lineBreak, to.replaceLink));
     m_encoding = encoding;
     memo->setModified(false);
     emit saved();
@@ -349,10 +369,15 @@ void TMDIEdit::writePage(PageFile::Encoding encoding) {
 TMDIEdit::Saved TMDIEdit::save() {
     if (FilePath.isEmpty())
         return saveAs();
+    const PageOnDisk::SaveTo to = m_disk.beforeSave(FilePath, caption());
+    if (!to.go)
+        return Saved::No;
     PageFile::Encoding encoding{};
     if (!settleEncoding(encoding))
         return Saved::No;
-    writePage(encoding);
+    writePage(encoding, to);
+    if (to.removed)
+        PageOnDisk::tellSavedAnew(caption());
     return Saved::Yes;
 }
 
@@ -372,7 +397,9 @@ TMDIEdit::Saved TMDIEdit::saveAs() {
         return Saved::No;
     FilePath = *chosen;
     setCaptionFromPath();
-    writePage(encoding);
+    PageOnDisk::SaveTo to;
+    to.path = FilePath;
+    writePage(encoding, to);
     return Saved::Yes;
 }
 
@@ -521,7 +548,8 @@ void TMDIEdit::startPage(const QStringList& lines, int caret) {
 }
 
 void TMDIEdit::startRecoveredPage(const QString& text, const QString& path,
-                                  PageFile::Encoding encoding) {
+                                  PageFile::Encoding encoding, PageFile::LineBreak lineBreak,
+                                  const QString& overruled) {
     FilePath = path;
     if (FilePath.isEmpty())
         setWindowTitle(QStringLiteral("Untitled"));
@@ -529,9 +557,25 @@ void TMDIEdit::startRecoveredPage(const QString& text, const QString& path,
         setCaptionFromPath();
     memo->setText(text);
     m_encoding = encoding;
+    m_lineBreak = lineBreak;
+    m_overruled = overruled;
+    // What became of the file before now is unknown; what becomes of it from now on is asked about.
+    if (!FilePath.isEmpty())
+        m_disk.remember(FileIdentity::of(FilePath));
     memo->setCaret(0);
     memo->setModified(true);
     memo->scrollToCaret();
+}
+
+void TMDIEdit::offerReload() {
+    // Asked once at a time: the question's own window coming and going activates the frame.
+    if (m_offeringReload || FilePath.isEmpty() || memo->modified())
+        return;
+    m_offeringReload = true;
+    const bool reload = m_disk.offerReload(FilePath, caption());
+    m_offeringReload = false;
+    if (reload)
+        Errors::guard([&] { LoadDocument(FilePath); });
 }
 
 QString TMDIEdit::SelectedText() const {

@@ -5,6 +5,7 @@
 
 #include "PageDisplay.h"
 #include "PageFile.h"
+#include "PageOnDisk.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -60,13 +61,29 @@ public:
     // The name of the encoding the next save writes ("UTF-8", "ISO-8859-1", "windows-1252"),
     // read from the page's beginning; cheap enough to ask after every edit.
     QString encodingName() const;
+    // The same for the status line, with a word when the page is written against what it
+    // declares ("windows-1252 (declared UTF-8)").
+    QString encodingShown() const;
+    // The line breaks the next save writes: "LF" or "CRLF".
+    QString lineBreakName() const { return PageFile::lineBreakName(m_lineBreak); }
 
     // The encoding the page was read or last written in: a save writes it unless the page
     // declares another.
     PageFile::Encoding pageEncoding() const { return m_encoding; }
+    PageFile::LineBreak pageLineBreak() const { return m_lineBreak; }
+    // The declaration label the page's saves pass over (PageFile::Page::overruledLabel).
+    QString overruledDeclaration() const { return m_overruled; }
     // Starts a page from its recovery copy: text as it was, a changed page, with its path (empty
-    // for a page never saved, which is then "Untitled") and the encoding it had.
-    void startRecoveredPage(const QString& text, const QString& path, PageFile::Encoding encoding);
+    // for a page never saved, which is then "Untitled") and the encoding, line breaks and
+    // overruled declaration it had.
+    void startRecoveredPage(const QString& text, const QString& path, PageFile::Encoding encoding,
+                            PageFile::LineBreak lineBreak = PageFile::LineBreak::CrLf,
+                            const QString& overruled = QString());
+
+    // An unchanged page whose file another program has changed since the page read or saved it
+    // offers to read it again (once for each change); the frame asks when one of its windows
+    // becomes active.
+    void offerReload();
 
     // Shows the page as display says (colours, line numbers) and sets the Edit menu's check
     // marks to match. The frame calls it for every window when the choice changes.
@@ -135,9 +152,9 @@ private:
     // Settles the encoding the save writes: asks when the page holds characters that encoding
     // cannot write, and applies the answer to the page. False when the user cancelled.
     bool settleEncoding(PageFile::Encoding& encoding);
-    void writePage(PageFile::Encoding encoding);
+    void writePage(PageFile::Encoding encoding, const PageOnDisk::SaveTo& to);
     // The encoding the page's beginning declares, or the one it has had.
-    PageFile::Encoding declaredEncoding() const;
+    PageFile::Encoding declaredEncoding(bool* overruling = nullptr) const;
     // The page as it stands, read straight from the text control.
     PageFile::Pieces pagePieces() const;
 
@@ -168,4 +185,10 @@ private:
     // The encoding the page was read or last written in; a new page is windows-1252 until it
     // declares another.
     PageFile::Encoding m_encoding = PageFile::Encoding::Windows1252;
+    // The line breaks a save writes, and the declaration label the page was read against.
+    PageFile::LineBreak m_lineBreak = PageFile::LineBreak::CrLf;
+    QString m_overruled;
+    // The file the page was read from or last written to.
+    PageOnDisk m_disk;
+    bool m_offeringReload = false;
 };

@@ -17,6 +17,7 @@
 #include "PageEdit.h"
 #include "Paths.h"
 #include "Prompts.h"
+#include "ReloadOffer.h"
 #include "StatusLine.h"
 #include "ToolIcons.h"
 #include "WindowPlace.h"
@@ -85,6 +86,7 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     setStatusBar(line);
     m_statusLine = line;
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { followActiveDocument(); });
+    new ReloadOffer(*this, *mdiArea);
     // Files dropped anywhere on the frame open; a page takes its own drops.
     setAcceptDrops(true);
 

@@ -106,6 +106,7 @@ StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) {
     lblCaret = figure(this, "lblCaret");
     lblSelection = figure(this, "lblSelection");
     lblEncoding = figure(this, "lblEncoding");
+    lblLineBreak = figure(this, "lblLineBreak");
     lblChanged = figure(this, "lblChanged");
 }
 
@@ -134,7 +135,7 @@ void StatusLine::setDocument(TMDIEdit* doc) {
     forget();
     m_doc = doc;
     if (!doc) {
-        for (QWidget* l : {lblCaret, lblSelection, lblEncoding, lblChanged})
+        for (QWidget* l : {lblCaret, lblSelection, lblEncoding, lblLineBreak, lblChanged})
             showFigure(l, QString());
         return;
     }
@@ -185,8 +186,11 @@ void StatusLine::showCaret() {
 }
 
 void StatusLine::showEncoding() {
-    if (m_doc)
-        showFigure(lblEncoding, m_doc->encodingName());
+    if (!m_doc)
+        return;
+    showFigure(lblEncoding, m_doc->encodingShown());
+    // Read with the page's file, which also sets its text from the start.
+    showFigure(lblLineBreak, m_doc->lineBreakName());
 }
 
 void StatusLine::showChanged() {

@@ -39,6 +39,8 @@ RecoveryFile::Header headerOf(const TMDIEdit* doc) {
     h.untitled = doc->filePath().isEmpty();
     h.path = doc->filePath();
     h.encoding = PageFile::encodingName(doc->pageEncoding());
+    h.lfBreaks = doc->pageLineBreak() == PageFile::LineBreak::Lf;
+    h.overruledLabel = doc->overruledDeclaration();
     h.writtenMs = QDateTime::currentMSecsSinceEpoch();
     return h;
 }

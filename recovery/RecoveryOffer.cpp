@@ -84,7 +84,9 @@ bool offerRecovery(TMDIMain& frame, RecoveryStore& store, RecoveryCopies& copies
             continue; // nothing to open; the copy stays
         auto* doc = new TMDIEdit;
         const RecoveryFile::Header& h = f.copy.header;
-        doc->startRecoveredPage(f.copy.text, h.untitled ? QString() : h.path, *f.encoding);
+        doc->startRecoveredPage(f.copy.text, h.untitled ? QString() : h.path, *f.encoding,
+                                h.lfBreaks ? PageFile::LineBreak::Lf : PageFile::LineBreak::CrLf,
+                                h.overruledLabel);
         f.copy.text = QString();
         frame.addDocument(doc);
         copies.adopt(doc, f.file.path);

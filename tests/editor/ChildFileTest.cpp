@@ -1,5 +1,5 @@
-// Loading and saving pages: every byte comes back, line breaks become CR LF, failures leave the
-// file whole and are reported.
+// Loading and saving pages: every byte comes back, line breaks of a file whose breaks are all LF
+// stay LF and all others become CR LF, failures leave the file whole and are reported.
 #include "PageFixture.h"
 #include "TestFiles.h"
 
@@ -25,18 +25,22 @@ struct ChildFile : ::testing::Test {
 
 } // namespace
 
-TEST_F(ChildFile, LoadAndSaveKeepEveryByteButLineBreaks) {
+TEST_F(ChildFile, LoadAndSaveKeepEveryByteAndLfBreaks) {
     struct Case {
         const char* name;
         QByteArray in;
-        QString page;   // the text as the editor shows it
+        QString page;   // the text as the editor shows it, each break the positions CR LF
         QByteArray out; // what Save writes back
+        const char* lineBreak = "CRLF";
     };
     const Case cases[] = {
-        {"lf", "a\nb\n", QStringLiteral("a\r\nb\r\n"), "a\r\nb\r\n"},
+        {"lf", "a\nb\n", QStringLiteral("a\r\nb\r\n"), "a\nb\n", "LF"},
+        {"lf, no final break", "a\n\nb", QStringLiteral("a\r\n\r\nb"), "a\n\nb", "LF"},
         {"lone cr", "a\rb", QStringLiteral("a\r\nb"), "a\r\nb"},
         {"crlf kept, no final break", "a\r\nb", QStringLiteral("a\r\nb"), "a\r\nb"},
+        {"crlf and lf mixed", "a\r\nb\nc\n", QStringLiteral("a\r\nb\r\nc\r\n"), "a\r\nb\r\nc\r\n"},
         {"lf cr is two breaks", "a\n\rb", QStringLiteral("a\r\n\r\nb"), "a\r\n\r\nb"},
+        {"no break at all", "ab", QStringLiteral("ab"), "ab"},
         {"latin-1", "caf\xe9\xa0\xff", QString::fromLatin1("caf\xe9\xa0\xff"), "caf\xe9\xa0\xff"},
         {"utf-8", "caf\xc3\xa9 \xe2\x82\xac", QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac"),
          "caf\xc3\xa9 \xe2\x82\xac"},
@@ -55,11 +59,40 @@ TEST_F(ChildFile, LoadAndSaveKeepEveryByteButLineBreaks) {
         EXPECT_FALSE(doc.page().modified());
         EXPECT_EQ(doc.page().selStart(), 0);
         EXPECT_EQ(doc.caption(), QStringLiteral("page.htm"));
+        EXPECT_EQ(doc.lineBreakName(), QString::fromLatin1(c.lineBreak));
         doc.page().setModified(true);
         doc.mFileSaveClick();
         EXPECT_FALSE(doc.page().modified());
         EXPECT_EQ(readAll(file), c.out);
     }
+}
+
+// Lines typed into a page of LF breaks are written with LF, wherever they go and however they
+// came in; page positions count each break as CR LF all the same.
+TEST_F(ChildFile, LinesAddedToAnLfPageAreWrittenWithLf) {
+    const QString file = path(QStringLiteral("lf.htm"));
+    writeAll(file, "<p>one</p>\n<p>two</p>\n");
+    TMDIEdit doc(&frame);
+    doc.LoadDocument(file);
+    EXPECT_EQ(doc.page().lineStart(1), 12);
+    doc.page().setCaret(12);
+    doc.page().replaceSelection(QStringLiteral("<p>new</p>\r\n"));
+    doc.InsertLinesAfterCaret({QStringLiteral("<hr>")});
+    doc.page().setCaret(doc.page().length());
+    doc.page().replaceSelection(QStringLiteral("end\rlast"));
+    doc.mFileSaveClick();
+    EXPECT_EQ(readAll(file), QByteArray("<p>one</p>\n<p>new</p>\n<p>two</p>\n<hr>\nend\nlast"));
+    // Save As keeps the page's breaks; a new page has CR LF.
+    const QString other = path(QStringLiteral("other.htm"));
+    prompts.files.push_back(other);
+    item(doc, "mSaveAs")->trigger();
+    EXPECT_EQ(readAll(other), readAll(file));
+    TMDIEdit fresh(&frame);
+    fresh.startPage({QStringLiteral("<p>a</p>"), QString()}, 0);
+    prompts.files.push_back(path(QStringLiteral("new.htm")));
+    item(fresh, "mFileSave")->trigger();
+    EXPECT_EQ(readAll(path(QStringLiteral("new.htm"))), QByteArray("<p>a</p>\r\n\r\n"));
+    EXPECT_EQ(fresh.lineBreakName(), QStringLiteral("CRLF"));
 }
 
 TEST_F(ChildFile, APageKeepsItsEncodingAndAsksBeforeACharacterItCannotWrite) {
@@ -272,8 +305,6 @@ TEST_F(ChildFile, UnreadableFilesOpenNoWindow) {
          QStringLiteral("line 2 holds the character U+2029, which the editor cannot keep")},
         {refused + QStringLiteral("frame-mark-fdd0.htm"), QStringLiteral("character U+FDD0")},
         {refused + QStringLiteral("frame-mark-fdd1.htm"), QStringLiteral("character U+FDD1")},
-        {refused + QStringLiteral("declared-utf8-not-utf8.htm"),
-         QStringLiteral("declares the charset UTF-8, but line 2 is not UTF-8")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());

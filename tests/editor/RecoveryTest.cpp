@@ -342,6 +342,58 @@ TEST_F(Recovery, ARecoveredPageSavesInTheEncodingItHad) {
     }
 }
 
+// A copy keeps what the page's saves write besides its text: LF breaks for a page read with
+// them, and windows-1252 for a page read so against its UTF-8 declaration.
+TEST_F(Recovery, ARecoveredPageSavesTheLineBreaksAndTheEncodingItWasReadWith) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QByteArray saved; // after "x" typed at the start, recovered and saved
+        bool lf;
+        const char* overruled;
+    };
+    const Case cases[] = {
+        {"lf", "<p>a</p>\n<p>b</p>\n", "x<p>a</p>\n<p>b</p>\n", true, ""},
+        {"crlf", "<p>a</p>\r\n", "x<p>a</p>\r\n", false, ""},
+        {"declared utf-8, not utf-8", "<meta charset=\"utf-8\">\n<p>caf\xfd \xc3\xa9</p>\n",
+         "x<meta charset=\"utf-8\">\n<p>caf\xfd \xc3\xa9</p>\n", true, "utf-8"},
+    };
+    copies->setIdleDelay(60000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QStringLiteral("page.htm"));
+        TMDIEdit* doc = openPage(QStringLiteral("page.htm"), c.file);
+        ASSERT_NE(doc, nullptr);
+        type(doc, QStringLiteral("x"));
+        copies->writeAllNow();
+        const RecoveryFile::Decoded copy = copyOf(doc);
+        ASSERT_TRUE(copy.ok()) << copy.problem.toStdString();
+        EXPECT_EQ(copy.copy.header.lfBreaks, c.lf);
+        EXPECT_EQ(copy.copy.header.overruledLabel, QLatin1String(c.overruled));
+        doc->setClosingWithoutQuery();
+        qDeleteAll(frame.findChildren<QMdiSubWindow*>());
+        {
+            // The copy as a run that ended without Exit leaves it.
+            RecoveryStore dead(folder());
+            ASSERT_TRUE(dead.open());
+            ASSERT_TRUE(dead.write(dead.copyPath(1),
+                                   RecoveryFile::encode(copy.copy.header, {copy.copy.text})));
+        }
+        writeAll(path, "overwritten by the save");
+        prompts.dialogs.push_back([](QDialog& d) {
+            click(d, "cmdRecover");
+            return ScriptedPrompts::result(d);
+        });
+        ASSERT_TRUE(offerRecovery(frame, store, *copies));
+        ASSERT_EQ(frame.documents().size(), 1);
+        TMDIEdit* recovered = frame.documents().constFirst();
+        EXPECT_EQ(recovered->encodingName(), QStringLiteral("windows-1252"));
+        recovered->mFileSaveClick();
+        EXPECT_EQ(readAll(path), c.saved);
+        qDeleteAll(frame.findChildren<QMdiSubWindow*>());
+    }
+}
+
 TEST_F(Recovery, TheOfferDiscardsOnlyWhatIsCheckedAndClosingItKeepsEverything) {
     struct Case {
         const char* name;
@@ -404,9 +456,10 @@ TEST_F(Recovery, FilesNamedLikeCopiesThatAreNoneNeverKeepTheGoodOnesFromBeingOff
     // A terabyte of nothing after a good copy's bytes.
     writeAll(names[2], good);
     ASSERT_EQ(::truncate(at2.constData(), off_t(1) << 40), 0);
-    // A header whose text is longer than any page's, in a file as long as it says.
+    // A header whose text is longer than any page's, in a file as long as it says: after the
+    // path, the encoding's five units and the label passed over (none).
     QByteArray lying = good;
-    const qsizetype unitsAt = 28 + 2 * page.size() + 4 + 2 * 5;
+    const qsizetype unitsAt = 28 + 2 * page.size() + 4 + 2 * 5 + 4;
     qToLittleEndian(quint64(1) << 39, lying.data() + unitsAt);
     writeAll(names[3], lying.left(unitsAt + 8));
     ASSERT_EQ(::truncate(at3.constData(), off_t(unitsAt + 8 + (quint64(1) << 40) + 4)), 0);

@@ -257,8 +257,8 @@ TEST(LineColouring, TheLastLineIsToldItIsTheLast) {
             for (const auto& d : drawn)
                 if (d.line == b.blockNumber()) {
                     any = true;
-                    whole = whole && d.start == 0 && d.length == b.length() - 1 &&
-                            d.colour == Qt::blue;
+                    whole =
+                        whole && d.start == 0 && d.length == b.length() - 1 && d.colour == Qt::blue;
                 }
             whole = whole && any;
             lines += b.length() == 1 ? '-' : whole ? 'L' : 'n';
