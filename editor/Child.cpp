@@ -67,7 +67,7 @@ TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
         edit, &PageEdit::filesDropped, this,
         [](const QStringList& paths) {
             if (MDIMain)
-                MDIMain->openDroppedFiles(paths);
+                MDIMain->openFiles(paths);
         },
         Qt::QueuedConnection);
 
