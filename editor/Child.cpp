@@ -68,7 +68,7 @@ TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
         edit, &PageEdit::filesDropped, this,
         [](const QStringList& paths) {
             if (MDIMain)
-                MDIMain->openDroppedFiles(paths);
+                MDIMain->openFiles(paths);
         },
         Qt::QueuedConnection);
 

@@ -20,6 +20,7 @@
 #include "ReloadOffer.h"
 #include "StatusLine.h"
 #include "ToolIcons.h"
+#include "WindowFront.h"
 #include "WindowPlace.h"
 #include "Winrun.h"
 
@@ -408,7 +409,7 @@ TMDIEdit* TMDIMain::openPath(const QString& path) {
     return doc;
 }
 
-void TMDIMain::openDroppedFiles(const QStringList& paths) {
+void TMDIMain::openFiles(const QStringList& paths) {
     for (const QString& path : paths)
         Errors::guard([&] { openPath(path); });
 }
@@ -439,7 +440,7 @@ void TMDIMain::dropEvent(QDropEvent* event) {
     // Opened once the drop is over: an error box inside the drop would keep the dragging
     // program waiting for its end.
     QMetaObject::invokeMethod(
-        this, [this, files] { openDroppedFiles(files); }, Qt::QueuedConnection);
+        this, [this, files] { openFiles(files); }, Qt::QueuedConnection);
 }
 
 void TMDIMain::rememberPage(const QString& path) {
@@ -656,11 +657,12 @@ void TMDIMain::mHelpAboutClick() {
 }
 
 void TMDIMain::activateFromAnotherStart() {
-    if (isActiveWindow())
-        return;
-    if (!isMinimized())
-        raise();
-    activateWindow(); // a minimised frame becomes active but stays minimised
+    // Asked even when the frame seems active: for a moment after the user turns to another
+    // program, Qt still takes the frame for the active window.
+    if (isMinimized())
+        activateWindow(); // a minimised frame becomes active but stays minimised
+    else
+        WindowFront::activateForUser(this); // the user's start, wherever they work now
 }
 
 void TMDIMain::InsertTag(const QString& tag, bool openOnly) {

@@ -60,8 +60,8 @@ public:
     // brought to the front instead. Returns the window, or nullptr when loading failed.
     TMDIEdit* openPath(const QString& path);
     // Opens each of paths as Open would, reporting each one that fails: files dropped on the
-    // frame or on a page.
-    void openDroppedFiles(const QStringList& paths);
+    // frame or on a page, or named on the command line of this start or of a later one.
+    void openFiles(const QStringList& paths);
 
     // File > Recent Pages, in the frame's File menu and in every document's.
     QMenu* recentPagesMenu() const { return mFileRecent; }

@@ -23,6 +23,10 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // "System" is not a font here; the window's designs ask for it at 13 pixels.
@@ -174,6 +178,32 @@ QString HostPath(const QString& typed) {
     return typed;
 }
 
+namespace {
+
+// Lets whoever may read the file run it. Through the file itself, opened without following a
+// link: a link put at the name since it was written never passes the change to its target.
+bool MakeRunnable(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        mode_t mode = st.st_mode & 07777;
+        mode |= S_IXUSR;
+        if (mode & S_IRGRP)
+            mode |= S_IXGRP;
+        if (mode & S_IROTH)
+            mode |= S_IXOTH;
+        ok = ::fchmod(fd, mode) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 void ExpandFile(const QString& Source, const QString& Dest, bool Executable) {
     OFSTRUCT reopen;
     const int source = LZOpenFile(Source, reopen, OF_READ | OF_SHARE_DENY_WRITE);
@@ -190,16 +220,7 @@ void ExpandFile(const QString& Source, const QString& Dest, bool Executable) {
     // Closing the destination puts it in place of the old file, and only after a good copy.
     const bool placed = LZClose(dest);
     LZClose(source);
-    bool runnable = true;
-    if (placed && Executable) {
-        QFileDevice::Permissions p = QFile::permissions(Dest);
-        p |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
-        if (p & QFileDevice::ReadGroup)
-            p |= QFileDevice::ExeGroup;
-        if (p & QFileDevice::ReadOther)
-            p |= QFileDevice::ExeOther;
-        runnable = QFile::setPermissions(Dest, p);
-    }
+    const bool runnable = !placed || !Executable || MakeRunnable(Dest);
     if (copied < 0 || !placed || !runnable)
         throw EInOutError(QStringLiteral("Error copying file \"%1\"").arg(Source));
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace Paths {
 
@@ -42,6 +43,27 @@ QString findInFolder(const QString& folder, const QString& name) {
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return folder + e;
     return folder + name;
+}
+
+QStringList filesFromArguments(const QStringList& arguments, const QString& workingFolder) {
+    QStringList files;
+    for (const QString& arg : arguments) {
+        if (arg.isEmpty())
+            continue;
+        QString path = arg;
+        if (arg.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            const QUrl url(arg);
+            const QString host = url.host();
+            if (url.isValid() && (host.isEmpty() || host == QLatin1String("localhost")))
+                path = url.path(QUrl::FullyDecoded);
+            else
+                path = url.toLocalFile(); // another machine's: opening it reports it missing
+            if (path.isEmpty())
+                continue;
+        }
+        files << QDir::cleanPath(QDir(workingFolder).absoluteFilePath(path));
+    }
+    return files;
 }
 
 } // namespace Paths

@@ -70,7 +70,7 @@ bool KedoTest::showFrame(const KedoStart& how) {
     if (how.ini)
         Desktop::Session::writeFile(iniFile(), *how.ini);
     m_kedo =
-        &session().start(installedKedo(), {}, how.extra,
+        &session().start(installedKedo(), how.args, how.extra,
                          how.asOrdinaryUser ? Desktop::Session::asOrdinaryUser() : QStringList());
     m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
     if (!m_frame) {
