@@ -11,8 +11,8 @@
 // what it still owes at once, outside the timing, so that nothing of it spills into another run.
 #include "Recovery.h"
 #include "BenchMain.h"
-#include "Child.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "RecoveryStore.h"
 #include "SessionEnd.h"
 #include "support/PageMaker.h"

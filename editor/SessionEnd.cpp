@@ -1,7 +1,7 @@
 #include "SessionEnd.h"
 
-#include "Child.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "Recovery.h"
 

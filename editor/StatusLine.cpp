@@ -1,6 +1,6 @@
 #include "StatusLine.h"
 
-#include "Child.h"
+#include "MDIEdit.h"
 #include "Memo.h"
 #include "PageFile.h"
 

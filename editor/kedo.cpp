@@ -3,7 +3,7 @@
 #include "DeferredIconStyle.h"
 #include "ExitSignals.h"
 #include "Help.h"
-#include "Main.h"
+#include "MDIMain.h"
 #include "Prompts.h"
 #include "Recovery.h"
 #include "RecoveryOffer.h"

@@ -1,8 +1,8 @@
 #include "Recovery.h"
 
-#include "Child.h"
 #include "DocumentSnapshot.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "PageFile.h"
 #include "RecoveryFile.h"

@@ -1,8 +1,8 @@
 #include "RecoveryOffer.h"
 
-#include "Child.h"
 #include "Dlgrecover.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "PageFile.h"
 #include "Prompts.h"
 #include "Recovery.h"

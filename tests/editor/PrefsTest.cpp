@@ -1,8 +1,8 @@
 // The preferences in the INI file: start-up loading, the Viewers dialog and its command.
-#include "Child.h"
 #include "Dlgpref.h"
 #include "IniFile.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "PageFixture.h"
 #include "ScriptedPrompts.h"
 

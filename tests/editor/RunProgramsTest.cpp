@@ -3,9 +3,9 @@
 // the folder it started in and its arguments to the file named by ARGDUMP_FILE. The hostile
 // texts only ever create a marker file: should the starter ever hand them to a shell, the test
 // fails and nothing is harmed.
-#include "Child.h"
 #include "IniFile.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "PageFixture.h"
 #include "ScriptedPrompts.h"

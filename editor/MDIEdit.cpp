@@ -1,10 +1,10 @@
-#include "Child.h"
+#include "MDIEdit.h"
 
 #include "Dlghr.h"
 #include "Errors.h"
 #include "FindDialogs.h"
 #include "Help.h"
-#include "Main.h"
+#include "MDIMain.h"
 #include "MarkupColours.h"
 #include "Memo.h"
 #include "PageEdit.h"

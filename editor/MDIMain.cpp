@@ -1,6 +1,5 @@
-#include "Main.h"
+#include "MDIMain.h"
 
-#include "Child.h"
 #include "Dlgabout.h"
 #include "Dlgent.h"
 #include "Dlgform.h"
@@ -14,6 +13,7 @@
 #include "Errors.h"
 #include "Help.h"
 #include "IniFile.h"
+#include "MDIEdit.h"
 #include "PageEdit.h"
 #include "Paths.h"
 #include "Prompts.h"
