@@ -1,10 +1,11 @@
 #include "MDIEdit.h"
 
+#include "CommandMenus.h"
 #include "Dlghr.h"
+#include "DocumentHost.h"
 #include "Errors.h"
 #include "FindDialogs.h"
 #include "Help.h"
-#include "MDIMain.h"
 #include "MarkupColours.h"
 #include "Memo.h"
 #include "PageEdit.h"
@@ -32,19 +33,58 @@ QFont arial13() {
     return f;
 }
 
-// Keys that belong to the menu items even while the text control has the focus. The control
-// takes Redo's keys for its own redo; through the item they do the same, as one command.
+using CommandTable::Command;
+
+// The window's handler of each of its commands.
+const struct {
+    Command command;
+    void (TMDIEdit::*handler)();
+} kDocumentHandlers[] = {
+    {Command::FileSave, &TMDIEdit::mFileSaveClick},
+    {Command::SaveAs, &TMDIEdit::mSaveAsClick},
+    {Command::Close, &TMDIEdit::mCloseClick},
+    {Command::FileTest, &TMDIEdit::mFileTestClick},
+    {Command::Graphics, &TMDIEdit::mGraphicsClick},
+    {Command::Viewer, &TMDIEdit::mViewerClick},
+    {Command::EditUndo, &TMDIEdit::mEditUndoClick},
+    {Command::EditRedo, &TMDIEdit::mEditRedoClick},
+    {Command::EditCut, &TMDIEdit::mEditCutClick},
+    {Command::EditCopy, &TMDIEdit::mEditCopyClick},
+    {Command::EditPaste, &TMDIEdit::mEditPasteClick},
+    {Command::EditDelete, &TMDIEdit::mEditDeleteClick},
+    {Command::EditSelectAll, &TMDIEdit::mEditSelectAllClick},
+    {Command::EditFont, &TMDIEdit::mEditFontClick},
+    {Command::EditWordWrap, &TMDIEdit::mEditWordWrapClick},
+    {Command::EditColourMarkup, &TMDIEdit::mEditColourMarkupClick},
+    {Command::EditLineNumbers, &TMDIEdit::mEditLineNumbersClick},
+    {Command::SearchFind, &TMDIEdit::mSearchFindClick},
+    {Command::SearchAgain, &TMDIEdit::mSearchAgainClick},
+    {Command::SearchReplace, &TMDIEdit::mSearchReplaceClick},
+    {Command::Comments, &TMDIEdit::mCommentsClick},
+    {Command::Rules, &TMDIEdit::mRulesClick},
+};
+
+// Keys that belong to the menu items even while the text control has the focus: every key of
+// the menus but those of Undo, Cut and Paste, which the control does itself just as the items
+// would. The control takes Redo's keys for its own redo; through the item they do the same, as
+// one command.
 bool isMenuKey(const QKeyEvent* k) {
-    const QKeySequence seq(k->keyCombination());
-    return seq == QKeySequence(Qt::CTRL | Qt::Key_Delete) ||
-           seq == QKeySequence(Qt::CTRL | Qt::Key_T) || seq == QKeySequence(Qt::Key_F3) ||
-           seq == QKeySequence(Qt::CTRL | Qt::Key_Q) || seq == QKeySequence(Qt::CTRL | Qt::Key_Y) ||
-           seq == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    static const QList<QKeySequence> keys = [] {
+        QList<QKeySequence> all;
+        for (const CommandTable::Menu& menu : CommandTable::kDocumentMenus)
+            for (std::size_t i = 0; i < menu.count; ++i) {
+                const Command c = menu.items[i].command;
+                if (c != Command::EditUndo && c != Command::EditCut && c != Command::EditPaste)
+                    all << CommandMenus::shortcuts(menu.items[i]);
+            }
+        return all;
+    }();
+    return keys.contains(QKeySequence(k->keyCombination()));
 }
 
 } // namespace
 
-TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
+TMDIEdit::TMDIEdit(DocumentHost* host, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     auto* edit = new PageEdit(this);
     EditMemo = edit;
@@ -65,9 +105,9 @@ TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
     // Files dropped on the page open as Open would, once the drop is over.
     connect(
         edit, &PageEdit::filesDropped, this,
-        [](const QStringList& paths) {
-            if (MDIMain)
-                MDIMain->openDroppedFiles(paths);
+        [this](const QStringList& paths) {
+            if (m_host)
+                m_host->openDroppedFiles(paths);
         },
         Qt::QueuedConnection);
 
@@ -88,118 +128,64 @@ TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
     buildMenus();
     // FormCreate: the check mark follows the control's word wrap.
     mEditWordWrap->setChecked(EditMemo->lineWrapMode() != QPlainTextEdit::NoWrap);
-    showDisplay(MDIMain ? MDIMain->display() : PageDisplay());
+    if (host)
+        setHost(host);
+    else
+        showDisplay(PageDisplay());
+}
+
+void TMDIEdit::setHost(DocumentHost* host) {
+    if (m_host || !host)
+        return;
+    m_host = host;
+    // The frame's Recent Pages follows Open here too.
+    CommandMenus::placeRecentPages(MainMenu.first(), CommandTable::kDocumentMenus[0],
+                                   host->recentPagesMenu());
+    showDisplay(host->display());
+}
+
+void TMDIEdit::runCommand(Command command) {
+    if (CommandTable::targetOf(command) == CommandTable::Target::Frame) {
+        if (m_host)
+            m_host->runCommand(command);
+        return;
+    }
+    for (const auto& h : kDocumentHandlers)
+        if (h.command == command)
+            (this->*h.handler)();
 }
 
 TMDIEdit::~TMDIEdit() {
     qDeleteAll(MainMenu);
 }
 
-namespace {
-
-// The four menus, in the order of the bar.
-enum class In { File, Edit, Search, HTML };
-
-struct MenuSpec {
-    const char* name;
-    const char* title;
-};
-
-const MenuSpec kMenus[] = {
-    {"mFile", "&File"}, {"mEdit", "&Edit"}, {"mSearch", "&Search"}, {"mHTML", "&HTML"}};
-
-// One row per item in the order of the menus; a row without a name is a separator.
-struct ItemSpec {
-    In menu;
-    const char* name;
-    const char* caption;
-    const char* shortcut; // portable text, alternatives apart by "; ", or none
-    void (TMDIEdit::*handler)();
-};
-
-const ItemSpec kItems[] = {
-    {In::File, "mFileNew", "&New", "Ctrl+N", &TMDIEdit::mFileNewClick},
-    {In::File, "mFileOpen", "&Open", "Ctrl+O", &TMDIEdit::mFileOpenClick},
-    {In::File, "mFileSave", "&Save", "Ctrl+S", &TMDIEdit::mFileSaveClick},
-    {In::File, "mSaveAs", "&Save As...", "Ctrl+Shift+S", &TMDIEdit::mSaveAsClick},
-    {In::File, "mClose", "&Close", "Ctrl+W", &TMDIEdit::mCloseClick},
-    {In::File, nullptr, nullptr, nullptr, nullptr},
-    {In::File, "mFilePref", "&Preferences...", nullptr, &TMDIEdit::mFilePrefClick},
-    {In::File, "mFileTest", "&Test", "Ctrl+T", &TMDIEdit::mFileTestClick},
-    {In::File, "mGraphics", "&Graphic Editor", nullptr, &TMDIEdit::mGraphicsClick},
-    {In::File, "mViewer", "&Viewer", nullptr, &TMDIEdit::mViewerClick},
-    {In::File, nullptr, nullptr, nullptr, nullptr},
-    {In::File, "mFileExit", "E&xit", "Ctrl+Q", &TMDIEdit::mFileExitClick},
-    {In::Edit, "mEditUndo", "&Undo", "Ctrl+Z", &TMDIEdit::mEditUndoClick},
-    {In::Edit, "mEditRedo", "&Redo", "Ctrl+Y; Ctrl+Shift+Z", &TMDIEdit::mEditRedoClick},
-    {In::Edit, "mEditCut", "C&ut", "Ctrl+X", &TMDIEdit::mEditCutClick},
-    // Copy shows Ctrl+X as well; the key goes to Cut, the first item that carries it.
-    {In::Edit, "mEditCopy", "&Copy\tCtrl+X", nullptr, &TMDIEdit::mEditCopyClick},
-    {In::Edit, "mEditPaste", "&Paste", "Ctrl+V", &TMDIEdit::mEditPasteClick},
-    {In::Edit, "mEditDelete", "&Delete", "Ctrl+Del", &TMDIEdit::mEditDeleteClick},
-    {In::Edit, nullptr, nullptr, nullptr, nullptr},
-    {In::Edit, "mEditSelectAll", "&Select All", nullptr, &TMDIEdit::mEditSelectAllClick},
-    {In::Edit, nullptr, nullptr, nullptr, nullptr},
-    {In::Edit, "mEditFont", "&Font", nullptr, &TMDIEdit::mEditFontClick},
-    {In::Edit, "mEditWordWrap", "&Word Warp", nullptr, &TMDIEdit::mEditWordWrapClick},
-    {In::Edit, nullptr, nullptr, nullptr, nullptr},
-    {In::Edit, "mEditColourMarkup", "Colour Mark-up", nullptr, &TMDIEdit::mEditColourMarkupClick},
-    {In::Edit, "mEditLineNumbers", "Line Numbers", nullptr, &TMDIEdit::mEditLineNumbersClick},
-    {In::Search, "mSearchFind", "&Find...", "Ctrl+F", &TMDIEdit::mSearchFindClick},
-    {In::Search, "mSearchAgain", "Find &Again", "F3", &TMDIEdit::mSearchAgainClick},
-    {In::Search, "mSearchReplace", "&Replace...", "Ctrl+H", &TMDIEdit::mSearchReplaceClick},
-    {In::HTML, "mComments", "&Comments", nullptr, &TMDIEdit::mCommentsClick},
-    {In::HTML, "mEntities", "&Entities...", nullptr, &TMDIEdit::mEntitiesClick},
-    {In::HTML, "mCFormat", "F&ormating...", nullptr, &TMDIEdit::mCFormatClick},
-    {In::HTML, "mHeadings", "&Headings...", nullptr, &TMDIEdit::mHeadingsClick},
-    {In::HTML, "mImage", "&Images...", nullptr, &TMDIEdit::mImageClick},
-    {In::HTML, "mLinks", "&Links...", nullptr, &TMDIEdit::mLinksClick},
-    {In::HTML, "mLists", "Li&sts...", nullptr, &TMDIEdit::mListsClick},
-    {In::HTML, "mOther", "&Other Tags...", nullptr, &TMDIEdit::mOtherClick},
-    {In::HTML, "mRules", "Horizontal &Rules...", nullptr, &TMDIEdit::mRulesClick},
-};
-
-} // namespace
-
 void TMDIEdit::buildMenus() {
-    for (const MenuSpec& m : kMenus) {
-        auto* menu = new QMenu(QString::fromLatin1(m.title));
-        menu->setObjectName(QString::fromLatin1(m.name));
+    for (const CommandTable::Menu& m : CommandTable::kDocumentMenus) {
+        QMenu* menu =
+            CommandMenus::build(m, nullptr, this, [this](Command command) { runCommand(command); });
+        // The keys work while this window has the focus, and only there.
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            addAction(a);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
         MainMenu << menu;
     }
-    for (const ItemSpec& i : kItems) {
-        QMenu* menu = MainMenu.at(int(i.menu));
-        if (!i.name) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* a = menu->addAction(QString::fromLatin1(i.caption));
-        a->setObjectName(QString::fromLatin1(i.name));
-        if (i.shortcut)
-            a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(i.shortcut),
-                                                         QKeySequence::PortableText));
-        addAction(a); // the shortcut works while this window has the focus
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(a, &QAction::triggered, this, Errors::guarded(this, i.handler));
-    }
-    // The frame's Recent Pages follows Open here too.
-    if (MDIMain) {
-        QMenu* file = MainMenu.at(int(In::File));
-        file->insertMenu(file->findChild<QAction*>(QStringLiteral("mFileSave")),
-                         MDIMain->recentPagesMenu());
-    }
-    mEditWordWrap =
-        MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditWordWrap"));
+    const auto item = [this](const char* name) {
+        for (QMenu* menu : std::as_const(MainMenu))
+            if (auto* a = menu->findChild<QAction*>(QString::fromLatin1(name)))
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    mEditWordWrap = item("mEditWordWrap");
     mEditWordWrap->setCheckable(true);
-    mEditColourMarkup =
-        MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditColourMarkup"));
+    mEditColourMarkup = item("mEditColourMarkup");
     mEditColourMarkup->setCheckable(true);
-    mEditLineNumbers =
-        MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditLineNumbers"));
+    mEditLineNumbers = item("mEditLineNumbers");
     mEditLineNumbers->setCheckable(true);
     // Find Again works once Find... has been used in this window.
-    mSearchAgain =
-        MainMenu.at(int(In::Search))->findChild<QAction*>(QStringLiteral("mSearchAgain"));
+    mSearchAgain = item("mSearchAgain");
     mSearchAgain->setEnabled(false);
 }
 
@@ -495,8 +481,8 @@ void TMDIEdit::mEditLineNumbersClick() {
 }
 
 void TMDIEdit::changeDisplay(const PageDisplay& display) {
-    if (MDIMain)
-        MDIMain->changeDisplay(display);
+    if (m_host)
+        m_host->changeDisplay(display);
     else
         showDisplay(display);
 }
@@ -660,59 +646,16 @@ void TMDIEdit::mFileTestClick() {
             return;
         }
     }
-    if (!FilePath.isEmpty() && MDIMain) // a page never saved has nothing to show
-        MDIMain->RunTestEngine(FilePath);
+    if (!FilePath.isEmpty() && m_host) // a page never saved has nothing to show
+        m_host->RunTestEngine(FilePath);
 }
 
 void TMDIEdit::mGraphicsClick() {
-    if (MDIMain)
-        MDIMain->RunGraphicEngine(SelectedText());
+    if (m_host)
+        m_host->RunGraphicEngine(SelectedText());
 }
 
 void TMDIEdit::mViewerClick() {
-    if (MDIMain)
-        MDIMain->RunViewerEngine(SelectedText());
-}
-
-namespace {
-// Runs a command of the frame as its menu item or tool button would; a window without a frame
-// (only tests make one) has nowhere to send it.
-void fireFrame(void (TMDIMain::*command)()) {
-    if (MDIMain)
-        (MDIMain->*command)();
-}
-} // namespace
-
-void TMDIEdit::mFileNewClick() {
-    fireFrame(&TMDIMain::mFileNewClick);
-}
-void TMDIEdit::mFileOpenClick() {
-    fireFrame(&TMDIMain::mFileOpenClick);
-}
-void TMDIEdit::mFilePrefClick() {
-    fireFrame(&TMDIMain::mFileViewClick);
-}
-void TMDIEdit::mFileExitClick() {
-    fireFrame(&TMDIMain::mFileExitClick);
-}
-void TMDIEdit::mEntitiesClick() {
-    fireFrame(&TMDIMain::sbEntityClick);
-}
-void TMDIEdit::mCFormatClick() {
-    fireFrame(&TMDIMain::sbFormatClick);
-}
-void TMDIEdit::mHeadingsClick() {
-    fireFrame(&TMDIMain::sbHeadingClick);
-}
-void TMDIEdit::mImageClick() {
-    fireFrame(&TMDIMain::sbImageClick);
-}
-void TMDIEdit::mLinksClick() {
-    fireFrame(&TMDIMain::sbLinkClick);
-}
-void TMDIEdit::mListsClick() {
-    fireFrame(&TMDIMain::sbListsClick);
-}
-void TMDIEdit::mOtherClick() {
-    fireFrame(&TMDIMain::sbOtherClick);
+    if (m_host)
+        m_host->RunViewerEngine(SelectedText());
 }

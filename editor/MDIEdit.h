@@ -3,12 +3,14 @@
 // through which everything the editor writes on the user's behalf reaches the page.
 #pragma once
 
+#include "CommandTable.h"
 #include "PageDisplay.h"
 #include "PageFile.h"
 
 #include <QStringList>
 #include <QWidget>
 
+class DocumentHost;
 class QAction;
 class QMenu;
 class QPlainTextEdit;
@@ -20,10 +22,17 @@ enum class Answer;
 class TMDIEdit : public QWidget {
     Q_OBJECT
 public:
-    // The window reaches the frame's commands through MDIMain. Giving the window the keyboard
-    // focus (setFocus) gives it to the page.
-    explicit TMDIEdit(QWidget* parent = nullptr);
+    // A window shown by host, which may also be given later (setHost). Giving the window the
+    // keyboard focus (setFocus) gives it to the page.
+    explicit TMDIEdit(DocumentHost* host = nullptr, QWidget* parent = nullptr);
     ~TMDIEdit() override;
+
+    // The frame that shows the window from now on: its display choice, its Recent Pages, its
+    // commands among the window's menu items.
+    void setHost(DocumentHost* host);
+
+    // Runs command where the command table says: here, or in the frame.
+    void runCommand(CommandTable::Command command);
 
     // The full path of the page's file; empty for a page never saved.
     QString filePath() const { return FilePath; }
@@ -99,18 +108,6 @@ public slots:
     void mSearchFindClick();
     void mSearchAgainClick();
     void mSearchReplaceClick();
-    // Routing: the frame's menu items and tool buttons carry these commands.
-    void mFileNewClick();
-    void mFileOpenClick();
-    void mFilePrefClick();
-    void mFileExitClick();
-    void mEntitiesClick();
-    void mCFormatClick();
-    void mHeadingsClick();
-    void mImageClick();
-    void mLinksClick();
-    void mListsClick();
-    void mOtherClick();
     // Find Next of either dialog: searches with the sender's find text and options.
     void Find(TFindDialog* sender);
     // Replace and Replace All of this window's replace dialog.
@@ -148,6 +145,7 @@ private:
     QPlainTextEdit* EditMemo = nullptr;
     Memo* memo = nullptr;
     QString FilePath;
+    DocumentHost* m_host = nullptr;
 
     // File, Edit, Search and HTML.
     QList<QMenu*> MainMenu;

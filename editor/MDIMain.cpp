@@ -1,5 +1,6 @@
 #include "MDIMain.h"
 
+#include "CommandMenus.h"
 #include "Dlgabout.h"
 #include "Dlgent.h"
 #include "Dlgform.h"
@@ -46,6 +47,48 @@
 
 TMDIMain* MDIMain = nullptr;
 
+using CommandTable::Command;
+
+namespace {
+
+// The frame's handler of each of its commands.
+const struct {
+    Command command;
+    void (TMDIMain::*handler)();
+} kFrameHandlers[] = {
+    {Command::FileNew, &TMDIMain::mFileNewClick},
+    {Command::FileOpen, &TMDIMain::mFileOpenClick},
+    {Command::FileView, &TMDIMain::mFileViewClick},
+    {Command::FileExit, &TMDIMain::mFileExitClick},
+    {Command::WindowsTileV, &TMDIMain::mWindowsTileVClick},
+    {Command::WindowsTileH, &TMDIMain::mWindowsTileHClick},
+    {Command::WindowsCascade, &TMDIMain::mWindowsCascadeClick},
+    {Command::Contents, &TMDIMain::mContentsClick},
+    {Command::HelpAbout, &TMDIMain::mHelpAboutClick},
+    {Command::InsertCaption, &TMDIMain::InsertCaption},
+    {Command::Time, &TMDIMain::sbTimeClick},
+    {Command::Entity, &TMDIMain::sbEntityClick},
+    {Command::Format, &TMDIMain::sbFormatClick},
+    {Command::Heading, &TMDIMain::sbHeadingClick},
+    {Command::Image, &TMDIMain::sbImageClick},
+    {Command::Link, &TMDIMain::sbLinkClick},
+    {Command::Lists, &TMDIMain::sbListsClick},
+    {Command::Other, &TMDIMain::sbOtherClick},
+};
+
+// A speed button of the tool bar or the tool column, as its row of the table says.
+QToolButton* speedButton(QWidget* parent, const CommandTable::Button& row, const QRect& place) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(row.name));
+    b->setGeometry(place);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(QString::fromLatin1(row.hint));
+    return b;
+}
+
+} // namespace
+
 TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MDIMain"));
     setWindowTitle(QStringLiteral("Kedo"));
@@ -57,7 +100,7 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     column->setSpacing(0);
     Panel1 = new QFrame(central);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(27);
+    Panel1->setFixedHeight(CommandTable::kToolBarHeight);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     column->addWidget(Panel1);
     auto* row = new QHBoxLayout;
@@ -68,7 +111,7 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     row->addWidget(mdiArea, 1);
     pTools = new QFrame(central);
     pTools->setObjectName(QStringLiteral("pTools"));
-    pTools->setFixedWidth(52);
+    pTools->setFixedWidth(CommandTable::kToolColumnWidth);
     pTools->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     row->addWidget(pTools);
     column->addLayout(row, 1);
@@ -108,16 +151,19 @@ void TMDIMain::FormCreate() {
     m_display = PageDisplay::fromSettings(ini);
 }
 
+void TMDIMain::keepInIniFile(const std::function<void(IniFile&)>& write) {
+    IniFile ini(IniFilePath());
+    try {
+        write(ini);
+    } catch (const EIniFileError&) {
+    }
+}
+
 void TMDIMain::changeDisplay(const PageDisplay& display) {
     m_display = display;
     for (TMDIEdit* doc : documents())
         doc->showDisplay(display);
-    try {
-        IniFile ini(IniFilePath());
-        display.toSettings(ini);
-    } catch (const Exception&) {
-        // Kept for this run; the next start shows pages as the file last said.
-    }
+    keepInIniFile([&](IniFile& ini) { display.toSettings(ini); });
 }
 
 void TMDIMain::setViewers(const Viewers& values) {
@@ -127,61 +173,45 @@ void TMDIMain::setViewers(const Viewers& values) {
     sbViewer->setToolTip(values.ViewerHint);
 }
 
+void TMDIMain::runCommand(Command command) {
+    if (CommandTable::targetOf(command) == CommandTable::Target::Document) {
+        if (TMDIEdit* doc = activeDocument())
+            doc->runCommand(command);
+        return;
+    }
+    for (const auto& h : kFrameHandlers)
+        if (h.command == command)
+            (this->*h.handler)();
+}
+
 void TMDIMain::buildMenus() {
-    auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                       void (TMDIMain::*slot)(), const QKeySequence& key = QKeySequence()) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        connect(a, &QAction::triggered, this, Errors::guarded(this, slot));
-        return a;
-    };
-    mFile = new QMenu(QStringLiteral("&File"), this);
-    mFileNew = item(mFile, "mFileNew", QStringLiteral("&New"), &TMDIMain::mFileNewClick,
-                    QKeySequence(Qt::CTRL | Qt::Key_N));
-    mFileOpen = item(mFile, "mFileOpen", QStringLiteral("&Open..."), &TMDIMain::mFileOpenClick,
-                     QKeySequence(Qt::CTRL | Qt::Key_O));
+    const auto run = [this](Command command) { runCommand(command); };
+    mFile = CommandMenus::build(CommandTable::kFrameMenus[0], this, this, run);
+    mWindows = CommandMenus::build(CommandTable::kFrameMenus[1], this, this, run);
+    mHelp = CommandMenus::build(CommandTable::kFrameMenus[2], this, this, run);
     mFileRecent = new QMenu(QStringLiteral("Recent Pages"), this);
     mFileRecent->setObjectName(QStringLiteral("mFileRecent"));
-    mFile->addMenu(mFileRecent);
-    mFile->addSeparator();
-    mFileView = item(mFile, "mFileView", QStringLiteral("&Viewers..."), &TMDIMain::mFileViewClick);
-    mFile->addSeparator();
-    mFileExit = item(mFile, "mFileExit", QStringLiteral("E&xit"), &TMDIMain::mFileExitClick,
-                     QKeySequence(Qt::CTRL | Qt::Key_Q));
+    CommandMenus::placeRecentPages(mFile, CommandTable::kFrameMenus[0], mFileRecent);
+    connect(mWindows, &QMenu::aboutToShow, this, &TMDIMain::listDocumentsInWindowsMenu);
+}
 
-    mWindows = new QMenu(QStringLiteral("Windows"), this);
-    mWindowsTileV = item(mWindows, "mWindowsTileV", QStringLiteral("Tile &Vertical"),
-                         &TMDIMain::mWindowsTileVClick);
-    mWindowsTileH = item(mWindows, "mWindowsTileH", QStringLiteral("Tile &Horizontal"),
-                         &TMDIMain::mWindowsTileHClick);
-    mWindowsCascade = item(mWindows, "mWindowsCascade", QStringLiteral("&Cascade"),
-                           &TMDIMain::mWindowsCascadeClick);
-    // Below the three items the menu lists the open documents; choosing one activates it.
-    connect(mWindows, &QMenu::aboutToShow, this, [this] {
-        const QList<QAction*> actions = mWindows->actions();
-        for (QAction* a : actions)
-            if (a != mWindowsTileV && a != mWindowsTileH && a != mWindowsCascade)
-                delete a;
-        const QList<TMDIEdit*> docs = documents();
-        if (docs.isEmpty())
-            return;
-        mWindows->addSeparator();
-        int n = 0;
-        for (TMDIEdit* doc : docs) {
-            QAction* a = mWindows->addAction(QStringLiteral("&%1 %2").arg(++n).arg(doc->caption()));
-            a->setCheckable(true);
-            a->setChecked(doc == activeDocument());
-            QMdiSubWindow* w = qobject_cast<QMdiSubWindow*>(doc->parentWidget());
-            connect(a, &QAction::triggered, this, [this, w] { mdiArea->setActiveSubWindow(w); });
-        }
-    });
-
-    mHelp = new QMenu(QStringLiteral("&Help"), this);
-    mContents = item(mHelp, "mContents", QStringLiteral("&Contents"), &TMDIMain::mContentsClick);
-    mHelp->addSeparator();
-    mHelpAbout = item(mHelp, "mHelpAbout", QStringLiteral("&About"), &TMDIMain::mHelpAboutClick);
+void TMDIMain::listDocumentsInWindowsMenu() {
+    // Below the menu's own items it lists the open documents; choosing one activates it.
+    const QList<QAction*> actions = mWindows->actions();
+    for (qsizetype i = qsizetype(std::size(CommandTable::kFrameWindows)); i < actions.size(); ++i)
+        delete actions.at(i);
+    const QList<TMDIEdit*> docs = documents();
+    if (docs.isEmpty())
+        return;
+    mWindows->addSeparator();
+    int n = 0;
+    for (TMDIEdit* doc : docs) {
+        QAction* a = mWindows->addAction(QStringLiteral("&%1 %2").arg(++n).arg(doc->caption()));
+        a->setCheckable(true);
+        a->setChecked(doc == activeDocument());
+        QMdiSubWindow* w = qobject_cast<QMdiSubWindow*>(doc->parentWidget());
+        connect(a, &QAction::triggered, this, [this, w] { mdiArea->setActiveSubWindow(w); });
+    }
 }
 
 void TMDIMain::mergeMenus() {
@@ -201,75 +231,26 @@ void TMDIMain::mergeMenus() {
     bar->addMenu(mHelp);
 }
 
-QToolButton* TMDIMain::speedButton(QWidget* parent, const char* name, const QString& hint, int left,
-                                   int top, int width, int height) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(left, top, width, height);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolTip(hint);
-    return b;
-}
-
-void TMDIMain::fireDocumentItem(QToolButton* button, void (TMDIEdit::*item)()) {
-    connect(button, &QToolButton::clicked, this, Errors::guarded([this, item] {
-                if (TMDIEdit* doc = activeDocument())
-                    (doc->*item)();
-            }));
-}
-
 void TMDIMain::buildToolBar() {
-    struct Spec {
-        QToolButton** field;
-        const char* name;
-        const char* hint;
-        int left;
-        ToolIcon icon;
-    };
-    const Spec specs[] = {
-        {&sbNew, "sbNew", "New", 2, ToolIcon::New},
-        {&sbOpen, "sbOpen", "Open", 27, ToolIcon::Open},
-        {&sbSave, "sbSave", "Save", 52, ToolIcon::Save},
-        {&sbClose, "sbClose", "Close", 76, ToolIcon::Close},
-        {&sbTest, "sbTest", "Test", 116, ToolIcon::Test},
-        {&sbPaint, "sbPaint", "", 141, ToolIcon::Paint},
-        {&sbViewer, "sbViewer", "", 166, ToolIcon::Viewer},
-        {&sbUndo, "sbUndo", "Undo", 204, ToolIcon::Undo},
-        {&sbCut, "sbCut", "Cut", 229, ToolIcon::Cut},
-        {&sbCopy, "sbCopy", "Copy", 253, ToolIcon::Copy},
-        {&sbPaste, "sbPaste", "Paste", 277, ToolIcon::Paste},
-        {&sbFind, "sbFind", "Find", 308, ToolIcon::Find},
-        {&sbReplace, "sbReplace", "Replace", 333, ToolIcon::Replace},
-        {&sbBold, "sbBold", "Bold", 364, ToolIcon::Bold},
-        {&sbItalic, "sbItalic", "Italics", 389, ToolIcon::Italic},
-        {&sbTime, "sbTime", "Date Time", 424, ToolIcon::Time},
-        {&sbExit, "sbExit", "Exit", 488, ToolIcon::Exit},
-    };
-    for (const Spec& s : specs) {
+    // The pictures are drawn in the order of the buttons.
+    static_assert(std::size(CommandTable::kToolBar) == std::size_t(ToolIcon::Exit) + 1);
+    int i = 0;
+    for (const CommandTable::Button& row : CommandTable::kToolBar) {
         QToolButton* b =
-            speedButton(Panel1, s.name, QString::fromLatin1(s.hint), s.left, 1, 25, 25);
-        b->setIcon(toolIcon(s.icon));
+            speedButton(Panel1, row,
+                        QRect(row.offset, CommandTable::kToolBarButtonTop,
+                              CommandTable::kToolBarButtonSize, CommandTable::kToolBarButtonSize));
+        b->setIcon(toolIcon(ToolIcon(i++)));
         b->setIconSize(QSize(16, 16));
-        *s.field = b;
+        const Command command = row.command;
+        connect(b, &QToolButton::clicked, this,
+                Errors::guarded([this, command] { runCommand(command); }));
     }
-    connect(sbNew, &QToolButton::clicked, mFileNew, &QAction::trigger);
-    connect(sbOpen, &QToolButton::clicked, mFileOpen, &QAction::trigger);
-    connect(sbExit, &QToolButton::clicked, mFileExit, &QAction::trigger);
-    fireDocumentItem(sbSave, &TMDIEdit::mFileSaveClick);
-    fireDocumentItem(sbClose, &TMDIEdit::mCloseClick);
-    fireDocumentItem(sbTest, &TMDIEdit::mFileTestClick);
-    fireDocumentItem(sbPaint, &TMDIEdit::mGraphicsClick);
-    fireDocumentItem(sbViewer, &TMDIEdit::mViewerClick);
-    fireDocumentItem(sbUndo, &TMDIEdit::mEditUndoClick);
-    fireDocumentItem(sbCut, &TMDIEdit::mEditCutClick);
-    fireDocumentItem(sbCopy, &TMDIEdit::mEditCopyClick);
-    fireDocumentItem(sbPaste, &TMDIEdit::mEditPasteClick);
-    fireDocumentItem(sbFind, &TMDIEdit::mSearchFindClick);
-    fireDocumentItem(sbReplace, &TMDIEdit::mSearchReplaceClick);
-    connect(sbBold, &QToolButton::clicked, this, &TMDIMain::InsertCaption);
-    connect(sbItalic, &QToolButton::clicked, this, &TMDIMain::InsertCaption);
-    connect(sbTime, &QToolButton::clicked, this, &TMDIMain::sbTimeClick);
+    sbTest = Panel1->findChild<QToolButton*>(QStringLiteral("sbTest"));
+    sbPaint = Panel1->findChild<QToolButton*>(QStringLiteral("sbPaint"));
+    sbViewer = Panel1->findChild<QToolButton*>(QStringLiteral("sbViewer"));
+    sbBold = Panel1->findChild<QToolButton*>(QStringLiteral("sbBold"));
+    sbItalic = Panel1->findChild<QToolButton*>(QStringLiteral("sbItalic"));
 }
 
 QFont TMDIMain::toolColumnFont() {
@@ -279,45 +260,20 @@ QFont TMDIMain::toolColumnFont() {
 }
 
 void TMDIMain::buildToolColumn() {
-    struct Spec {
-        QToolButton** field;
-        const char* name;
-        const char* caption;
-        const char* hint;
-        int top;
-    };
-    const Spec specs[] = {
-        {&sbComment, "sbComment", "Comment", "Insert Comment", 0},
-        {&sbEntity, "sbEntity", "Entity...", "Character Entities.", 24},
-        {&sbFormat, "sbFormat", "Format...", "Format Codes.", 48},
-        {&sbHeading, "sbHeading", "Heading", "Insert Heading", 72},
-        {&sbImage, "sbImage", "Image...", "Insert Image", 96},
-        {&sbLink, "sbLink", "Links...", "Links & Anchors", 120},
-        {&sbLists, "sbLists", "Lists...", "Insert List", 144},
-        {&sbOther, "sbOther", "Other...", "Insert Other Stuff", 168},
-        {&sbBar, "sbBar", "Rules...", "Horizontal Bar (Rule)", 192},
-    };
     const QFont arial = toolColumnFont();
-    for (const Spec& s : specs) {
-        QToolButton* b =
-            speedButton(pTools, s.name, QString::fromLatin1(s.hint), 1, s.top + 1, 49, 25);
-        b->setText(QString::fromLatin1(s.caption));
+    for (const CommandTable::Button& row : CommandTable::kToolColumn) {
+        QToolButton* b = speedButton(pTools, row,
+                                     QRect(CommandTable::kToolColumnButtonLeft,
+                                           row.offset + CommandTable::kToolColumnButtonTop,
+                                           CommandTable::kToolColumnButtonWidth,
+                                           CommandTable::kToolColumnButtonHeight));
+        b->setText(QString::fromLatin1(row.caption));
         b->setFont(arial);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        *s.field = b;
+        const Command command = row.command;
+        connect(b, &QToolButton::clicked, this,
+                Errors::guarded([this, command] { runCommand(command); }));
     }
-    fireDocumentItem(sbComment, &TMDIEdit::mCommentsClick);
-    fireDocumentItem(sbBar, &TMDIEdit::mRulesClick);
-    auto launch = [this](QToolButton* b, void (TMDIMain::*slot)()) {
-        connect(b, &QToolButton::clicked, this, Errors::guarded(this, slot));
-    };
-    launch(sbEntity, &TMDIMain::sbEntityClick);
-    launch(sbFormat, &TMDIMain::sbFormatClick);
-    launch(sbHeading, &TMDIMain::sbHeadingClick);
-    launch(sbImage, &TMDIMain::sbImageClick);
-    launch(sbLink, &TMDIMain::sbLinkClick);
-    launch(sbLists, &TMDIMain::sbListsClick);
-    launch(sbOther, &TMDIMain::sbOtherClick);
 }
 
 TMDIEdit* TMDIMain::activeDocument() const {
@@ -354,6 +310,7 @@ void TMDIMain::addDocument(TMDIEdit* doc) {
             followActiveDocument();
         },
         Qt::QueuedConnection);
+    doc->setHost(this);
     connect(doc, &TMDIEdit::saved, this, [this, doc] { rememberPage(doc->filePath()); });
     w->setGeometry(newWindowPlace(w));
     w->show();
@@ -394,7 +351,7 @@ TMDIEdit* TMDIMain::openPath(const QString& path) {
             return doc;
         }
     }
-    auto* doc = new TMDIEdit;
+    auto* doc = new TMDIEdit(this);
     try {
         doc->LoadDocument(path);
     } catch (...) {
@@ -458,13 +415,7 @@ void TMDIMain::openRecentPage(const QString& path) {
 }
 
 void TMDIMain::recentPagesChanged() {
-    // The list is a convenience: a kedo.INI that cannot be written (the editor installed for
-    // every user) keeps it for this run only, without an error at every Open.
-    IniFile ini(IniFilePath());
-    try {
-        m_recent.write(ini);
-    } catch (const EIniFileError&) {
-    }
+    keepInIniFile([this](IniFile& ini) { m_recent.write(ini); });
     showRecentPages();
 }
 
@@ -493,7 +444,7 @@ void TMDIMain::mFileNewClick() {
     TNewDlg dlg(this);
     if (Prompts::get().runModal(dlg) != QDialog::Accepted)
         return;
-    auto* doc = new TMDIEdit;
+    auto* doc = new TMDIEdit(this);
     doc->setWindowTitle(QStringLiteral("Untitled"));
     doc->startPage(dlg.pageLines(), dlg.caretPos());
     addDocument(doc);
