@@ -86,8 +86,7 @@ bool isMenuKey(const QKeyEvent* k) {
 
 TMDIEdit::TMDIEdit(DocumentHost* host, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* edit = new PageEdit(this);
-    EditMemo = edit;
+    EditMemo = new PageEdit(this);
     EditMemo->setObjectName(QStringLiteral("EditMemo"));
     EditMemo->setFont(arial13());
     EditMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -101,10 +100,9 @@ TMDIEdit::TMDIEdit(DocumentHost* host, QWidget* parent) : QWidget(parent) {
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     EditMemo->setPalette(pal);
     EditMemo->installEventFilter(this);
-    memo = new Memo(EditMemo);
     // Files dropped on the page open as Open would, once the drop is over.
     connect(
-        edit, &PageEdit::filesDropped, this,
+        EditMemo, &PageEdit::filesDropped, this,
         [this](const QStringList& paths) {
             if (m_host)
                 m_host->openDroppedFiles(paths);
@@ -194,140 +192,128 @@ void TMDIEdit::setCaptionFromPath() {
 }
 
 void TMDIEdit::LoadDocument(const QString& path) {
-    PageFile::Page page = PageFile::read(path);
+    PageFile::Page file = PageFile::read(path);
     FilePath = path;
     setCaptionFromPath();
-    memo->setText(page.text);
-    m_encoding = page.encoding;
-    memo->setModified(false);
-    memo->setCaret(0);
-    memo->scrollToCaret();
-}
-
-PageFile::Encoding TMDIEdit::declaredEncoding() const {
-    // The declaration lies in the first 1024 bytes, which no more than 1024 characters fill.
-    QTextDocument* doc = EditMemo->document();
-    QTextCursor head(doc);
-    head.setPosition(qMin(int(PageFile::kPrescanBytes), doc->characterCount() - 1),
-                     QTextCursor::KeepAnchor);
-    return PageFile::encodingOf(Memo::toPageText(head.selectedText()), m_encoding);
+    page().setText(file.text);
+    m_encoding = file.encoding;
+    page().setModified(false);
+    page().setCaret(0);
+    page().scrollToCaret();
 }
 
 QString TMDIEdit::encodingName() const {
-    return PageFile::encodingName(declaredEncoding());
+    return PageFile::encodingName(
+        PageFile::encodingOf(page().head(PageFile::kEncodingHead), m_encoding));
+}
+
+Memo& TMDIEdit::page() const {
+    return EditMemo->memo();
 }
 
 PageFile::Pieces TMDIEdit::pagePieces() const {
-    return [this](const std::function<void(QStringView)>& take) { memo->readPieces(take); };
+    return [this](const std::function<void(QStringView)>& take) { page().readPieces(take); };
 }
 
 namespace {
 
-// Where position pos of text stands once the characters in [from, to) are made references.
-int afterReferences(const QString& text, int pos, int from, int to, PageFile::Encoding enc) {
-    if (pos <= from)
-        return pos;
-    const int grown =
-        int(PageFile::withReferences(QStringView(text).sliced(from, to - from), enc).size()) -
-        (to - from);
-    if (pos >= to)
-        return pos + grown;
-    return from +
-           int(PageFile::withReferences(QStringView(text).sliced(from, pos - from), enc).size());
-}
+// Keeps the page's view where it is while it lives: edits that are no move of the user's.
+class KeptView {
+public:
+    explicit KeptView(QAbstractScrollArea* area)
+        : m_area(area), m_h(area->horizontalScrollBar()->value()),
+          m_v(area->verticalScrollBar()->value()) {}
+    ~KeptView() {
+        m_area->horizontalScrollBar()->setValue(m_h);
+        m_area->verticalScrollBar()->setValue(m_v);
+    }
+    KeptView(const KeptView&) = delete;
+    KeptView& operator=(const KeptView&) = delete;
+
+private:
+    QAbstractScrollArea* m_area;
+    int m_h, m_v;
+};
 
 } // namespace
 
+TMDIEdit::SaveAnswer TMDIEdit::askHowToSave(const PageFile::SavePlan& plan) const {
+    const PageFile::Unencodable& bad = plan.unencodable;
+    QStringList buttons;
+    if (plan.offersUtf8)
+        buttons << QStringLiteral("Save as &UTF-8");
+    buttons << QStringLiteral("Write &references") << QStringLiteral("&Cancel");
+    const int cancel = int(buttons.size()) - 1;
+    const QString first = QString::fromUcs4(&bad.firstChar, 1);
+    QString question =
+        QStringLiteral("\"%1\" holds %2 that %3 cannot write; the first is \"%4\" (U+%5) "
+                       "in line %6.\n\n")
+            .arg(caption(),
+                 bad.count == 1 ? QStringLiteral("a character")
+                                : QStringLiteral("%1 characters").arg(bad.count),
+                 PageFile::encodingName(plan.encoding), first,
+                 QStringLiteral("%1").arg(uint(bad.firstChar), 4, 16, QLatin1Char('0')).toUpper())
+            .arg(page().lineOfPos(int(bad.first)) + 1);
+    if (plan.offersUtf8)
+        question += plan.declares
+                        ? QStringLiteral("Save as UTF-8 writes the whole page as UTF-8 and "
+                                         "makes its charset declaration utf-8. ")
+                        : QStringLiteral("Save as UTF-8 writes the whole page as UTF-8. ");
+    question += QStringLiteral("Write references writes each of them as a numeric character "
+                               "reference such as &#%1;.")
+                    .arg(uint(bad.firstChar));
+    const int choice = Prompts::get().ask(question, buttons, cancel);
+    if (choice == cancel || choice < 0 || choice > cancel)
+        return SaveAnswer::Cancel;
+    return plan.offersUtf8 && choice == 0 ? SaveAnswer::Utf8 : SaveAnswer::References;
+}
+
+void TMDIEdit::makeEdit(const PageFile::PlannedEdit& edit) {
+    // One undo step; the selection moves with the text around it.
+    const KeptView view(EditMemo);
+    Memo& memo = page();
+    const int from = memo.selStart();
+    const int to = from + memo.selLength();
+    memo.setSelection(int(edit.from), int(edit.length));
+    memo.replaceSelection(edit.text);
+    const int movedFrom = int(edit.moved(from));
+    memo.setSelection(movedFrom, int(edit.moved(to)) - movedFrom);
+}
+
+PageFile::PageReading TMDIEdit::pageReading() const {
+    const Memo& memo = page();
+    return {memo.head(PageFile::kEncodingHead), pagePieces(),
+            [&memo](const std::function<void(QStringView)>& take) { memo.readStore(take); },
+            [&memo] { return memo.text(); }};
+}
+
 bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
-    using PageFile::Encoding;
     for (;;) {
-        // Most pages hold nothing to ask about, and the quick looks find that without making
-        // the page text.
-        encoding = declaredEncoding();
-        const PageFile::Pieces store = [this](const std::function<void(QStringView)>& take) {
-            memo->readStore(take);
-        };
-        if (PageFile::surelyWritable(store, encoding) ||
-            PageFile::canWriteAll(pagePieces(), encoding))
+        const PageFile::SavePlan plan = PageFile::planSave(pageReading(), m_encoding);
+        encoding = plan.encoding;
+        if (plan.unencodable.count == 0)
             return true;
-        const QString text = memo->text();
-        const PageFile::Unencodable bad = PageFile::findUnencodable(text, encoding);
-        if (bad.count == 0)
-            return true;
-
-        const PageFile::Declaration declared = PageFile::findDeclaration(
-            QStringView(text).first(PageFile::prescanLength(text, m_encoding)));
-        const bool offerUtf8 = encoding != Encoding::Utf8;
-        QStringList buttons;
-        if (offerUtf8)
-            buttons << QStringLiteral("Save as &UTF-8");
-        buttons << QStringLiteral("Write &references") << QStringLiteral("&Cancel");
-        const int cancel = int(buttons.size()) - 1;
-        const QString first = QString::fromUcs4(&bad.firstChar, 1);
-        QString question =
-            QStringLiteral("\"%1\" holds %2 that %3 cannot write; the first is \"%4\" (U+%5) "
-                           "in line %6.\n\n")
-                .arg(caption(),
-                     bad.count == 1 ? QStringLiteral("a character")
-                                    : QStringLiteral("%1 characters").arg(bad.count),
-                     PageFile::encodingName(encoding), first,
-                     QStringLiteral("%1")
-                         .arg(uint(bad.firstChar), 4, 16, QLatin1Char('0'))
-                         .toUpper())
-                .arg(memo->lineOfPos(int(bad.first)) + 1);
-        if (offerUtf8)
-            question += declared.found
-                            ? QStringLiteral("Save as UTF-8 writes the whole page as UTF-8 and "
-                                             "makes its charset declaration utf-8. ")
-                            : QStringLiteral("Save as UTF-8 writes the whole page as UTF-8. ");
-        question += QStringLiteral("Write references writes each of them as a numeric character "
-                                   "reference such as &#%1;.")
-                        .arg(uint(bad.firstChar));
-        const int choice = Prompts::get().ask(question, buttons, cancel);
-        if (choice == cancel || choice < 0 || choice > cancel)
+        // The answer becomes an edit of the page, so that what is written is what the page
+        // shows, and the next save asks nothing.
+        switch (askHowToSave(plan)) {
+        case SaveAnswer::Cancel:
             return false;
-
-        // The answer becomes an edit of the page, one undo step, so that what is written is
-        // what the page shows, and the next save asks nothing.
-        const int h = EditMemo->horizontalScrollBar()->value();
-        const int v = EditMemo->verticalScrollBar()->value();
-        int selFrom = memo->selStart();
-        int selTo = selFrom + memo->selLength();
-        if (offerUtf8 && choice == 0) {
-            if (declared.found) {
-                const int at = int(declared.labelStart);
-                const int length = int(declared.labelLength);
-                const QString label = QStringLiteral("utf-8");
-                const auto shift = [&](int pos) {
-                    return pos <= at            ? pos
-                           : pos >= at + length ? pos + int(label.size()) - length
-                                                : at;
-                };
-                selFrom = shift(selFrom);
-                selTo = shift(selTo);
-                memo->setSelection(at, length);
-                memo->replaceSelection(label);
-            }
-            m_encoding = Encoding::Utf8;
-        } else {
-            const int from = int(bad.first);
-            const int to = int(bad.end);
-            selFrom = afterReferences(text, selFrom, from, to, encoding);
-            selTo = afterReferences(text, selTo, from, to, encoding);
-            memo->setSelection(from, to - from);
-            memo->replaceSelection(
-                PageFile::withReferences(QStringView(text).sliced(from, to - from), encoding));
+        case SaveAnswer::Utf8:
+            if (plan.utf8Declaration)
+                makeEdit(*plan.utf8Declaration);
+            m_encoding = PageFile::Encoding::Utf8;
+            break;
+        case SaveAnswer::References:
+            makeEdit(plan.references);
+            break;
         }
-        memo->setSelection(selFrom, selTo - selFrom);
-        EditMemo->horizontalScrollBar()->setValue(h);
-        EditMemo->verticalScrollBar()->setValue(v);
     }
 }
 
 void TMDIEdit::writePage(PageFile::Encoding encoding) {
     PageFile::write(FilePath, pagePieces(), encoding);
     m_encoding = encoding;
-    memo->setModified(false);
+    page().setModified(false);
     emit saved();
 }
 
@@ -378,7 +364,7 @@ Answer TMDIEdit::askToSave() const {
 }
 
 bool TMDIEdit::FormCloseQuery() {
-    if (!memo->modified())
+    if (!page().modified())
         return true;
     switch (askToSave()) {
     case Answer::Yes: {
@@ -448,12 +434,9 @@ void TMDIEdit::mEditDeleteClick() {
 }
 
 void TMDIEdit::mEditSelectAllClick() {
-    // Select without scrolling: keep the scroll bars where they are.
-    const int h = EditMemo->horizontalScrollBar()->value();
-    const int v = EditMemo->verticalScrollBar()->value();
-    memo->setSelection(0, memo->length());
-    EditMemo->horizontalScrollBar()->setValue(h);
-    EditMemo->verticalScrollBar()->setValue(v);
+    // Select without scrolling.
+    const KeptView view(EditMemo);
+    page().setSelection(0, page().length());
 }
 
 void TMDIEdit::mEditFontClick() {
@@ -491,18 +474,17 @@ void TMDIEdit::showDisplay(const PageDisplay& display) {
     m_display = display;
     mEditColourMarkup->setChecked(display.colourMarkup);
     mEditLineNumbers->setChecked(display.lineNumbers);
-    auto* edit = static_cast<PageEdit*>(EditMemo);
-    edit->setLineNumbers(display.lineNumbers);
+    EditMemo->setLineNumbers(display.lineNumbers);
     static const MarkupColours markup;
-    edit->setLineColours(display.colourMarkup ? &markup : nullptr);
+    EditMemo->setLineColours(display.colourMarkup ? &markup : nullptr);
 }
 
 void TMDIEdit::startPage(const QStringList& lines, int caret) {
     // Setting the text leaves no undo step: the skeleton is where the page starts.
-    memo->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    memo->setCaret(caret);
-    memo->setModified(true);
-    memo->scrollToCaret();
+    page().setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    page().setCaret(caret);
+    page().setModified(true);
+    page().scrollToCaret();
 }
 
 void TMDIEdit::startRecoveredPage(const QString& text, const QString& path,
@@ -512,60 +494,60 @@ void TMDIEdit::startRecoveredPage(const QString& text, const QString& path,
         setWindowTitle(QStringLiteral("Untitled"));
     else
         setCaptionFromPath();
-    memo->setText(text);
+    page().setText(text);
     m_encoding = encoding;
-    memo->setCaret(0);
-    memo->setModified(true);
-    memo->scrollToCaret();
+    page().setCaret(0);
+    page().setModified(true);
+    page().scrollToCaret();
 }
 
 QString TMDIEdit::SelectedText() const {
-    return memo->selectedText();
+    return page().selectedText();
 }
 
 void TMDIEdit::ReplaceSelection(const QString& text) {
-    memo->replaceSelection(text);
-    memo->scrollToCaret();
+    page().replaceSelection(text);
+    page().scrollToCaret();
 }
 
 void TMDIEdit::insertBeforeSelection(const QString& text) {
-    memo->setCaret(memo->selStart());
+    page().setCaret(page().selStart());
     ReplaceSelection(text);
 }
 
 void TMDIEdit::wrapSelection(const QString& before, const QString& after) {
-    Memo::EditGroup group(*memo);
-    const int s = memo->selStart();
-    const int end = s + int(before.size()) + memo->selLength();
-    memo->setCaret(s);
-    memo->replaceSelection(before);
-    memo->setCaret(end);
-    memo->replaceSelection(after);
-    memo->setCaret(end);
-    memo->scrollToCaret();
+    Memo::EditGroup group(page());
+    const int s = page().selStart();
+    const int end = s + int(before.size()) + page().selLength();
+    page().setCaret(s);
+    page().replaceSelection(before);
+    page().setCaret(end);
+    page().replaceSelection(after);
+    page().setCaret(end);
+    page().scrollToCaret();
 }
 
 void TMDIEdit::InsertLinesAfterCaret(const QStringList& lines) {
-    Memo::EditGroup group(*memo);
-    const int k = memo->lineOfPos(memo->selStart());
+    Memo::EditGroup group(page());
+    const int k = page().lineOfPos(page().selStart());
     bool appending = false; // lines already added below the text's last line
     for (int i = 0; i < lines.size(); ++i) {
         const int n = k + 1 + i;
-        if (n < memo->lineCount()) {
-            memo->setCaret(memo->lineStart(n));
-            memo->replaceSelection(lines.at(i) + QStringLiteral("\r\n"));
-        } else if (appending || !memo->line(memo->lineCount() - 1).isEmpty()) {
+        if (n < page().lineCount()) {
+            page().setCaret(page().lineStart(n));
+            page().replaceSelection(lines.at(i) + QStringLiteral("\r\n"));
+        } else if (appending || !page().line(page().lineCount() - 1).isEmpty()) {
             // An empty line appended here is one of the given lines, not room for the next.
-            memo->setCaret(memo->length());
-            memo->replaceSelection(QStringLiteral("\r\n") + lines.at(i));
+            page().setCaret(page().length());
+            page().replaceSelection(QStringLiteral("\r\n") + lines.at(i));
             appending = true;
         } else {
             // After an empty last line the line goes in there, so nothing asked for is lost.
-            memo->setCaret(memo->length());
-            memo->replaceSelection(lines.at(i) + QStringLiteral("\r\n"));
+            page().setCaret(page().length());
+            page().replaceSelection(lines.at(i) + QStringLiteral("\r\n"));
         }
     }
-    memo->scrollToCaret();
+    page().scrollToCaret();
 }
 
 void TMDIEdit::mRulesClick() {
@@ -574,7 +556,7 @@ void TMDIEdit::mRulesClick() {
         return;
     // The rule goes in after the whole selection, which stays as it is: nothing of the
     // selected text is read back and written again, so no length of selection can lose any.
-    memo->setCaret(memo->selStart() + memo->selLength());
+    page().setCaret(page().selStart() + page().selLength());
     ReplaceSelection(dlg.tagText());
 }
 
@@ -602,7 +584,7 @@ void reportNotFound(const QString& text) {
 } // namespace
 
 void TMDIEdit::Find(TFindDialog* sender) {
-    if (!LocateText(*memo, sender->findText(), sender->options()))
+    if (!LocateText(page(), sender->findText(), sender->options()))
         reportNotFound(sender->findText());
 }
 
@@ -614,25 +596,25 @@ void TMDIEdit::Replace() {
         // Worked out in one pass and put into the page as one edit: one undo step, and no
         // copy of the page per occurrence.
         const ReplaceAllPlan plan = PlanReplaceAll(
-            memo->text(), memo->selStart(), memo->selLength(), findText, replaceText, options);
+            page().text(), page().selStart(), page().selLength(), findText, replaceText, options);
         if (plan.count == 0)
             return;
-        Memo::EditGroup group(*memo);
-        memo->setSelection(int(plan.editStart), int(plan.editEnd - plan.editStart));
-        memo->replaceSelection(plan.newText);
-        memo->setCaret(int(plan.caret));
-        memo->scrollToCaret();
+        Memo::EditGroup group(page());
+        page().setSelection(int(plan.editStart), int(plan.editEnd - plan.editStart));
+        page().replaceSelection(plan.newText);
+        page().setCaret(int(plan.caret));
+        page().scrollToCaret();
         return;
     }
     // An empty find text is nowhere in the page, so an empty selection is no occurrence of it.
     if (!findText.isEmpty() && SameTextIgnoringCase(SelectedText(), findText))
         ReplaceSelection(replaceText);
-    if (!LocateText(*memo, findText, options) && (options & frReplace))
+    if (!LocateText(page(), findText, options) && (options & frReplace))
         reportNotFound(findText);
 }
 
 void TMDIEdit::mFileTestClick() {
-    if (memo->modified()) {
+    if (page().modified()) {
         switch (askToSave()) {
         case Answer::Yes:
             // A failed or cancelled save stops the command here: the browser would show the

@@ -6,6 +6,7 @@
 #include "CommandTable.h"
 #include "PageDisplay.h"
 #include "PageFile.h"
+#include "SavePlan.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -13,8 +14,8 @@
 class DocumentHost;
 class QAction;
 class QMenu;
-class QPlainTextEdit;
 class Memo;
+class PageEdit;
 class TFindDialog;
 class TReplaceDialog;
 enum class Answer;
@@ -40,7 +41,7 @@ public:
     // The menus that take the place of the frame's File menu while this window is active.
     QList<QMenu*> menus() const { return MainMenu; }
     // The page's text control as the editing routines see it.
-    Memo& page() const { return *memo; }
+    Memo& page() const;
 
     // Starts the page of File > New: lines, each followed by CR LF, with the caret at caret.
     // The page counts as changed, never saved, but the skeleton is no edit to take back.
@@ -67,7 +68,8 @@ public:
     void setClosingWithoutQuery() { m_skipQuery = true; }
 
     // The name of the encoding the next save writes ("UTF-8", "ISO-8859-1", "windows-1252"),
-    // read from the page's beginning; cheap enough to ask after every edit.
+    // read from the page's beginning (PageFile::kEncodingHead): cheap enough to ask after
+    // every edit there.
     QString encodingName() const;
 
     // The encoding the page was read or last written in: a save writes it unless the page
@@ -127,14 +129,17 @@ private:
     // Save and Save As; raise EFCreateError or EWriteError, leaving the file whole.
     Saved save();
     Saved saveAs();
-    // Settles the encoding the save writes: asks when the page holds characters that encoding
-    // cannot write, and applies the answer to the page. False when the user cancelled.
+    // Settles the encoding the save writes (PageFile::planSave): asks when the page holds
+    // characters that encoding cannot write, and makes the answer an edit of the page. False
+    // when the user cancelled.
     bool settleEncoding(PageFile::Encoding& encoding);
+    enum class SaveAnswer { Utf8, References, Cancel };
+    SaveAnswer askHowToSave(const PageFile::SavePlan& plan) const;
+    void makeEdit(const PageFile::PlannedEdit& edit);
     void writePage(PageFile::Encoding encoding);
-    // The encoding the page's beginning declares, or the one it has had.
-    PageFile::Encoding declaredEncoding() const;
     // The page as it stands, read straight from the text control.
     PageFile::Pieces pagePieces() const;
+    PageFile::PageReading pageReading() const;
 
     void buildMenus();
     void setCaptionFromPath();
@@ -142,8 +147,7 @@ private:
     Answer askToSave() const;
     // The check items of PageDisplay: the choice goes to the frame, which shows it in every window.
     void changeDisplay(const PageDisplay& display);
-    QPlainTextEdit* EditMemo = nullptr;
-    Memo* memo = nullptr;
+    PageEdit* EditMemo = nullptr;
     QString FilePath;
     DocumentHost* m_host = nullptr;
 

@@ -7,9 +7,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QSessionManager>
-#include <QTextDocument>
 
 namespace {
 
@@ -27,7 +25,7 @@ private:
 QHash<const TMDIEdit*, int> revisionsOf(const TMDIMain& frame) {
     QHash<const TMDIEdit*, int> revisions;
     for (const TMDIEdit* doc : frame.documents())
-        revisions.insert(doc, doc->page().widget()->document()->revision());
+        revisions.insert(doc, doc->page().revision());
     return revisions;
 }
 

@@ -2,6 +2,7 @@
 // read: Qt sees only the program's name.
 #include "DeferredIconStyle.h"
 #include "ExitSignals.h"
+#include "FramePages.h"
 #include "Help.h"
 #include "MDIMain.h"
 #include "Prompts.h"
@@ -45,10 +46,11 @@ int main(int, char** argv) {
     // end; the session's end asks as Exit does. Without a usable folder the editor runs as
     // before, without copies.
     RecoveryStore store(RecoveryStore::defaultFolder());
+    FramePages pages(frame);
     std::unique_ptr<RecoveryCopies> copies;
     QString why;
     if (store.open(&why))
-        copies = std::make_unique<RecoveryCopies>(frame, store);
+        copies = std::make_unique<RecoveryCopies>(pages, store);
     else
         qWarning("Kedo: no recovery copies: %s", qPrintable(why));
     SessionEnd sessionEnd(frame, copies.get());
@@ -62,7 +64,7 @@ int main(int, char** argv) {
     frame.showMaximized();
     // What earlier runs left is looked for once this copy holds the user's instance.
     if (copies)
-        QTimer::singleShot(0, &frame, [&] { offerRecovery(frame, store, *copies); });
+        QTimer::singleShot(0, &frame, [&] { offerRecovery(pages, store, *copies); });
     app.exec();
     return 0;
 }

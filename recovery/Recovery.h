@@ -11,18 +11,16 @@
 #include <QObject>
 #include <memory>
 
-class DocumentSnapshot;
-class QTimer;
+class Memo;
+class RecoveryPages;
 class RecoveryStore;
 class RecoveryWriter;
-class TMDIEdit;
-class TMDIMain;
 
 class RecoveryCopies : public QObject {
     Q_OBJECT
 public:
-    // Keeps copies of frame's pages in store, which must be open and outlive this object.
-    RecoveryCopies(TMDIMain& frame, RecoveryStore& store, QObject* parent = nullptr);
+    // Keeps copies of the editor's pages in store, which must be open and outlive this object.
+    RecoveryCopies(RecoveryPages& pages, RecoveryStore& store, QObject* parent = nullptr);
     ~RecoveryCopies() override;
 
     // A copy is begun once typing has paused this long, and at the latest this long after the
@@ -32,11 +30,11 @@ public:
     void setIdleDelay(int ms);
     void setLongestWait(int ms);
 
-    // Watches doc: the frame's pages are watched from the moment it shows them.
-    void watch(TMDIEdit* doc);
-    // doc was started from the copy at oldCopy: its own copy is written at once, and only then
+    // Watches page: the editor's pages are watched from the moment they are added.
+    void watch(Memo* page);
+    // page was started from the copy at oldCopy: its own copy is written at once, and only then
     // is the old one removed.
-    void adopt(TMDIEdit* doc, const QString& oldCopy);
+    void adopt(Memo* page, const QString& oldCopy);
 
     // Every changed page whose copy is not up to date gets one now, read whole; returns once all
     // of them are on disk.
@@ -48,22 +46,27 @@ public:
     void drain();
     // Copies written so far.
     int written() const;
-    // Where doc's copy is kept (empty for a page not watched).
-    QString copyPathOf(const TMDIEdit* doc) const;
-    // A copy of doc is being read from the page now.
-    bool copying(const TMDIEdit* doc) const;
+    // Where page's copy is kept (empty for a page not watched).
+    QString copyPathOf(const Memo* page) const;
+    // A copy of page is being read from it now.
+    bool copying(const Memo* page) const;
 
 private:
     struct Page;
     void changed(Page& page);
     void saved(Page& page);
-    void closed(TMDIEdit* doc);
+    void closed(Memo* text);
     void snapshotTaken(Page& page, const QStringList& pieces);
-    void forget(TMDIEdit* doc);
+    // No copy of page is to begin, nor to go on being read: one is written now, or none is due.
+    static void holdOff(Page& page);
+    // Hands the copy of page to the writer: header, and pieces as the text control holds them.
+    void writeCopy(Page& page, QStringList pieces);
+    void forget(const Memo* text);
 
+    RecoveryPages& m_pages;
     RecoveryStore& m_store;
     std::unique_ptr<RecoveryWriter> m_writer;
-    QHash<const TMDIEdit*, Page*> m_pages;
+    QHash<const Memo*, Page*> m_watched;
     int m_nextPage = 1;
     int m_idleDelay = kIdleDelayMs;
     int m_longestWait = kLongestWaitMs;

@@ -1,15 +1,12 @@
 #include "RecoveryOffer.h"
 
 #include "Dlgrecover.h"
-#include "MDIEdit.h"
-#include "MDIMain.h"
-#include "PageFile.h"
 #include "Prompts.h"
 #include "Recovery.h"
 #include "RecoveryFile.h"
+#include "RecoveryPages.h"
 #include "RecoveryStore.h"
 
-#include <QFile>
 #include <optional>
 
 namespace {
@@ -21,15 +18,17 @@ struct Found {
     QString problem;
 };
 
-Found readCopy(const RecoveryStore::Left& left) {
+Found readCopy(const RecoveryStore& store, const RecoveryStore::Left& left) {
     Found f;
     f.file = left;
-    QFile file(left.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        f.problem = QStringLiteral("it cannot be read: %1").arg(file.errorString());
+    QByteArray bytes;
+    QString why;
+    if (!store.read(left.path, &bytes, &why)) {
+        f.problem = QStringLiteral("it cannot be read: %1").arg(why);
         return f;
     }
-    RecoveryFile::Decoded d = RecoveryFile::decode(file.readAll());
+    RecoveryFile::Decoded d = RecoveryFile::decode(bytes);
+    bytes = QByteArray();
     if (!d.ok()) {
         f.problem = d.problem;
         return f;
@@ -46,7 +45,7 @@ Found readCopy(const RecoveryStore::Left& left) {
 
 } // namespace
 
-bool offerRecovery(TMDIMain& frame, RecoveryStore& store, RecoveryCopies& copies) {
+bool offerRecovery(RecoveryPages& pages, RecoveryStore& store, RecoveryCopies& copies) {
     const QList<RecoveryStore::Left> left = store.leftBehind();
     if (left.isEmpty()) {
         store.tidy();
@@ -55,7 +54,7 @@ bool offerRecovery(TMDIMain& frame, RecoveryStore& store, RecoveryCopies& copies
     QList<Found> found;
     QList<RecoveryEntry> entries;
     for (const RecoveryStore::Left& l : left) {
-        Found f = readCopy(l);
+        Found f = readCopy(store, l);
         RecoveryEntry e;
         if (f.problem.isEmpty()) {
             const RecoveryFile::Header& h = f.copy.header;
@@ -72,7 +71,7 @@ bool offerRecovery(TMDIMain& frame, RecoveryStore& store, RecoveryCopies& copies
         found << std::move(f);
     }
 
-    TRecoverDlg dlg(&frame);
+    TRecoverDlg dlg(pages.window());
     dlg.setEntries(entries);
     if (Prompts::get().runModal(dlg) != QDialog::Accepted ||
         dlg.choice() == TRecoverDlg::Choice::Keep)
@@ -86,12 +85,10 @@ bool offerRecovery(TMDIMain& frame, RecoveryStore& store, RecoveryCopies& copies
         }
         if (!f.problem.isEmpty())
             continue; // nothing to open; the copy stays
-        auto* doc = new TMDIEdit;
         const RecoveryFile::Header& h = f.copy.header;
-        doc->startRecoveredPage(f.copy.text, h.untitled ? QString() : h.path, *f.encoding);
+        Memo& page = pages.openRecovered(f.copy.text, h.untitled ? QString() : h.path, *f.encoding);
         f.copy.text = QString();
-        frame.addDocument(doc);
-        copies.adopt(doc, f.file.path);
+        copies.adopt(&page, f.file.path);
     }
     copies.drain();
     store.tidy();

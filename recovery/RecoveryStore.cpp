@@ -170,6 +170,29 @@ bool RecoveryStore::remove(const QString& path) const {
     return removed;
 }
 
+bool RecoveryStore::read(const QString& path, QByteArray* bytes, QString* why) const {
+    const auto fail = [&](int fd, const QString& reason) {
+        if (fd >= 0)
+            ::close(fd);
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return fail(-1, systemError());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(fd, systemError());
+    if (!S_ISREG(st.st_mode))
+        return fail(fd, QStringLiteral("not a file"));
+    bytes->clear();
+    if (!PosixIo::readFully(fd, *bytes))
+        return fail(fd, systemError());
+    ::close(fd);
+    return true;
+}
+
 void RecoveryStore::endSession() {
     if (!isOpen())
         return;

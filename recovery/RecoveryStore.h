@@ -9,6 +9,7 @@
 // Writing and removing files may be done from any thread.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
@@ -41,6 +42,9 @@ public:
     // renamed over it; the old copy stays whole until then. False, and why, when that failed.
     bool write(const QString& path, QByteArrayView bytes, QString* why = nullptr) const;
     bool remove(const QString& path) const;
+    // Reads a copy in the folder, a file of its own and no link, into bytes. False, and why,
+    // when it cannot be read.
+    bool read(const QString& path, QByteArray* bytes, QString* why = nullptr) const;
 
     // The end of a normal run: every file of this session goes, its lock last.
     void endSession();

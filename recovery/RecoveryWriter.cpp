@@ -1,6 +1,5 @@
 #include "RecoveryWriter.h"
 
-#include "Memo.h"
 #include "RecoveryStore.h"
 
 #include <QtGlobal>
@@ -17,26 +16,23 @@ RecoveryWriter::~RecoveryWriter() {
     m_thread.join();
 }
 
-void RecoveryWriter::write(const QString& path, const RecoveryFile::Header& header,
-                           QStringList pieces) {
+void RecoveryWriter::write(const QString& path, Bytes bytes) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // The last job for this path, when it is a write not begun yet, takes the newer text:
+        // The last job for this path, when it is a write not begun yet, takes the newer bytes:
         // a large page typed into while the disk is slow never queues up copy after copy.
         for (auto it = m_jobs.rbegin(); it != m_jobs.rend(); ++it) {
             if (it->path != path)
                 continue;
             if (!it->remove) {
-                it->header = header;
-                it->pieces = std::move(pieces);
+                it->bytes = std::move(bytes);
                 return;
             }
             break;
         }
         Job job;
         job.path = path;
-        job.header = header;
-        job.pieces = std::move(pieces);
+        job.bytes = std::move(bytes);
         m_jobs.push_back(std::move(job));
     }
     m_wake.notify_one();
@@ -87,11 +83,8 @@ void RecoveryWriter::run() {
             if (!m_store.remove(job.path))
                 error = QStringLiteral("cannot remove %1").arg(job.path);
         } else {
-            // The pieces are this thread's alone now: the line breaks are turned in place.
-            for (QString& piece : job.pieces)
-                piece = Memo::toPageText(std::move(piece));
-            const QByteArray bytes = RecoveryFile::encode(job.header, job.pieces);
-            job.pieces.clear();
+            QByteArray bytes = job.bytes();
+            job.bytes = nullptr; // what it held goes before the disk is waited for
             wrote = m_store.write(job.path, bytes, &error);
         }
         if (!error.isEmpty())

@@ -1,14 +1,13 @@
 // Writes recovery copies on a thread of its own, in the order they are asked for, so that the
-// page never waits for the disk. A copy asked for again before the first one was begun is
-// written once, with the newer text.
+// page never waits for the disk, nor for making the copy's bytes. A copy asked for again before
+// the first one was begun is written once, with the newer bytes.
 #pragma once
 
-#include "RecoveryFile.h"
-
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -23,9 +22,9 @@ public:
     RecoveryWriter(const RecoveryWriter&) = delete;
     RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
-    // Writes the copy at path: header, and the text in pieces as the text control holds it
-    // (U+2029 between lines), kept with CR LF line breaks.
-    void write(const QString& path, const RecoveryFile::Header& header, QStringList pieces);
+    // Writes the copy at path, whose bytes bytes makes on the writer's thread.
+    using Bytes = std::function<QByteArray()>;
+    void write(const QString& path, Bytes bytes);
     void remove(const QString& path);
     // Returns once everything asked for so far is done.
     void drain();
@@ -38,8 +37,7 @@ private:
     struct Job {
         QString path;
         bool remove = false;
-        RecoveryFile::Header header;
-        QStringList pieces;
+        Bytes bytes;
     };
     void run();
 

@@ -2,6 +2,7 @@
 // when the page is saved or let go on purpose, offered at the next start; and the session's
 // end, which asks as Exit does.
 #include "Recovery.h"
+#include "FramePages.h"
 #include "PageFixture.h"
 #include "RecoveryFile.h"
 #include "RecoveryOffer.h"
@@ -27,7 +28,7 @@ class Recovery : public ::testing::Test {
 public:
     void SetUp() override {
         ASSERT_TRUE(store.open());
-        copies = std::make_unique<RecoveryCopies>(frame, store);
+        copies = std::make_unique<RecoveryCopies>(pages, store);
     }
 
     QString folder() const { return dir.filePath(QStringLiteral("recovery")); }
@@ -52,7 +53,7 @@ public:
     static void type(TMDIEdit* doc, const QString& text) {
         for (const QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(doc->page().widget(), &press);
+            QApplication::sendEvent(child<QPlainTextEdit>(*doc, "EditMemo"), &press);
         }
     }
     // Lets the event loop run until n copies in all have been written.
@@ -62,12 +63,13 @@ public:
         return done;
     }
     RecoveryFile::Decoded copyOf(const TMDIEdit* doc) const {
-        return RecoveryFile::decode(readAll(copies->copyPathOf(doc)));
+        return RecoveryFile::decode(readAll(copies->copyPathOf(&doc->page())));
     }
 
     QTemporaryDir dir;
     ScriptedPrompts prompts;
     TMDIMain frame;
+    FramePages pages{frame};
     RecoveryStore store{dir.filePath(QStringLiteral("recovery"))};
     std::unique_ptr<RecoveryCopies> copies;
 };
@@ -195,7 +197,8 @@ TEST_F(Recovery, ExitRemovesEveryCopyAndAFrameGoneWithoutItKeepsThem) {
 
 TEST_F(Recovery, AFrameGoneWithoutExitLeavesItsCopies) {
     auto other = std::make_unique<TMDIMain>();
-    RecoveryCopies otherCopies(*other, store);
+    FramePages otherPages(*other);
+    RecoveryCopies otherCopies(otherPages, store);
     otherCopies.setIdleDelay(0);
     auto* doc = new TMDIEdit;
     doc->setWindowTitle(QStringLiteral("Untitled"));
@@ -218,7 +221,7 @@ TEST_F(Recovery, WhenTheProgramIsToEndEveryChangedPageIsCopiedAtOnce) {
     EXPECT_EQ(copyOf(a).copy.text, QStringLiteral("typeda"));
     EXPECT_EQ(copyOf(b).copy.text, b->page().text());
     EXPECT_EQ(copyFiles().size(), 2);
-    EXPECT_FALSE(QFile::exists(copies->copyPathOf(unchanged)));
+    EXPECT_FALSE(QFile::exists(copies->copyPathOf(&unchanged->page())));
 }
 
 namespace {
@@ -272,7 +275,7 @@ TEST_F(Recovery, RecoverOpensTheGoodCopiesAsChangedPagesAndKeepsTheDamagedOne) {
         click(d, "cmdRecover");
         return ScriptedPrompts::result(d);
     });
-    EXPECT_TRUE(offerRecovery(frame, store, *copies));
+    EXPECT_TRUE(offerRecovery(pages, store, *copies));
     ASSERT_TRUE(prompts.dialogs.empty());
 
     const QList<TMDIEdit*> docs = frame.documents();
@@ -298,7 +301,7 @@ TEST_F(Recovery, RecoverOpensTheGoodCopiesAsChangedPagesAndKeepsTheDamagedOne) {
     docs[0]->mFileSaveClick();
     EXPECT_EQ(readAll(file(QStringLiteral("latin.htm"))), "caf\xe9\r\n");
     copies->drain();
-    EXPECT_FALSE(QFile::exists(copies->copyPathOf(docs[0])));
+    EXPECT_FALSE(QFile::exists(copies->copyPathOf(&docs[0]->page())));
 }
 
 TEST_F(Recovery, ARecoveredPageSavesInTheEncodingItHad) {
@@ -326,7 +329,7 @@ TEST_F(Recovery, ARecoveredPageSavesInTheEncodingItHad) {
             click(d, "cmdRecover");
             return ScriptedPrompts::result(d);
         });
-        ASSERT_TRUE(offerRecovery(frame, store, *copies));
+        ASSERT_TRUE(offerRecovery(pages, store, *copies));
         ASSERT_EQ(frame.documents().size(), 1);
         TMDIEdit* doc = frame.documents().constFirst();
         EXPECT_EQ(PageFile::encodingName(doc->pageEncoding()), QLatin1String(c.encoding));
@@ -372,7 +375,7 @@ TEST_F(Recovery, TheOfferDiscardsOnlyWhatIsCheckedAndClosingItKeepsEverything) {
             c.answer(d);
             return ScriptedPrompts::result(d);
         });
-        EXPECT_TRUE(offerRecovery(frame, store, *copies));
+        EXPECT_TRUE(offerRecovery(pages, store, *copies));
         EXPECT_EQ(QFile::exists(left.latin), c.latin);
         EXPECT_EQ(QFile::exists(left.untitled), c.untitled);
         EXPECT_EQ(QFile::exists(left.damaged), c.damaged);
@@ -384,8 +387,8 @@ TEST_F(Recovery, TheOfferDiscardsOnlyWhatIsCheckedAndClosingItKeepsEverything) {
 TEST_F(Recovery, WithNothingLeftBehindNothingIsOffered) {
     TMDIEdit* doc = newPage(); // this run's own copies are not offered
     copies->writeAllNow();
-    ASSERT_TRUE(QFile::exists(copies->copyPathOf(doc)));
-    EXPECT_FALSE(offerRecovery(frame, store, *copies)); // a dialog would fail the test
+    ASSERT_TRUE(QFile::exists(copies->copyPathOf(&doc->page())));
+    EXPECT_FALSE(offerRecovery(pages, store, *copies)); // a dialog would fail the test
 }
 
 namespace {
