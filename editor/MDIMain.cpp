@@ -145,7 +145,7 @@ TMDIMain::~TMDIMain() {
 void TMDIMain::FormCreate() {
     // The three hints replace those of the form, empty ones included: no INI file, no tooltips.
     const IniFile ini(IniFilePath());
-    setViewers(Viewers::fromSettings(ini));
+    setPreferences(Preferences::fromSettings(ini));
     m_recent = RecentPages(RecentPages::read(ini));
     showRecentPages();
     m_display = PageDisplay::fromSettings(ini);
@@ -166,8 +166,8 @@ void TMDIMain::changeDisplay(const PageDisplay& display) {
     keepInIniFile([&](IniFile& ini) { display.toSettings(ini); });
 }
 
-void TMDIMain::setViewers(const Viewers& values) {
-    m_viewers = values;
+void TMDIMain::setPreferences(const Preferences& values) {
+    m_preferences = values;
     sbTest->setToolTip(values.TestHint);
     sbPaint->setToolTip(values.GraphicHint);
     sbViewer->setToolTip(values.ViewerHint);
@@ -469,14 +469,14 @@ void TMDIMain::mFileViewClick() {
     // The dialog shows what the file holds now, which may differ from what the frame uses.
     IniFile ini(IniFilePath());
     TPrefDlg dlg(this);
-    dlg.setViewers(Viewers::fromSettings(ini));
+    dlg.setPreferences(Preferences::fromSettings(ini));
     if (Prompts::get().runModal(dlg) != QDialog::Accepted)
         return;
     // Each value is applied only once it is written: a failed write stops there, and what was
     // written before it stays in force.
-    Viewers inForce = m_viewers;
-    const auto apply = qScopeGuard([&] { setViewers(inForce); });
-    dlg.viewers().toSettings(ini, inForce);
+    Preferences inForce = m_preferences;
+    const auto apply = qScopeGuard([&] { setPreferences(inForce); });
+    dlg.preferences().toSettings(ini, inForce);
 }
 
 namespace {
@@ -495,17 +495,17 @@ void runEngine(TWinRun* run, const QString& program, const QString& parameter,
 } // namespace
 
 void TMDIMain::RunTestEngine(const QString& parameter) {
-    runEngine(WinRun, m_viewers.TestEngine, parameter,
+    runEngine(WinRun, m_preferences.TestEngine, parameter,
               QStringLiteral("Must declare path to Browser from Preferences!"));
 }
 
 void TMDIMain::RunGraphicEngine(const QString& parameter) {
-    runEngine(WinRun, m_viewers.GraphicEngine, parameter,
+    runEngine(WinRun, m_preferences.GraphicEngine, parameter,
               QStringLiteral("Must declare a path to Graphics Editor from Preferences!"));
 }
 
 void TMDIMain::RunViewerEngine(const QString& parameter) {
-    runEngine(WinRun, m_viewers.ViewerEngine, parameter,
+    runEngine(WinRun, m_preferences.ViewerEngine, parameter,
               QStringLiteral("Must declare a path to Graphics Viewer from Preferences!"));
 }
 

@@ -5,8 +5,8 @@
 
 #include "DocumentHost.h"
 #include "PageDisplay.h"
+#include "Preferences.h"
 #include "RecentPages.h"
-#include "Viewers.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -41,9 +41,9 @@ public:
 
     // The preferences in force: the browser, graphics editor and viewer that the Run
     // operations start, and the hints of sbTest, sbPaint and sbViewer.
-    const Viewers& viewers() const { return m_viewers; }
+    const Preferences& preferences() const { return m_preferences; }
     // Puts values in force; an empty hint leaves its button without a tooltip.
-    void setViewers(const Viewers& values);
+    void setPreferences(const Preferences& values);
 
     // How every page is shown: coloured mark-up, line numbers.
     const PageDisplay& display() const override { return m_display; }
@@ -148,7 +148,7 @@ private:
     QRect newWindowPlace(QMdiSubWindow* w);
     bool focusInDocument() const;
 
-    Viewers m_viewers;
+    Preferences m_preferences;
     PageDisplay m_display;
     bool m_closeWithoutQuery = false;
     QString m_openDialogFile; // the file chosen the last time, so each Open starts there

@@ -70,10 +70,10 @@ protected:
         return doc;
     }
     // Puts program in force as one of the frame's three programs.
-    void declare(QString Viewers::*engine, const QString& program) {
-        Viewers v = frame->viewers();
+    void declare(QString Preferences::*engine, const QString& program) {
+        Preferences v = frame->preferences();
         v.*engine = program;
-        frame->setViewers(v);
+        frame->setPreferences(v);
     }
 
     QTemporaryDir dir;
@@ -202,10 +202,10 @@ TEST_F(Run, GraphicsToolsGetTheWholeSelection) {
         const char* name;
         const char* item;
         const char* button;
-        QString Viewers::*engine;
+        QString Preferences::*engine;
     } tools[] = {
-        {"Graphic Editor", "mGraphics", "sbPaint", &Viewers::GraphicEngine},
-        {"Viewer", "mViewer", "sbViewer", &Viewers::ViewerEngine},
+        {"Graphic Editor", "mGraphics", "sbPaint", &Preferences::GraphicEngine},
+        {"Viewer", "mViewer", "sbViewer", &Preferences::ViewerEngine},
     };
     for (const auto& t : tools) {
         SCOPED_TRACE(t.name);
@@ -343,7 +343,7 @@ TEST_F(Run, TestAsksToSaveThenStartsTheBrowserOnThePage) {
             doc->page().replaceSelection(QStringLiteral("new "));
             ASSERT_TRUE(doc->page().modified());
         }
-        declare(&Viewers::TestEngine, kArgdump);
+        declare(&Preferences::TestEngine, kArgdump);
         ScriptedPrompts prompts;
         if (c.answer)
             prompts.answers.push_back(*c.answer);
