@@ -65,8 +65,8 @@ constexpr Target targetOf(Command command) {
     return command < Command::FileSave ? Target::Frame : Target::Document;
 }
 
-// A row of a menu.
-enum class Kind { Item, Separator, RecentPages };
+// A row of a menu; a check item shows a check mark that its click reverses.
+enum class Kind { Item, Check, Separator, RecentPages };
 struct Item {
     Kind kind;
     const char* name;
@@ -77,6 +77,9 @@ struct Item {
 constexpr Item item(const char* name, const char* caption, Command command,
                     const char* shortcut = nullptr) {
     return {Kind::Item, name, caption, command, shortcut};
+}
+constexpr Item check(const char* name, const char* caption, Command command) {
+    return {Kind::Check, name, caption, command, nullptr};
 }
 constexpr Item separator() {
     return {Kind::Separator, nullptr, nullptr, Command::None, nullptr};
@@ -148,10 +151,10 @@ inline constexpr Item kDocumentEdit[] = {
     item("mEditSelectAll", "&Select All", Command::EditSelectAll),
     separator(),
     item("mEditFont", "&Font", Command::EditFont),
-    item("mEditWordWrap", "&Word Warp", Command::EditWordWrap),
+    check("mEditWordWrap", "&Word Warp", Command::EditWordWrap),
     separator(),
-    item("mEditColourMarkup", "Colour Mark-up", Command::EditColourMarkup),
-    item("mEditLineNumbers", "Line Numbers", Command::EditLineNumbers),
+    check("mEditColourMarkup", "Colour Mark-up", Command::EditColourMarkup),
+    check("mEditLineNumbers", "Line Numbers", Command::EditLineNumbers),
 };
 inline constexpr Item kDocumentSearch[] = {
     item("mSearchFind", "&Find...", Command::SearchFind, "Ctrl+F"),

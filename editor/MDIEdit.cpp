@@ -1,17 +1,19 @@
 #include "MDIEdit.h"
 
-#include "CommandMenus.h"
-#include "Dlghr.h"
+#include "CommandWidgets.h"
 #include "DocumentHost.h"
 #include "Errors.h"
 #include "FindDialogs.h"
 #include "Help.h"
+#include "Insertion.h"
 #include "MarkupColours.h"
 #include "Memo.h"
 #include "PageEdit.h"
 #include "Paths.h"
 #include "Prompts.h"
+#include "SaveQuestion.h"
 #include "Search.h"
+#include "TagCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -63,24 +65,6 @@ const struct {
     {Command::Comments, &TMDIEdit::mCommentsClick},
     {Command::Rules, &TMDIEdit::mRulesClick},
 };
-
-// Keys that belong to the menu items even while the text control has the focus: every key of
-// the menus but those of Undo, Cut and Paste, which the control does itself just as the items
-// would. The control takes Redo's keys for its own redo; through the item they do the same, as
-// one command.
-bool isMenuKey(const QKeyEvent* k) {
-    static const QList<QKeySequence> keys = [] {
-        QList<QKeySequence> all;
-        for (const CommandTable::Menu& menu : CommandTable::kDocumentMenus)
-            for (std::size_t i = 0; i < menu.count; ++i) {
-                const Command c = menu.items[i].command;
-                if (c != Command::EditUndo && c != Command::EditCut && c != Command::EditPaste)
-                    all << CommandMenus::shortcuts(menu.items[i]);
-            }
-        return all;
-    }();
-    return keys.contains(QKeySequence(k->keyCombination()));
-}
 
 } // namespace
 
@@ -137,8 +121,8 @@ void TMDIEdit::setHost(DocumentHost* host) {
         return;
     m_host = host;
     // The frame's Recent Pages follows Open here too.
-    CommandMenus::placeRecentPages(MainMenu.first(), CommandTable::kDocumentMenus[0],
-                                   host->recentPagesMenu());
+    CommandWidgets::placeRecentPages(MainMenu.first(), CommandTable::kDocumentMenus[0],
+                                     host->recentPagesMenu());
     showDisplay(host->display());
 }
 
@@ -158,18 +142,7 @@ TMDIEdit::~TMDIEdit() {
 }
 
 void TMDIEdit::buildMenus() {
-    for (const CommandTable::Menu& m : CommandTable::kDocumentMenus) {
-        QMenu* menu =
-            CommandMenus::build(m, nullptr, this, [this](Command command) { runCommand(command); });
-        // The keys work while this window has the focus, and only there.
-        for (QAction* a : menu->actions()) {
-            if (a->isSeparator())
-                continue;
-            addAction(a);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        }
-        MainMenu << menu;
-    }
+    MainMenu = CommandWidgets::buildDocumentMenus(this, [this](Command c) { runCommand(c); });
     const auto item = [this](const char* name) {
         for (QMenu* menu : std::as_const(MainMenu))
             if (auto* a = menu->findChild<QAction*>(QString::fromLatin1(name)))
@@ -177,11 +150,8 @@ void TMDIEdit::buildMenus() {
         return static_cast<QAction*>(nullptr);
     };
     mEditWordWrap = item("mEditWordWrap");
-    mEditWordWrap->setCheckable(true);
     mEditColourMarkup = item("mEditColourMarkup");
-    mEditColourMarkup->setCheckable(true);
     mEditLineNumbers = item("mEditLineNumbers");
-    mEditLineNumbers->setCheckable(true);
     // Find Again works once Find... has been used in this window.
     mSearchAgain = item("mSearchAgain");
     mSearchAgain->setEnabled(false);
@@ -215,71 +185,6 @@ PageFile::Pieces TMDIEdit::pagePieces() const {
     return [this](const std::function<void(QStringView)>& take) { page().readPieces(take); };
 }
 
-namespace {
-
-// Keeps the page's view where it is while it lives: edits that are no move of the user's.
-class KeptView {
-public:
-    explicit KeptView(QAbstractScrollArea* area)
-        : m_area(area), m_h(area->horizontalScrollBar()->value()),
-          m_v(area->verticalScrollBar()->value()) {}
-    ~KeptView() {
-        m_area->horizontalScrollBar()->setValue(m_h);
-        m_area->verticalScrollBar()->setValue(m_v);
-    }
-    KeptView(const KeptView&) = delete;
-    KeptView& operator=(const KeptView&) = delete;
-
-private:
-    QAbstractScrollArea* m_area;
-    int m_h, m_v;
-};
-
-} // namespace
-
-TMDIEdit::SaveAnswer TMDIEdit::askHowToSave(const PageFile::SavePlan& plan) const {
-    const PageFile::Unencodable& bad = plan.unencodable;
-    QStringList buttons;
-    if (plan.offersUtf8)
-        buttons << QStringLiteral("Save as &UTF-8");
-    buttons << QStringLiteral("Write &references") << QStringLiteral("&Cancel");
-    const int cancel = int(buttons.size()) - 1;
-    const QString first = QString::fromUcs4(&bad.firstChar, 1);
-    QString question =
-        QStringLiteral("\"%1\" holds %2 that %3 cannot write; the first is \"%4\" (U+%5) "
-                       "in line %6.\n\n")
-            .arg(caption(),
-                 bad.count == 1 ? QStringLiteral("a character")
-                                : QStringLiteral("%1 characters").arg(bad.count),
-                 PageFile::encodingName(plan.encoding), first,
-                 QStringLiteral("%1").arg(uint(bad.firstChar), 4, 16, QLatin1Char('0')).toUpper())
-            .arg(page().lineOfPos(int(bad.first)) + 1);
-    if (plan.offersUtf8)
-        question += plan.declares
-                        ? QStringLiteral("Save as UTF-8 writes the whole page as UTF-8 and "
-                                         "makes its charset declaration utf-8. ")
-                        : QStringLiteral("Save as UTF-8 writes the whole page as UTF-8. ");
-    question += QStringLiteral("Write references writes each of them as a numeric character "
-                               "reference such as &#%1;.")
-                    .arg(uint(bad.firstChar));
-    const int choice = Prompts::get().ask(question, buttons, cancel);
-    if (choice == cancel || choice < 0 || choice > cancel)
-        return SaveAnswer::Cancel;
-    return plan.offersUtf8 && choice == 0 ? SaveAnswer::Utf8 : SaveAnswer::References;
-}
-
-void TMDIEdit::makeEdit(const PageFile::PlannedEdit& edit) {
-    // One undo step; the selection moves with the text around it.
-    const KeptView view(EditMemo);
-    Memo& memo = page();
-    const int from = memo.selStart();
-    const int to = from + memo.selLength();
-    memo.setSelection(int(edit.from), int(edit.length));
-    memo.replaceSelection(edit.text);
-    const int movedFrom = int(edit.moved(from));
-    memo.setSelection(movedFrom, int(edit.moved(to)) - movedFrom);
-}
-
 PageFile::PageReading TMDIEdit::pageReading() const {
     const Memo& memo = page();
     return {memo.head(PageFile::kEncodingHead), pagePieces(),
@@ -295,16 +200,17 @@ bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
             return true;
         // The answer becomes an edit of the page, so that what is written is what the page
         // shows, and the next save asks nothing.
-        switch (askHowToSave(plan)) {
-        case SaveAnswer::Cancel:
+        switch (
+            SaveQuestion::ask(plan, caption(), page().lineOfPos(int(plan.unencodable.first)) + 1)) {
+        case SaveQuestion::Answer::Cancel:
             return false;
-        case SaveAnswer::Utf8:
+        case SaveQuestion::Answer::Utf8:
             if (plan.utf8Declaration)
-                makeEdit(*plan.utf8Declaration);
+                Insertion::replaceKeepingSelection(page(), *plan.utf8Declaration);
             m_encoding = PageFile::Encoding::Utf8;
             break;
-        case SaveAnswer::References:
-            makeEdit(plan.references);
+        case SaveQuestion::Answer::References:
+            Insertion::replaceKeepingSelection(page(), plan.references);
             break;
         }
     }
@@ -394,7 +300,8 @@ void TMDIEdit::closeEvent(QCloseEvent* event) {
 bool TMDIEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditMemo) {
         if (event->type() == QEvent::ShortcutOverride &&
-            isMenuKey(static_cast<QKeyEvent*>(event))) {
+            CommandWidgets::isDocumentMenuKey(
+                QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
             event->ignore();
             return true;
         }
@@ -435,7 +342,7 @@ void TMDIEdit::mEditDeleteClick() {
 
 void TMDIEdit::mEditSelectAllClick() {
     // Select without scrolling.
-    const KeptView view(EditMemo);
+    const Memo::KeptView view(page());
     page().setSelection(0, page().length());
 }
 
@@ -506,62 +413,27 @@ QString TMDIEdit::SelectedText() const {
 }
 
 void TMDIEdit::ReplaceSelection(const QString& text) {
-    page().replaceSelection(text);
-    page().scrollToCaret();
+    Insertion::replaceSelection(page(), text);
 }
 
 void TMDIEdit::insertBeforeSelection(const QString& text) {
-    page().setCaret(page().selStart());
-    ReplaceSelection(text);
+    Insertion::insertBeforeSelection(page(), text);
 }
 
 void TMDIEdit::wrapSelection(const QString& before, const QString& after) {
-    Memo::EditGroup group(page());
-    const int s = page().selStart();
-    const int end = s + int(before.size()) + page().selLength();
-    page().setCaret(s);
-    page().replaceSelection(before);
-    page().setCaret(end);
-    page().replaceSelection(after);
-    page().setCaret(end);
-    page().scrollToCaret();
+    Insertion::wrapSelection(page(), before, after);
 }
 
 void TMDIEdit::InsertLinesAfterCaret(const QStringList& lines) {
-    Memo::EditGroup group(page());
-    const int k = page().lineOfPos(page().selStart());
-    bool appending = false; // lines already added below the text's last line
-    for (int i = 0; i < lines.size(); ++i) {
-        const int n = k + 1 + i;
-        if (n < page().lineCount()) {
-            page().setCaret(page().lineStart(n));
-            page().replaceSelection(lines.at(i) + QStringLiteral("\r\n"));
-        } else if (appending || !page().line(page().lineCount() - 1).isEmpty()) {
-            // An empty line appended here is one of the given lines, not room for the next.
-            page().setCaret(page().length());
-            page().replaceSelection(QStringLiteral("\r\n") + lines.at(i));
-            appending = true;
-        } else {
-            // After an empty last line the line goes in there, so nothing asked for is lost.
-            page().setCaret(page().length());
-            page().replaceSelection(lines.at(i) + QStringLiteral("\r\n"));
-        }
-    }
-    page().scrollToCaret();
+    Insertion::insertLinesAfterCaret(page(), lines);
 }
 
 void TMDIEdit::mRulesClick() {
-    THRDlg dlg(this);
-    if (Prompts::get().runModal(dlg) != QDialog::Accepted)
-        return;
-    // The rule goes in after the whole selection, which stays as it is: nothing of the
-    // selected text is read back and written again, so no length of selection can lose any.
-    page().setCaret(page().selStart() + page().selLength());
-    ReplaceSelection(dlg.tagText());
+    TagCommands::rule(*this);
 }
 
 void TMDIEdit::mCommentsClick() {
-    ReplaceSelection(QStringLiteral("<!-- ") + SelectedText() + QStringLiteral(" -->"));
+    TagCommands::comment(*this);
 }
 
 void TMDIEdit::mSearchFindClick() {
@@ -589,28 +461,9 @@ void TMDIEdit::Find(TFindDialog* sender) {
 }
 
 void TMDIEdit::Replace() {
-    const QString findText = ReplaceDialog->findText();
-    const QString replaceText = ReplaceDialog->replaceText();
-    const TFindOptions options = ReplaceDialog->options();
-    if (options & frReplaceAll) {
-        // Worked out in one pass and put into the page as one edit: one undo step, and no
-        // copy of the page per occurrence.
-        const ReplaceAllPlan plan = PlanReplaceAll(
-            page().text(), page().selStart(), page().selLength(), findText, replaceText, options);
-        if (plan.count == 0)
-            return;
-        Memo::EditGroup group(page());
-        page().setSelection(int(plan.editStart), int(plan.editEnd - plan.editStart));
-        page().replaceSelection(plan.newText);
-        page().setCaret(int(plan.caret));
-        page().scrollToCaret();
-        return;
-    }
-    // An empty find text is nowhere in the page, so an empty selection is no occurrence of it.
-    if (!findText.isEmpty() && SameTextIgnoringCase(SelectedText(), findText))
-        ReplaceSelection(replaceText);
-    if (!LocateText(page(), findText, options) && (options & frReplace))
-        reportNotFound(findText);
+    if (!ReplaceText(page(), ReplaceDialog->findText(), ReplaceDialog->replaceText(),
+                     ReplaceDialog->options()))
+        reportNotFound(ReplaceDialog->findText());
 }
 
 void TMDIEdit::mFileTestClick() {

@@ -130,12 +130,9 @@ private:
     Saved save();
     Saved saveAs();
     // Settles the encoding the save writes (PageFile::planSave): asks when the page holds
-    // characters that encoding cannot write, and makes the answer an edit of the page. False
-    // when the user cancelled.
+    // characters that encoding cannot write (SaveQuestion), and makes the answer an edit of the
+    // page. False when the user cancelled.
     bool settleEncoding(PageFile::Encoding& encoding);
-    enum class SaveAnswer { Utf8, References, Cancel };
-    SaveAnswer askHowToSave(const PageFile::SavePlan& plan) const;
-    void makeEdit(const PageFile::PlannedEdit& edit);
     void writePage(PageFile::Encoding encoding);
     // The page as it stands, read straight from the text control.
     PageFile::Pieces pagePieces() const;

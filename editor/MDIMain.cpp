@@ -1,47 +1,33 @@
 #include "MDIMain.h"
 
-#include "CommandMenus.h"
+#include "CommandWidgets.h"
 #include "Dlgabout.h"
-#include "Dlgent.h"
-#include "Dlgform.h"
-#include "Dlgh.h"
-#include "Dlgimg.h"
-#include "Dlglink.h"
-#include "Dlglist.h"
 #include "Dlgnew.h"
-#include "Dlgother.h"
 #include "Dlgpref.h"
+#include "DocumentArea.h"
 #include "Errors.h"
+#include "FileDrops.h"
 #include "Help.h"
 #include "IniFile.h"
 #include "MDIEdit.h"
-#include "PageEdit.h"
 #include "Paths.h"
 #include "Prompts.h"
+#include "RecentPagesMenu.h"
 #include "StatusLine.h"
-#include "ToolIcons.h"
-#include "WindowPlace.h"
+#include "TagCommands.h"
 #include "Winrun.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDialog>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLocale>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -76,17 +62,6 @@ const struct {
     {Command::Other, &TMDIMain::sbOtherClick},
 };
 
-// A speed button of the tool bar or the tool column, as its row of the table says.
-QToolButton* speedButton(QWidget* parent, const CommandTable::Button& row, const QRect& place) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(row.name));
-    b->setGeometry(place);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolTip(QString::fromLatin1(row.hint));
-    return b;
-}
-
 } // namespace
 
 TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
@@ -106,8 +81,7 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    mdiArea = new QMdiArea(central);
-    mdiArea->setObjectName(QStringLiteral("ClientArea"));
+    mdiArea = new DocumentArea(central);
     row->addWidget(mdiArea, 1);
     pTools = new QFrame(central);
     pTools->setObjectName(QStringLiteral("pTools"));
@@ -129,7 +103,7 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     m_statusLine = line;
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { followActiveDocument(); });
     // Files dropped anywhere on the frame open; a page takes its own drops.
-    setAcceptDrops(true);
+    connect(new FileDrops(this), &FileDrops::dropped, this, &TMDIMain::openDroppedFiles);
 
     MDIMain = this;
     FormCreate();
@@ -146,8 +120,7 @@ void TMDIMain::FormCreate() {
     // The three hints replace those of the form, empty ones included: no INI file, no tooltips.
     const IniFile ini(IniFilePath());
     setPreferences(Preferences::fromSettings(ini));
-    m_recent = RecentPages(RecentPages::read(ini));
-    showRecentPages();
+    mFileRecent->setPages(RecentPages::read(ini));
     m_display = PageDisplay::fromSettings(ini);
 }
 
@@ -186,32 +159,17 @@ void TMDIMain::runCommand(Command command) {
 
 void TMDIMain::buildMenus() {
     const auto run = [this](Command command) { runCommand(command); };
-    mFile = CommandMenus::build(CommandTable::kFrameMenus[0], this, this, run);
-    mWindows = CommandMenus::build(CommandTable::kFrameMenus[1], this, this, run);
-    mHelp = CommandMenus::build(CommandTable::kFrameMenus[2], this, this, run);
-    mFileRecent = new QMenu(QStringLiteral("Recent Pages"), this);
-    mFileRecent->setObjectName(QStringLiteral("mFileRecent"));
-    CommandMenus::placeRecentPages(mFile, CommandTable::kFrameMenus[0], mFileRecent);
-    connect(mWindows, &QMenu::aboutToShow, this, &TMDIMain::listDocumentsInWindowsMenu);
-}
-
-void TMDIMain::listDocumentsInWindowsMenu() {
-    // Below the menu's own items it lists the open documents; choosing one activates it.
-    const QList<QAction*> actions = mWindows->actions();
-    for (qsizetype i = qsizetype(std::size(CommandTable::kFrameWindows)); i < actions.size(); ++i)
-        delete actions.at(i);
-    const QList<TMDIEdit*> docs = documents();
-    if (docs.isEmpty())
-        return;
-    mWindows->addSeparator();
-    int n = 0;
-    for (TMDIEdit* doc : docs) {
-        QAction* a = mWindows->addAction(QStringLiteral("&%1 %2").arg(++n).arg(doc->caption()));
-        a->setCheckable(true);
-        a->setChecked(doc == activeDocument());
-        QMdiSubWindow* w = qobject_cast<QMdiSubWindow*>(doc->parentWidget());
-        connect(a, &QAction::triggered, this, [this, w] { mdiArea->setActiveSubWindow(w); });
-    }
+    mFile = CommandWidgets::build(CommandTable::kFrameMenus[0], this, this, run);
+    mWindows = CommandWidgets::build(CommandTable::kFrameMenus[1], this, this, run);
+    mHelp = CommandWidgets::build(CommandTable::kFrameMenus[2], this, this, run);
+    mFileRecent = new RecentPagesMenu(this);
+    CommandWidgets::placeRecentPages(mFile, CommandTable::kFrameMenus[0], mFileRecent);
+    connect(mFileRecent, &RecentPagesMenu::chosen, this,
+            [this](const QString& path) { Errors::guard([&] { openRecentPage(path); }); });
+    // Below its own items the Windows menu lists the open documents.
+    connect(mWindows, &QMenu::aboutToShow, this, [this] {
+        mdiArea->listIn(mWindows, qsizetype(std::size(CommandTable::kFrameWindows)));
+    });
 }
 
 void TMDIMain::mergeMenus() {
@@ -232,20 +190,7 @@ void TMDIMain::mergeMenus() {
 }
 
 void TMDIMain::buildToolBar() {
-    // The pictures are drawn in the order of the buttons.
-    static_assert(std::size(CommandTable::kToolBar) == std::size_t(ToolIcon::Exit) + 1);
-    int i = 0;
-    for (const CommandTable::Button& row : CommandTable::kToolBar) {
-        QToolButton* b =
-            speedButton(Panel1, row,
-                        QRect(row.offset, CommandTable::kToolBarButtonTop,
-                              CommandTable::kToolBarButtonSize, CommandTable::kToolBarButtonSize));
-        b->setIcon(toolIcon(ToolIcon(i++)));
-        b->setIconSize(QSize(16, 16));
-        const Command command = row.command;
-        connect(b, &QToolButton::clicked, this,
-                Errors::guarded([this, command] { runCommand(command); }));
-    }
+    CommandWidgets::buildToolBar(Panel1, this, [this](Command c) { runCommand(c); });
     sbTest = Panel1->findChild<QToolButton*>(QStringLiteral("sbTest"));
     sbPaint = Panel1->findChild<QToolButton*>(QStringLiteral("sbPaint"));
     sbViewer = Panel1->findChild<QToolButton*>(QStringLiteral("sbViewer"));
@@ -260,49 +205,20 @@ QFont TMDIMain::toolColumnFont() {
 }
 
 void TMDIMain::buildToolColumn() {
-    const QFont arial = toolColumnFont();
-    for (const CommandTable::Button& row : CommandTable::kToolColumn) {
-        QToolButton* b = speedButton(pTools, row,
-                                     QRect(CommandTable::kToolColumnButtonLeft,
-                                           row.offset + CommandTable::kToolColumnButtonTop,
-                                           CommandTable::kToolColumnButtonWidth,
-                                           CommandTable::kToolColumnButtonHeight));
-        b->setText(QString::fromLatin1(row.caption));
-        b->setFont(arial);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        const Command command = row.command;
-        connect(b, &QToolButton::clicked, this,
-                Errors::guarded([this, command] { runCommand(command); }));
-    }
+    CommandWidgets::buildToolColumn(pTools, toolColumnFont(), this,
+                                    [this](Command c) { runCommand(c); });
 }
 
 TMDIEdit* TMDIMain::activeDocument() const {
-    if (QMdiSubWindow* w = mdiArea->currentSubWindow())
-        return qobject_cast<TMDIEdit*>(w->widget());
-    const QList<QMdiSubWindow*> list = mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
-    return list.isEmpty() ? nullptr : qobject_cast<TMDIEdit*>(list.last()->widget());
+    return mdiArea->activeDocument();
 }
 
 QList<TMDIEdit*> TMDIMain::documents() const {
-    QList<TMDIEdit*> docs;
-    for (QMdiSubWindow* w : mdiArea->subWindowList(QMdiArea::CreationOrder))
-        if (auto* doc = qobject_cast<TMDIEdit*>(w->widget()))
-            docs << doc;
-    return docs;
+    return mdiArea->documents();
 }
 
 void TMDIMain::addDocument(TMDIEdit* doc) {
-    QMdiSubWindow* w = mdiArea->addSubWindow(doc);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    // The window's own menu closes it with Ctrl+W as well: the key belongs to Close of the
-    // document's File menu, and a key of two items would do nothing.
-    if (QMenu* system = w->systemMenu()) {
-        for (QAction* a : system->actions()) {
-            QList<QKeySequence> keys = a->shortcuts();
-            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
-                a->setShortcuts(keys);
-        }
-    }
+    QMdiSubWindow* w = mdiArea->addWindow(doc);
     connect(
         w, &QObject::destroyed, this,
         [this] {
@@ -312,27 +228,11 @@ void TMDIMain::addDocument(TMDIEdit* doc) {
         Qt::QueuedConnection);
     doc->setHost(this);
     connect(doc, &TMDIEdit::saved, this, [this, doc] { rememberPage(doc->filePath()); });
-    w->setGeometry(newWindowPlace(w));
-    w->show();
-    mdiArea->setActiveSubWindow(w);
+    mdiArea->showNew(w);
     doc->setFocus(); // the page takes the keyboard
     mergeMenus();
     followActiveDocument();
     emit documentAdded(doc);
-}
-
-QRect TMDIMain::newWindowPlace(QMdiSubWindow* w) {
-    // The cascade continues from the last new window while any window is open (w is one).
-    if (mdiArea->subWindowList().size() <= 1)
-        m_lastNewPlace.reset();
-    QStyleOptionTitleBar title;
-    title.initFrom(w);
-    title.titleBarFlags = w->windowFlags();
-    const int step = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, w);
-    const QRect place = NewWindowPlace(mdiArea->viewport()->size(), m_lastNewPlace, qMax(step, 1),
-                                       w->minimumSizeHint());
-    m_lastNewPlace = place.topLeft();
-    return place;
 }
 
 void TMDIMain::followActiveDocument() {
@@ -346,7 +246,7 @@ void TMDIMain::followActiveDocument() {
 TMDIEdit* TMDIMain::openPath(const QString& path) {
     for (TMDIEdit* doc : documents()) {
         if (doc->filePath() == path) { // the same string, letter case counting
-            mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
+            mdiArea->activate(doc);
             rememberPage(path);
             return doc;
         }
@@ -368,38 +268,17 @@ void TMDIMain::openDroppedFiles(const QStringList& paths) {
         Errors::guard([&] { openPath(path); });
 }
 
-void TMDIMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (PageEdit::droppedFiles(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    // A copy, never a move: a file manager would delete a file it believes moved.
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+QMenu* TMDIMain::recentPagesMenu() const {
+    return mFileRecent;
 }
 
-void TMDIMain::dragMoveEvent(QDragMoveEvent* event) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
-
-void TMDIMain::dropEvent(QDropEvent* event) {
-    const QStringList files = PageEdit::droppedFiles(event->mimeData());
-    if (files.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    // Opened once the drop is over: an error box inside the drop would keep the dragging
-    // program waiting for its end.
-    QMetaObject::invokeMethod(
-        this, [this, files] { openDroppedFiles(files); }, Qt::QueuedConnection);
+const QStringList& TMDIMain::recentPages() const {
+    return mFileRecent->pages();
 }
 
 void TMDIMain::rememberPage(const QString& path) {
-    if (m_recent.add(path))
-        recentPagesChanged();
+    if (mFileRecent->add(path))
+        keepRecentPages();
 }
 
 void TMDIMain::openRecentPage(const QString& path) {
@@ -408,36 +287,14 @@ void TMDIMain::openRecentPage(const QString& path) {
     } catch (const EFOpenError&) {
         // Gone, or a folder now: no page there any more. A page that is there but cannot be
         // read stays, to be opened once it can be.
-        if (!QFileInfo(path).isFile() && m_recent.remove(path))
-            recentPagesChanged();
+        if (!QFileInfo(path).isFile() && mFileRecent->remove(path))
+            keepRecentPages();
         throw;
     }
 }
 
-void TMDIMain::recentPagesChanged() {
-    keepInIniFile([this](IniFile& ini) { m_recent.write(ini); });
-    showRecentPages();
-}
-
-void TMDIMain::showRecentPages() {
-    // The item chosen may be the one that goes: the old items go once it has run.
-    for (QAction* a : mFileRecent->actions()) {
-        mFileRecent->removeAction(a);
-        a->deleteLater();
-    }
-    int n = 0;
-    for (const QString& path : m_recent.pages()) {
-        QString shown = mFileRecent->fontMetrics().elidedText(
-            path, Qt::ElideMiddle, 60 * mFileRecent->fontMetrics().averageCharWidth());
-        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        QAction* a = mFileRecent->addAction(QStringLiteral("&%1 %2").arg(++n).arg(shown));
-        a->setData(path);
-        a->setStatusTip(path);
-        connect(a, &QAction::triggered, this,
-                Errors::guarded([this, path] { openRecentPage(path); }));
-    }
-    mFileRecent->menuAction()->setEnabled(!m_recent.pages().isEmpty());
+void TMDIMain::keepRecentPages() {
+    keepInIniFile([this](IniFile& ini) { mFileRecent->write(ini); });
 }
 
 void TMDIMain::mFileNewClick() {
@@ -558,37 +415,11 @@ bool TMDIMain::focusInDocument() const {
     return false;
 }
 
-namespace {
-// Tiles the windows side by side (vertical) or one above the other (horizontal).
-void tile(QMdiArea* area, bool vertical) {
-    const QList<QMdiSubWindow*> list = area->subWindowList(QMdiArea::CreationOrder);
-    QList<QMdiSubWindow*> shown;
-    for (QMdiSubWindow* w : list)
-        if (!w->isMinimized()) {
-            w->showNormal();
-            shown << w;
-        }
-    if (shown.isEmpty())
-        return;
-    const QRect r = area->viewport()->rect();
-    const int n = int(shown.size());
-    for (int i = 0; i < n; ++i) {
-        if (vertical) {
-            const int x0 = r.width() * i / n, x1 = r.width() * (i + 1) / n;
-            shown[i]->setGeometry(x0, 0, x1 - x0, r.height());
-        } else {
-            const int y0 = r.height() * i / n, y1 = r.height() * (i + 1) / n;
-            shown[i]->setGeometry(0, y0, r.width(), y1 - y0);
-        }
-    }
-}
-} // namespace
-
 void TMDIMain::mWindowsTileVClick() {
-    tile(mdiArea, true);
+    mdiArea->tile(true);
 }
 void TMDIMain::mWindowsTileHClick() {
-    tile(mdiArea, false);
+    mdiArea->tile(false);
 }
 void TMDIMain::mWindowsCascadeClick() {
     mdiArea->cascadeSubWindows();
@@ -613,99 +444,45 @@ void TMDIMain::activateFromAnotherStart() {
 }
 
 void TMDIMain::InsertTag(const QString& tag, bool openOnly) {
-    TMDIEdit* doc = activeDocument();
-    if (!doc)
-        return;
-    const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
-    if (openOnly)
-        doc->insertBeforeSelection(open);
-    else
-        doc->wrapSelection(open, QStringLiteral("</") + tag + QLatin1Char('>'));
+    if (TMDIEdit* doc = activeDocument())
+        TagCommands::insertTag(*doc, tag, openOnly);
 }
 
-namespace {
-
-// A dialog filled from the page's selection whose TagText then replaces that selection.
-template <typename Dialog> void runSelectionDialog(TMDIMain* frame) {
-    TMDIEdit* doc = frame->activeDocument();
-    if (!doc)
-        return;
-    Dialog dlg(frame);
-    dlg.SetInitialText(doc->SelectedText());
-    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
-        doc->ReplaceSelection(dlg.tagText());
-}
-
-// A dialog that chooses a tag name, written around the selection or in front of it.
-template <typename Dialog> void runTagDialog(TMDIMain* frame, bool openOnly) {
-    if (!frame->activeDocument())
-        return;
-    Dialog dlg(frame);
-    // Confirmed without a choice there is no tag to write.
-    if (Prompts::get().runModal(dlg) == QDialog::Accepted && !dlg.tagName().isEmpty())
-        frame->InsertTag(dlg.tagName(), openOnly);
-}
-
-} // namespace
-
-void TMDIMain::sbImageClick() {
-    if (!activeDocument())
-        return;
-    TImgDlg dlg(this);
-    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
-        InsertTag(dlg.tagText(), true);
+void TMDIMain::onActiveDocument(void (*command)(TMDIEdit&, QWidget*)) {
+    if (TMDIEdit* doc = activeDocument())
+        command(*doc, this);
 }
 
 void TMDIMain::sbEntityClick() {
-    runSelectionDialog<TEntDlg>(this);
+    onActiveDocument(TagCommands::entity);
 }
-
-void TMDIMain::sbHeadingClick() {
-    runSelectionDialog<THDlg>(this);
-}
-
 void TMDIMain::sbFormatClick() {
-    runTagDialog<TFormDlg>(this, false);
+    onActiveDocument(TagCommands::format);
 }
-
-void TMDIMain::sbOtherClick() {
-    runTagDialog<TOtherDLG>(this, true);
+void TMDIMain::sbHeadingClick() {
+    onActiveDocument(TagCommands::heading);
 }
-
+void TMDIMain::sbImageClick() {
+    onActiveDocument(TagCommands::image);
+}
 void TMDIMain::sbLinkClick() {
-    runSelectionDialog<TLinkDLG>(this);
+    onActiveDocument(TagCommands::link);
 }
-
 void TMDIMain::sbListsClick() {
-    TMDIEdit* doc = activeDocument();
-    if (!doc)
-        return;
-    TListDlg dlg(this);
-    if (Prompts::get().runModal(dlg) == QDialog::Accepted)
-        doc->InsertLinesAfterCaret(dlg.listLines());
+    onActiveDocument(TagCommands::lists);
+}
+void TMDIMain::sbOtherClick() {
+    onActiveDocument(TagCommands::other);
 }
 
 void TMDIMain::InsertCaption() {
-    auto* button = qobject_cast<QToolButton*>(sender());
-    if (!button)
-        return;
     // The tag per button; both wrap the selection.
-    const QString tag = button == sbBold     ? QStringLiteral("B")
-                        : button == sbItalic ? QStringLiteral("I")
-                                             : QString();
-    if (tag.isEmpty())
-        return;
-    InsertTag(tag, false);
-}
-
-QString DateTimeText(const QDateTime& when, const QLocale& locale) {
-    QString text = locale.toString(when.date(), QLocale::ShortFormat);
-    if (when.time().msecsSinceStartOfDay() >= 500)
-        text += QLatin1Char(' ') + locale.toString(when.time(), QLocale::LongFormat);
-    return text;
+    const QObject* button = sender();
+    if (button && (button == sbBold || button == sbItalic))
+        InsertTag(button == sbBold ? QStringLiteral("B") : QStringLiteral("I"), false);
 }
 
 void TMDIMain::sbTimeClick() {
     if (TMDIEdit* doc = activeDocument())
-        doc->ReplaceSelection(DateTimeText(QDateTime::currentDateTime(), QLocale::system()));
+        TagCommands::dateTime(*doc);
 }

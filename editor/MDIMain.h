@@ -6,26 +6,19 @@
 #include "DocumentHost.h"
 #include "PageDisplay.h"
 #include "Preferences.h"
-#include "RecentPages.h"
 
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
-#include <optional>
 
+class DocumentArea;
 class IniFile;
 class QCloseEvent;
-class QDateTime;
-class QDragEnterEvent;
-class QDragMoveEvent;
-class QDropEvent;
-class QLocale;
 class QFrame;
-class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QToolButton;
+class RecentPagesMenu;
 class StatusLine;
 class TMDIEdit;
 class TWinRun;
@@ -65,8 +58,8 @@ public:
     void openDroppedFiles(const QStringList& paths) override;
 
     // File > Recent Pages, in the frame's File menu and in every document's.
-    QMenu* recentPagesMenu() const override { return mFileRecent; }
-    const QStringList& recentPages() const { return m_recent.pages(); }
+    QMenu* recentPagesMenu() const override;
+    const QStringList& recentPages() const;
     // Opens a page of the list as Open would; one that no longer exists (or is a folder now)
     // is reported with the Open error and leaves the list.
     void openRecentPage(const QString& path);
@@ -124,41 +117,36 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();
     void buildMenus();
     void buildToolBar();
     void buildToolColumn();
-    void listDocumentsInWindowsMenu();
     void mergeMenus();
     void followActiveDocument();
     // Puts path first in Recent Pages and stores the list.
     void rememberPage(const QString& path);
-    // Stores the list and shows it in the menu.
-    void recentPagesChanged();
-    void showRecentPages();
+    // Stores the list.
+    void keepRecentPages();
     // Writes a choice of the user's into the INI file (the display, Recent Pages): a file that
     // cannot be written (the editor installed for every user) keeps it for this run only,
     // without a word at every change.
     static void keepInIniFile(const std::function<void(IniFile&)>& write);
-    QRect newWindowPlace(QMdiSubWindow* w);
+    // Runs command on the active document, with the frame as its dialog's owner; nothing
+    // without a document.
+    void onActiveDocument(void (*command)(TMDIEdit&, QWidget*));
     bool focusInDocument() const;
 
     Preferences m_preferences;
     PageDisplay m_display;
     bool m_closeWithoutQuery = false;
     QString m_openDialogFile; // the file chosen the last time, so each Open starts there
-    RecentPages m_recent;
-    std::optional<QPoint> m_lastNewPlace; // where the last new document window was put
 
     // Starts those three programs.
     TWinRun* WinRun = nullptr;
 
-    QMdiArea* mdiArea = nullptr;
+    DocumentArea* mdiArea = nullptr;
     QFrame* Panel1 = nullptr; // the tool bar
     QFrame* pTools = nullptr; // the tool column
     QPointer<StatusLine> m_statusLine;
@@ -166,7 +154,7 @@ private:
     QMenu* mFile = nullptr;
     QMenu* mWindows = nullptr;
     QMenu* mHelp = nullptr;
-    QMenu* mFileRecent = nullptr;
+    RecentPagesMenu* mFileRecent = nullptr;
 
     // The buttons whose hints are preferences, and the two InsertCaption tells apart.
     QToolButton* sbTest = nullptr;
@@ -175,10 +163,6 @@ private:
     QToolButton* sbBold = nullptr;
     QToolButton* sbItalic = nullptr;
 };
-
-// The text of Date Time: the date in the locale's short format and, unless the time of day is
-// less than half a second past midnight, a blank and the time in its long format.
-QString DateTimeText(const QDateTime& when, const QLocale& locale);
 
 // The program-wide reference to the one frame, set while it lives.
 extern TMDIMain* MDIMain;

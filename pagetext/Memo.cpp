@@ -3,6 +3,7 @@
 #include "DocumentSnapshot.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -338,6 +339,15 @@ int Memo::lineStart(int n) const {
 
 void Memo::scrollToCaret() {
     m_edit->ensureCursorVisible();
+}
+
+Memo::KeptView::KeptView(Memo& memo)
+    : m_memo(memo), m_h(memo.m_edit->horizontalScrollBar()->value()),
+      m_v(memo.m_edit->verticalScrollBar()->value()) {}
+
+Memo::KeptView::~KeptView() {
+    m_memo.m_edit->horizontalScrollBar()->setValue(m_h);
+    m_memo.m_edit->verticalScrollBar()->setValue(m_v);
 }
 
 Memo::EditGroup::EditGroup(Memo& memo) : m_memo(memo) {

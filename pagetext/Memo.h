@@ -90,6 +90,20 @@ public:
         Memo& m_memo;
     };
 
+    // Leaves the page's view where it is while it lives: a change that is no move of the
+    // user's does not scroll.
+    class KeptView {
+    public:
+        explicit KeptView(Memo& memo);
+        ~KeptView();
+        KeptView(const KeptView&) = delete;
+        KeptView& operator=(const KeptView&) = delete;
+
+    private:
+        Memo& m_memo;
+        int m_h, m_v;
+    };
+
     // Page position <-> position in Qt's document.
     int toDocPos(int pagePos) const;
     int toPagePos(int docPos) const;
