@@ -65,6 +65,19 @@ constexpr Target targetOf(Command command) {
     return command < Command::FileSave ? Target::Frame : Target::Document;
 }
 
+// A row of the frame's or the document window's table of handlers.
+template <class T> struct Handler {
+    Command command;
+    void (T::*handler)();
+};
+// Runs command on target through its row of table; nothing when the table has none for it.
+template <class T, std::size_t N>
+void runHandler(T& target, const Handler<T> (&table)[N], Command command) {
+    for (const Handler<T>& row : table)
+        if (row.command == command)
+            (target.*row.handler)();
+}
+
 // A row of a menu; a check item shows a check mark that its click reverses.
 enum class Kind { Item, Check, Separator, RecentPages };
 struct Item {

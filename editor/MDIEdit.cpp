@@ -38,10 +38,7 @@ QFont arial13() {
 using CommandTable::Command;
 
 // The window's handler of each of its commands.
-const struct {
-    Command command;
-    void (TMDIEdit::*handler)();
-} kDocumentHandlers[] = {
+const CommandTable::Handler<TMDIEdit> kDocumentHandlers[] = {
     {Command::FileSave, &TMDIEdit::mFileSaveClick},
     {Command::SaveAs, &TMDIEdit::mSaveAsClick},
     {Command::Close, &TMDIEdit::mCloseClick},
@@ -132,9 +129,7 @@ void TMDIEdit::runCommand(Command command) {
             m_host->runCommand(command);
         return;
     }
-    for (const auto& h : kDocumentHandlers)
-        if (h.command == command)
-            (this->*h.handler)();
+    CommandTable::runHandler(*this, kDocumentHandlers, command);
 }
 
 TMDIEdit::~TMDIEdit() {

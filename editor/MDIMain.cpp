@@ -38,10 +38,7 @@ using CommandTable::Command;
 namespace {
 
 // The frame's handler of each of its commands.
-const struct {
-    Command command;
-    void (TMDIMain::*handler)();
-} kFrameHandlers[] = {
+const CommandTable::Handler<TMDIMain> kFrameHandlers[] = {
     {Command::FileNew, &TMDIMain::mFileNewClick},
     {Command::FileOpen, &TMDIMain::mFileOpenClick},
     {Command::FileView, &TMDIMain::mFileViewClick},
@@ -152,9 +149,7 @@ void TMDIMain::runCommand(Command command) {
             doc->runCommand(command);
         return;
     }
-    for (const auto& h : kFrameHandlers)
-        if (h.command == command)
-            (this->*h.handler)();
+    CommandTable::runHandler(*this, kFrameHandlers, command);
 }
 
 void TMDIMain::buildMenus() {
