@@ -20,9 +20,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -328,11 +325,8 @@ void TMDIEdit::mEditPasteClick() {
 }
 
 void TMDIEdit::mEditDeleteClick() {
-    QTextCursor c = EditMemo->textCursor();
-    if (!c.hasSelection())
-        return;
-    c.removeSelectedText();
-    EditMemo->setTextCursor(c);
+    if (page().selLength() > 0)
+        page().replaceSelection(QString());
 }
 
 void TMDIEdit::mEditSelectAllClick() {
