@@ -5,9 +5,9 @@
 // minified page of one 1 MB line, opened and typed in. Keys go the way of real ones through
 // QTest, and the page is drawn after each.
 #include "BenchMain.h"
-#include "Child.h"
 #include "IniFile.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"
 #include "support/Typing.h"

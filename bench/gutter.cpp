@@ -7,7 +7,7 @@
 // and the key itself changes none.
 #include "BenchMain.h"
 #include "LineGutter.h"
-#include "Main.h"
+#include "MDIMain.h"
 #include "PageEdit.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"

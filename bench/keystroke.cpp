@@ -7,7 +7,7 @@
 // shown plain, without coloured mark-up or line numbers: what those add is measured against
 // the page without them, by bench_colour and bench_gutter.
 #include "BenchMain.h"
-#include "Main.h"
+#include "MDIMain.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"
 #include "support/Typing.h"

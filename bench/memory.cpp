@@ -11,9 +11,9 @@
 // inserting it. That keeps the undo history, as the editor's Replace All keeps its one undo
 // step; setPlainText would be cheaper only because it throws the history and the old text away.
 #include "BenchMain.h"
-#include "Child.h"
 #include "FindDialogs.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "support/PageMaker.h"
 

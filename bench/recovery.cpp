@@ -11,8 +11,9 @@
 // what it still owes at once, outside the timing, so that nothing of it spills into another run.
 #include "Recovery.h"
 #include "BenchMain.h"
-#include "Child.h"
-#include "Main.h"
+#include "FramePages.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "RecoveryStore.h"
 #include "SessionEnd.h"
 #include "support/PageMaker.h"
@@ -37,6 +38,7 @@ constexpr int kMegabytes = 20;
 struct Setup {
     QTemporaryDir dir;
     std::unique_ptr<TMDIMain> frame;
+    std::unique_ptr<FramePages> pages;
     std::unique_ptr<RecoveryStore> store;
     std::unique_ptr<RecoveryCopies> copies;
     std::unique_ptr<SessionEnd> sessionEnd;
@@ -64,7 +66,8 @@ Setup* open(bool recovery) {
         s->store = std::make_unique<RecoveryStore>(s->dir.filePath(QStringLiteral("recovery")));
         if (!s->store->open())
             return nullptr;
-        s->copies = std::make_unique<RecoveryCopies>(*s->frame, *s->store);
+        s->pages = std::make_unique<FramePages>(*s->frame);
+        s->copies = std::make_unique<RecoveryCopies>(*s->pages, *s->store);
         // As the program has it: it watches every event for the session's quit.
         s->sessionEnd = std::make_unique<SessionEnd>(*s->frame, s->copies.get());
     }
@@ -136,7 +139,7 @@ void typeKeys(benchmark::State& state, Side side) {
         s->copies->setIdleDelay(0);
         edit->setTextCursor(QTextCursor(doc->findBlockByNumber(lineFor(where, doc, typed++))));
         QTest::keyClick(edit, Qt::Key_X);
-        for (int i = 0; i < 100 && !s->copies->copying(s->doc); ++i)
+        for (int i = 0; i < 100 && !s->copies->copying(&s->doc->page()); ++i)
             QApplication::processEvents();
         s->copies->setIdleDelay(RecoveryCopies::kIdleDelayMs);
     }
@@ -150,7 +153,7 @@ void typeKeys(benchmark::State& state, Side side) {
         int drawnFirst = 0;  // keys whose page was drawn before the clock stopped
         void beforePlace() {}
         void beforeKey() {
-            if (s.copies && s.copies->copying(s.doc))
+            if (s.copies && s.copies->copying(&s.doc->page()))
                 ++duringACopy;
             drawn.start();
         }

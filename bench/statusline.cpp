@@ -6,7 +6,7 @@
 // draws its figures once a frame; and one at a time, each after a pause of a frame and more
 // (BM_PacedKey...), as a person types, where every key has the figure of the caret drawn.
 #include "BenchMain.h"
-#include "Main.h"
+#include "MDIMain.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"
 #include "support/Typing.h"

@@ -1,7 +1,7 @@
 #include "ReloadOffer.h"
 
-#include "Child.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>

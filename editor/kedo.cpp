@@ -3,8 +3,9 @@
 // taken for one of its options.
 #include "DeferredIconStyle.h"
 #include "ExitSignals.h"
+#include "FramePages.h"
 #include "Help.h"
-#include "Main.h"
+#include "MDIMain.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "Recovery.h"
@@ -63,7 +64,9 @@ int main(int argc, char** argv) {
     // end; the session's end asks as Exit does. Without a usable folder the user is told, and
     // the folder is tried again whenever a copy is due.
     RecoveryStore store(RecoveryStore::defaultFolder());
-    RecoveryCopies copies(frame, store);
+    FramePages pages(frame);
+    RecoveryCopies copies(pages, store);
+    showRecoveryProblems(frame, copies);
     SessionEnd sessionEnd(frame, &copies);
     ExitSignals exitSignals;
     QObject::connect(&exitSignals, &ExitSignals::received, &frame, [&copies](int sig) {
@@ -78,7 +81,7 @@ int main(int argc, char** argv) {
         for (const SaveNote::Outcome& o : interrupted)
             Prompts::get().message(o.message());
         if (store.isOpen())
-            offerRecovery(frame, store, copies);
+            offerRecovery(pages, store, copies);
         frame.openFiles(files);
     });
     app.exec();

@@ -1,6 +1,9 @@
 #include "Memo.h"
 
+#include "DocumentSnapshot.h"
+
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,7 +20,13 @@
 
 Memo::Memo(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {
     // Every change of the document, typed, pasted, undone or made here, ends the kept page.
-    connect(doc(), &QTextDocument::contentsChange, this, &Memo::dropText);
+    connect(doc(), &QTextDocument::contentsChange, this, [this](int position) {
+        dropText();
+        emit changed(toPagePos(position));
+    });
+    connect(doc(), &QTextDocument::modificationChanged, this, &Memo::modifiedChanged);
+    connect(edit, &QPlainTextEdit::cursorPositionChanged, this, &Memo::caretMoved);
+    connect(edit, &QPlainTextEdit::selectionChanged, this, &Memo::caretMoved);
 }
 
 QTextDocument* Memo::doc() const {
@@ -153,6 +162,12 @@ QString Memo::toPageText(QString docText) {
     return docText;
 }
 
+QStringList Memo::toPageText(QStringList pieces) {
+    for (QString& piece : pieces)
+        piece = toPageText(std::move(piece));
+    return pieces;
+}
+
 QString Memo::text() const {
     if (!m_textValid) {
         m_text = toPageText(doc()->toRawText());
@@ -179,6 +194,21 @@ void Memo::readStore(const std::function<void(QStringView)>& take) const {
     }
 #endif
     take(text());
+}
+
+QString Memo::head(int chars) const {
+    // No page character takes less than one of the document.
+    QTextCursor head(doc());
+    head.setPosition(qBound(0, chars, doc()->characterCount() - 1), QTextCursor::KeepAnchor);
+    return toPageText(head.selectedText());
+}
+
+DocumentSnapshot* Memo::newSnapshot(QObject* parent) const {
+    return new DocumentSnapshot(doc(), parent);
+}
+
+QStringList Memo::piecesNow() const {
+    return DocumentSnapshot::takeNow(doc());
 }
 
 void Memo::dropText() {
@@ -226,6 +256,8 @@ int Memo::selStart() const {
 
 int Memo::selLength() const {
     const QTextCursor c = m_edit->textCursor();
+    if (!c.hasSelection())
+        return 0;
     return toPagePos(c.selectionEnd()) - toPagePos(c.selectionStart());
 }
 
@@ -265,6 +297,18 @@ void Memo::setModified(bool modified) {
     doc()->setModified(modified);
 }
 
+int Memo::revision() const {
+    return doc()->revision();
+}
+
+int Memo::caretLine() const {
+    return m_edit->textCursor().blockNumber();
+}
+
+int Memo::caretColumn() const {
+    return m_edit->textCursor().positionInBlock();
+}
+
 int Memo::lineCount() const {
     return doc()->blockCount();
 }
@@ -287,6 +331,15 @@ int Memo::lineStart(int n) const {
 
 void Memo::scrollToCaret() {
     m_edit->ensureCursorVisible();
+}
+
+Memo::KeptView::KeptView(Memo& memo)
+    : m_memo(memo), m_h(memo.m_edit->horizontalScrollBar()->value()),
+      m_v(memo.m_edit->verticalScrollBar()->value()) {}
+
+Memo::KeptView::~KeptView() {
+    m_memo.m_edit->horizontalScrollBar()->setValue(m_h);
+    m_memo.m_edit->verticalScrollBar()->setValue(m_v);
 }
 
 Memo::EditGroup::EditGroup(Memo& memo) : m_memo(memo) {

@@ -7,9 +7,11 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <functional>
 
+class DocumentSnapshot;
 class QPlainTextEdit;
 class QTextDocument;
 
@@ -18,8 +20,6 @@ class Memo : public QObject {
 public:
     // Works on edit, which must outlive it (the memo is made a child of the edit).
     explicit Memo(QPlainTextEdit* edit);
-
-    QPlainTextEdit* widget() const { return m_edit; }
 
     // The whole page, line breaks as CR LF. It is made from the document when first asked
     // for and kept while the page stays unchanged, so that searching again costs no copy; the
@@ -35,6 +35,15 @@ public:
     // A quick first look at which characters the page may hold; without a look into the
     // control's store, the page itself.
     void readStore(const std::function<void(QStringView)>& take) const;
+
+    // The page's beginning, line breaks as CR LF: at least its first chars characters, or the
+    // whole page when it is shorter, read without making the page text.
+    QString head(int chars) const;
+
+    // A copy of the page read a little at a time while it stays in use, which is parent's to
+    // delete; and the whole page at once as the copy would give it.
+    DocumentSnapshot* newSnapshot(QObject* parent) const;
+    QStringList piecesNow() const;
 
     // Replaces the whole text (line breaks may be CR LF, CR or LF); clears the undo history.
     // The text is not kept: the document holds the page from then on.
@@ -52,6 +61,13 @@ public:
 
     bool modified() const;
     void setModified(bool modified);
+
+    // A number that every change of the text changes.
+    int revision() const;
+
+    // The caret's line, and its column in that line: page positions from the line's start.
+    int caretLine() const;
+    int caretColumn() const;
 
     int lineCount() const;
     QString line(int n) const;
@@ -72,6 +88,20 @@ public:
         Memo& m_memo;
     };
 
+    // Leaves the page's view where it is while it lives: a change that is no move of the
+    // user's does not scroll.
+    class KeptView {
+    public:
+        explicit KeptView(Memo& memo);
+        ~KeptView();
+        KeptView(const KeptView&) = delete;
+        KeptView& operator=(const KeptView&) = delete;
+
+    private:
+        Memo& m_memo;
+        int m_h, m_v;
+    };
+
     // Page position <-> position in Qt's document.
     int toDocPos(int pagePos) const;
     int toPagePos(int docPos) const;
@@ -80,6 +110,17 @@ public:
     // place when docText is not shared, so the page is then held once, not twice.
     static QString toDocText(QString pageText);
     static QString toPageText(QString docText);
+    // Pieces as readPieces, newSnapshot or piecesNow give them, each made page text in place:
+    // for a copy of the page written on another thread.
+    static QStringList toPageText(QStringList pieces);
+
+signals:
+    // The caret moved, or the selection changed.
+    void caretMoved();
+    // The text changed from page position from on: typed, pasted, undone, or changed here.
+    void changed(int from);
+    // The changed flag was set (true) or cleared.
+    void modifiedChanged(bool modified);
 
 private:
     void dropText();

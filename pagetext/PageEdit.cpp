@@ -1,6 +1,8 @@
 #include "PageEdit.h"
+
 #include "LineColouring.h"
 #include "LineGutter.h"
+#include "Memo.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDragEnterEvent>
@@ -11,7 +13,7 @@
 #include <QTextBlock>
 #include <QUrl>
 
-PageEdit::PageEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+PageEdit::PageEdit(QWidget* parent) : QPlainTextEdit(parent), m_memo(new Memo(this)) {}
 
 PageEdit::~PageEdit() = default;
 

@@ -14,6 +14,7 @@
 class LineColouring;
 class LineColours;
 class LineGutter;
+class Memo;
 class QMimeData;
 
 class PageEdit : public QPlainTextEdit {
@@ -21,6 +22,9 @@ class PageEdit : public QPlainTextEdit {
 public:
     explicit PageEdit(QWidget* parent = nullptr);
     ~PageEdit() override;
+
+    // The control as every editing routine sees it: the one way into its text.
+    Memo& memo() const { return *m_memo; }
 
     // Whether source carries plain text (a format text/plain, with or without a charset).
     // Data of no format, an image, a file list or rich text alone carry none.
@@ -63,6 +67,7 @@ private:
     void drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
                    const QAbstractTextDocumentLayout::PaintContext& context, const QRect& clip);
 
+    Memo* m_memo;                   // a child
     bool m_dragOpens = false;       // the drag over the page carries files
     LineGutter* m_gutter = nullptr; // a child; none while the numbers are off
     std::unique_ptr<LineColouring> m_colouring;

@@ -1,6 +1,7 @@
 // The operations that write into the page on the user's behalf, and the commands built
 // directly on them: Bold, Italics, Comments and Date Time.
 #include "PageFixture.h"
+#include "TagCommands.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 // Coloured mark-up as the page shows it: the lines on screen are drawn in the colours a scan of
 // the page from its start gives them, after any edit above; the colours change nothing of the
 // page; and turned off, no pixel of the page keeps a colour.
-#include "Child.h"
 #include "IniFile.h"
 #include "LineColouring.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "MarkupColours.h"
 #include "PageDisplay.h"
 #include "PageEdit.h"

@@ -3,8 +3,8 @@
 // in the encoding its declaration or its bytes give; the declaration is found as browsers find
 // it; the characters the text control cannot hold are exactly the ones found by trying them all.
 #include "PageFile.h"
-#include "Child.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"

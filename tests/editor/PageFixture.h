@@ -2,10 +2,10 @@
 // dialogs its commands show.
 #pragma once
 
-#include "Child.h"
 #include "FindDialogs.h"
 #include "FormChildren.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "ScriptedPrompts.h"
 

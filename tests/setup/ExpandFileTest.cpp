@@ -1,5 +1,5 @@
 #include "Errors.h"
-#include "Main.h"
+#include "FormMain.h"
 
 #include <QDir>
 #include <QFile>

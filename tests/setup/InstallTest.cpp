@@ -1,8 +1,8 @@
 // The installer's window driven as a person would, against the real program manager on the
 // test's own session bus, with a disk made here.
 #include "DesktopSession.h"
+#include "FormMain.h"
 #include "LineField.h"
-#include "Main.h"
 #include "Pm.h"
 #include "Prompts.h"
 #include "ScriptedPrompts.h"

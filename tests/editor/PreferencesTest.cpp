@@ -1,5 +1,5 @@
 // The six preferences as one value: read from and written to the INI file.
-#include "Viewers.h"
+#include "Preferences.h"
 #include "Errors.h"
 #include "IniFile.h"
 
@@ -11,7 +11,7 @@
 #include <ostream>
 #include <sys/resource.h>
 
-void PrintTo(const Viewers& v, std::ostream* os) {
+void PrintTo(const Preferences& v, std::ostream* os) {
     *os << '{' << v.TestEngine.toStdString() << " | " << v.TestHint.toStdString() << " | "
         << v.GraphicEngine.left(20).toStdString() << " | " << v.GraphicHint.toStdString() << " | "
         << v.ViewerEngine.toStdString() << " | " << v.ViewerHint.toStdString() << '}';
@@ -19,9 +19,9 @@ void PrintTo(const Viewers& v, std::ostream* os) {
 
 namespace {
 
-QString Viewers::*const kFields[] = {&Viewers::TestEngine,    &Viewers::TestHint,
-                                     &Viewers::GraphicEngine, &Viewers::GraphicHint,
-                                     &Viewers::ViewerEngine,  &Viewers::ViewerHint};
+QString Preferences::*const kFields[] = {&Preferences::TestEngine,    &Preferences::TestHint,
+                                         &Preferences::GraphicEngine, &Preferences::GraphicHint,
+                                         &Preferences::ViewerEngine,  &Preferences::ViewerHint};
 
 // While it lives, no file of this process grows past limit bytes (root is held to it too).
 class FileSizeLimit {
@@ -49,26 +49,26 @@ TEST(Viewers, WrittenInKeyOrderAndReadBack) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     IniFile ini(dir.filePath(QStringLiteral("kedo.INI")));
-    EXPECT_EQ(Viewers::fromSettings(ini), Viewers()) << "no file: all empty";
+    EXPECT_EQ(Preferences::fromSettings(ini), Preferences()) << "no file: all empty";
 
-    const Viewers values{QStringLiteral("/usr/bin/firefox"), QStringLiteral("Firefox"),
-                         QStringLiteral("/usr/bin/gimp"),    QString(),
-                         QStringLiteral("/usr/bin/eog"),     QStringLiteral("Eye of GNOME")};
-    Viewers inForce;
+    const Preferences values{QStringLiteral("/usr/bin/firefox"), QStringLiteral("Firefox"),
+                             QStringLiteral("/usr/bin/gimp"),    QString(),
+                             QStringLiteral("/usr/bin/eog"),     QStringLiteral("Eye of GNOME")};
+    Preferences inForce;
     values.toSettings(ini, inForce);
     EXPECT_EQ(inForce, values);
     EXPECT_EQ(readAll(ini.path()),
               QByteArray("[PREFERENCES]\nTestEngine=/usr/bin/firefox\nTestHint=Firefox\n"
                          "GraphicEngine=/usr/bin/gimp\nGraphicHint=\nViewerEngine=/usr/bin/eog\n"
                          "ViewerHint=Eye of GNOME\n"));
-    EXPECT_EQ(Viewers::fromSettings(ini), values);
+    EXPECT_EQ(Preferences::fromSettings(ini), values);
 
     // Each field is a key of its own.
-    for (QString Viewers::*field : kFields) {
-        Viewers one = values;
+    for (QString Preferences::*field : kFields) {
+        Preferences one = values;
         one.*field = QStringLiteral("changed");
         one.toSettings(ini, inForce);
-        EXPECT_EQ(Viewers::fromSettings(ini), one);
+        EXPECT_EQ(Preferences::fromSettings(ini), one);
         EXPECT_NE(one, values);
     }
 }
@@ -76,15 +76,15 @@ TEST(Viewers, WrittenInKeyOrderAndReadBack) {
 TEST(Viewers, AKeyThatCannotBeWrittenStopsTheWriteThere) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const Viewers old{"old1", "old2", "old3", "old4", "old5", "old6"};
+    const Preferences old{"old1", "old2", "old3", "old4", "old5", "old6"};
     for (int failing = 0; failing < 6; ++failing) {
         SCOPED_TRACE(failing);
         IniFile ini(dir.filePath(QStringLiteral("kedo%1.INI").arg(failing)));
-        Viewers inForce;
+        Preferences inForce;
         old.toSettings(ini, inForce);
         ASSERT_EQ(inForce, old);
 
-        Viewers chosen{"new1", "new2", "new3", "new4", "new5", "new6"};
+        Preferences chosen{"new1", "new2", "new3", "new4", "new5", "new6"};
         // Too long for the file-size limit below: this key's write fails.
         chosen.*kFields[failing] = QString(64 * 1024, QLatin1Char('x'));
         QString error;
@@ -98,11 +98,11 @@ TEST(Viewers, AKeyThatCannotBeWrittenStopsTheWriteThere) {
             }
         }
         EXPECT_EQ(error, QStringLiteral("Unable to write to ") + ini.path());
-        Viewers expected = old;
+        Preferences expected = old;
         for (int i = 0; i < failing; ++i)
             expected.*kFields[i] = chosen.*kFields[i];
         EXPECT_EQ(inForce, expected) << "in force: the keys before the failing one";
-        EXPECT_EQ(Viewers::fromSettings(ini), expected) << "in the file: the same";
+        EXPECT_EQ(Preferences::fromSettings(ini), expected) << "in the file: the same";
     }
 }
 

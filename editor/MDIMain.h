@@ -1,33 +1,29 @@
-// TMDIMain: the editor's one frame. It owns the document windows, the tool bar and the tool
-// column, starts the tag dialogs, and offers window arrangement, help and the About box.
+// TMDIMain: the editor's one frame. It owns the document windows, builds its menus, the tool
+// bar and the tool column from the command table, runs each command where the table says,
+// starts the tag dialogs, and offers window arrangement, help and the About box.
 #pragma once
 
+#include "DocumentHost.h"
 #include "PageDisplay.h"
-#include "RecentPages.h"
-#include "Viewers.h"
+#include "Preferences.h"
 
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
-#include <optional>
+#include <functional>
 
-class QAction;
+class DocumentArea;
+class IniFile;
 class QCloseEvent;
-class QDateTime;
-class QDragEnterEvent;
-class QDragMoveEvent;
-class QDropEvent;
-class QLocale;
 class QFrame;
-class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QToolButton;
+class RecentPagesMenu;
 class StatusLine;
 class TMDIEdit;
 class TWinRun;
 
-class TMDIMain : public QMainWindow {
+class TMDIMain : public QMainWindow, public DocumentHost {
     Q_OBJECT
 public:
     explicit TMDIMain(QWidget* parent = nullptr);
@@ -38,22 +34,20 @@ public:
 
     // The preferences in force: the browser, graphics editor and viewer that the Run
     // operations start, and the hints of sbTest, sbPaint and sbViewer.
-    const Viewers& viewers() const { return m_viewers; }
+    const Preferences& preferences() const { return m_preferences; }
     // Puts values in force; an empty hint leaves its button without a tooltip.
-    void setViewers(const Viewers& values);
+    void setPreferences(const Preferences& values);
 
     // How every page is shown: coloured mark-up, line numbers.
-    const PageDisplay& display() const { return m_display; }
-    // Puts display in force in every document window and remembers it in the INI file; a
-    // file that cannot be written keeps the choice for this run only, without a word, as
-    // Recent Pages does.
-    void changeDisplay(const PageDisplay& display);
+    const PageDisplay& display() const override { return m_display; }
+    // Puts display in force in every document window and remembers it in the INI file.
+    void changeDisplay(const PageDisplay& display) override;
 
     // The active document window, or nullptr when none is open.
     TMDIEdit* activeDocument() const;
     QList<TMDIEdit*> documents() const;
 
-    // Shows doc as a new document window of the frame.
+    // Shows doc as a new document window of the frame, which it serves from now on.
     void addDocument(TMDIEdit* doc);
 
     // Opens path as File > Open does after its dialog: an open window with that exact path is
@@ -61,14 +55,18 @@ public:
     TMDIEdit* openPath(const QString& path);
     // Opens each of paths as Open would, reporting each one that fails: files dropped on the
     // frame or on a page, or named on the command line of this start or of a later one.
-    void openFiles(const QStringList& paths);
+    void openFiles(const QStringList& paths) override;
 
     // File > Recent Pages, in the frame's File menu and in every document's.
-    QMenu* recentPagesMenu() const { return mFileRecent; }
-    const QStringList& recentPages() const { return m_recent.pages(); }
+    QMenu* recentPagesMenu() const override;
+    const QStringList& recentPages() const;
     // Opens a page of the list as Open would; one that no longer exists (or is a folder now)
     // is reported with the Open error and leaves the list.
     void openRecentPage(const QString& path);
+
+    // Runs command where the command table says: here, or in the active document window
+    // (nothing without one).
+    void runCommand(CommandTable::Command command) override;
 
     // Writes "<tag>" at the selection's start (openOnly) or wraps the selection in
     // "<tag>" … "</tag>"; nothing without a document.
@@ -76,9 +74,9 @@ public:
 
     // Start the browser, the graphics editor or the viewer with parameter as its one argument;
     // a program not declared yet is reported, one that fails to start is not.
-    void RunTestEngine(const QString& parameter);
-    void RunGraphicEngine(const QString& parameter);
-    void RunViewerEngine(const QString& parameter);
+    void RunTestEngine(const QString& parameter) override;
+    void RunGraphicEngine(const QString& parameter) override;
+    void RunViewerEngine(const QString& parameter) override;
 
     // Brings the frame to the front: another copy of the editor was started.
     void activateFromAnotherStart();
@@ -119,9 +117,6 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();
@@ -132,78 +127,42 @@ private:
     void followActiveDocument();
     // Puts path first in Recent Pages and stores the list.
     void rememberPage(const QString& path);
-    // Stores the list and shows it in the menu.
-    void recentPagesChanged();
-    void showRecentPages();
-    QRect newWindowPlace(QMdiSubWindow* w);
+    // Stores the list.
+    void keepRecentPages();
+    // Writes a choice of the user's into the INI file (the display, Recent Pages): a file that
+    // cannot be written (the editor installed for every user) keeps it for this run only,
+    // without a word at every change.
+    static void keepInIniFile(const std::function<void(IniFile&)>& write);
+    // Runs command on the active document, with the frame as its dialog's owner; nothing
+    // without a document.
+    void onActiveDocument(void (*command)(TMDIEdit&, QWidget*));
     bool focusInDocument() const;
-    QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, int left,
-                             int top, int width, int height);
-    // A tool button that runs the handler of the active document's menu item.
-    void fireDocumentItem(QToolButton* button, void (TMDIEdit::*item)());
 
-    Viewers m_viewers;
+    Preferences m_preferences;
     PageDisplay m_display;
     bool m_closeWithoutQuery = false;
     QString m_openDialogFile; // the file chosen the last time, so each Open starts there
-    RecentPages m_recent;
-    std::optional<QPoint> m_lastNewPlace; // where the last new document window was put
 
     // Starts those three programs.
     TWinRun* WinRun = nullptr;
 
-    QMdiArea* mdiArea = nullptr;
-    QFrame* Panel1 = nullptr;
-    QFrame* pTools = nullptr;
+    DocumentArea* mdiArea = nullptr;
+    QFrame* Panel1 = nullptr; // the tool bar
+    QFrame* pTools = nullptr; // the tool column
     QPointer<StatusLine> m_statusLine;
 
     QMenu* mFile = nullptr;
     QMenu* mWindows = nullptr;
     QMenu* mHelp = nullptr;
-    QAction* mFileNew = nullptr;
-    QAction* mFileOpen = nullptr;
-    QMenu* mFileRecent = nullptr;
-    QAction* mFileView = nullptr;
-    QAction* mFileExit = nullptr;
-    QAction* mWindowsTileV = nullptr;
-    QAction* mWindowsTileH = nullptr;
-    QAction* mWindowsCascade = nullptr;
-    QAction* mContents = nullptr;
-    QAction* mHelpAbout = nullptr;
+    RecentPagesMenu* mFileRecent = nullptr;
 
-    QToolButton* sbNew = nullptr;
-    QToolButton* sbOpen = nullptr;
-    QToolButton* sbSave = nullptr;
-    QToolButton* sbClose = nullptr;
+    // The buttons whose hints are preferences, and the two InsertCaption tells apart.
     QToolButton* sbTest = nullptr;
     QToolButton* sbPaint = nullptr;
     QToolButton* sbViewer = nullptr;
-    QToolButton* sbUndo = nullptr;
-    QToolButton* sbCut = nullptr;
-    QToolButton* sbCopy = nullptr;
-    QToolButton* sbPaste = nullptr;
-    QToolButton* sbFind = nullptr;
-    QToolButton* sbReplace = nullptr;
     QToolButton* sbBold = nullptr;
     QToolButton* sbItalic = nullptr;
-    QToolButton* sbTime = nullptr;
-    QToolButton* sbExit = nullptr;
-
-    QToolButton* sbComment = nullptr;
-    QToolButton* sbEntity = nullptr;
-    QToolButton* sbFormat = nullptr;
-    QToolButton* sbHeading = nullptr;
-    QToolButton* sbImage = nullptr;
-    QToolButton* sbLink = nullptr;
-    QToolButton* sbLists = nullptr;
-    QToolButton* sbOther = nullptr;
-    QToolButton* sbBar = nullptr;
 };
 
-// The text of Date Time: the date in the locale's short format and, unless the time of day is
-// less than half a second past midnight, a blank and the time in its long format.
-QString DateTimeText(const QDateTime& when, const QLocale& locale);
-
-// The program-wide reference to the one frame, set while it lives: the document windows reach
-// the frame's commands through it.
+// The program-wide reference to the one frame, set while it lives.
 extern TMDIMain* MDIMain;

@@ -1,4 +1,4 @@
-#include "Viewers.h"
+#include "Preferences.h"
 
 #include "IniFile.h"
 
@@ -9,31 +9,31 @@ const QString kSection = QStringLiteral("PREFERENCES");
 // The keys in the order in which they are read and written.
 const struct {
     const char* key;
-    QString Viewers::*field;
+    QString Preferences::*field;
 } kKeys[] = {
-    {"TestEngine", &Viewers::TestEngine},       {"TestHint", &Viewers::TestHint},
-    {"GraphicEngine", &Viewers::GraphicEngine}, {"GraphicHint", &Viewers::GraphicHint},
-    {"ViewerEngine", &Viewers::ViewerEngine},   {"ViewerHint", &Viewers::ViewerHint},
+    {"TestEngine", &Preferences::TestEngine},       {"TestHint", &Preferences::TestHint},
+    {"GraphicEngine", &Preferences::GraphicEngine}, {"GraphicHint", &Preferences::GraphicHint},
+    {"ViewerEngine", &Preferences::ViewerEngine},   {"ViewerHint", &Preferences::ViewerHint},
 };
 
 } // namespace
 
-Viewers Viewers::fromSettings(const IniFile& ini) {
-    Viewers v;
+Preferences Preferences::fromSettings(const IniFile& ini) {
+    Preferences v;
     const IniSection keys = ini.readSection(kSection);
     for (const auto& k : kKeys)
         v.*k.field = keys.ReadString(QLatin1String(k.key), QString());
     return v;
 }
 
-void Viewers::toSettings(IniFile& ini, Viewers& inForce) const {
+void Preferences::toSettings(IniFile& ini, Preferences& inForce) const {
     for (const auto& k : kKeys) {
         ini.WriteString(kSection, QLatin1String(k.key), this->*k.field);
         inForce.*k.field = this->*k.field;
     }
 }
 
-bool Viewers::operator==(const Viewers& other) const {
+bool Preferences::operator==(const Preferences& other) const {
     for (const auto& k : kKeys) {
         if (this->*k.field != other.*k.field)
             return false;

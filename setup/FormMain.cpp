@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "FormMain.h"
 
 #include "Errors.h"
 #include "Label3d.h"

@@ -3,17 +3,20 @@
 // through which everything the editor writes on the user's behalf reaches the page.
 #pragma once
 
+#include "CommandTable.h"
 #include "PageDisplay.h"
 #include "PageFile.h"
 #include "PageOnDisk.h"
+#include "SavePlan.h"
 
 #include <QStringList>
 #include <QWidget>
 
+class DocumentHost;
 class QAction;
 class QMenu;
-class QPlainTextEdit;
 class Memo;
+class PageEdit;
 class TFindDialog;
 class TReplaceDialog;
 enum class Answer;
@@ -21,10 +24,17 @@ enum class Answer;
 class TMDIEdit : public QWidget {
     Q_OBJECT
 public:
-    // The window reaches the frame's commands through MDIMain. Giving the window the keyboard
-    // focus (setFocus) gives it to the page.
-    explicit TMDIEdit(QWidget* parent = nullptr);
+    // A window shown by host, which may also be given later (setHost). Giving the window the
+    // keyboard focus (setFocus) gives it to the page.
+    explicit TMDIEdit(DocumentHost* host = nullptr, QWidget* parent = nullptr);
     ~TMDIEdit() override;
+
+    // The frame that shows the window from now on: its display choice, its Recent Pages, its
+    // commands among the window's menu items.
+    void setHost(DocumentHost* host);
+
+    // Runs command where the command table says: here, or in the frame.
+    void runCommand(CommandTable::Command command);
 
     // The full path of the page's file; empty for a page never saved.
     QString filePath() const { return FilePath; }
@@ -32,7 +42,7 @@ public:
     // The menus that take the place of the frame's File menu while this window is active.
     QList<QMenu*> menus() const { return MainMenu; }
     // The page's text control as the editing routines see it.
-    Memo& page() const { return *memo; }
+    Memo& page() const;
 
     // Starts the page of File > New: lines, each followed by CR LF, with the caret at caret.
     // The page counts as changed, never saved, but the skeleton is no edit to take back.
@@ -59,7 +69,8 @@ public:
     void setClosingWithoutQuery() { m_skipQuery = true; }
 
     // The name of the encoding the next save writes ("UTF-8", "ISO-8859-1", "windows-1252"),
-    // read from the page's beginning; cheap enough to ask after every edit.
+    // read from the page's beginning (PageFile::kEncodingHead): cheap enough to ask after
+    // every edit there.
     QString encodingName() const;
     // The same for the status line, with a word when the page is written against what it
     // declares ("windows-1252 (declared UTF-8)").
@@ -116,26 +127,14 @@ public slots:
     void mSearchFindClick();
     void mSearchAgainClick();
     void mSearchReplaceClick();
-    // Routing: the frame's menu items and tool buttons carry these commands.
-    void mFileNewClick();
-    void mFileOpenClick();
-    void mFilePrefClick();
-    void mFileExitClick();
-    void mEntitiesClick();
-    void mCFormatClick();
-    void mHeadingsClick();
-    void mImageClick();
-    void mLinksClick();
-    void mListsClick();
-    void mOtherClick();
     // Find Next of either dialog: searches with the sender's find text and options.
     void Find(TFindDialog* sender);
     // Replace and Replace All of this window's replace dialog.
     void Replace();
 
 signals:
-    // The page is about to be written to filePath().
-    void aboutToWrite();
+    // The page is about to be written to path.
+    void aboutToWrite(const QString& path);
     // The page was written to filePath().
     void saved();
 
@@ -149,14 +148,16 @@ private:
     // Save and Save As; raise EFCreateError or EWriteError, leaving the file whole.
     Saved save();
     Saved saveAs();
-    // Settles the encoding the save writes: asks when the page holds characters that encoding
-    // cannot write, and applies the answer to the page. False when the user cancelled.
+    // Settles the encoding the save writes (PageFile::planSave): asks when the page holds
+    // characters that encoding cannot write (SaveQuestion), and makes the answer an edit of the
+    // page. False when the user cancelled.
     bool settleEncoding(PageFile::Encoding& encoding);
     void writePage(PageFile::Encoding encoding, const PageOnDisk::SaveTo& to);
     // The encoding the page's beginning declares, or the one it has had.
     PageFile::Encoding declaredEncoding(bool* overruling = nullptr) const;
     // The page as it stands, read straight from the text control.
     PageFile::Pieces pagePieces() const;
+    PageFile::PageReading pageReading() const;
 
     void buildMenus();
     void setCaptionFromPath();
@@ -164,9 +165,9 @@ private:
     Answer askToSave() const;
     // The check items of PageDisplay: the choice goes to the frame, which shows it in every window.
     void changeDisplay(const PageDisplay& display);
-    QPlainTextEdit* EditMemo = nullptr;
-    Memo* memo = nullptr;
+    PageEdit* EditMemo = nullptr;
     QString FilePath;
+    DocumentHost* m_host = nullptr;
 
     // File, Edit, Search and HTML.
     QList<QMenu*> MainMenu;

@@ -1,8 +1,8 @@
 // The preferences in the INI file: start-up loading, the Viewers dialog and its command.
-#include "Child.h"
 #include "Dlgpref.h"
 #include "IniFile.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "PageFixture.h"
 #include "ScriptedPrompts.h"
 
@@ -44,7 +44,7 @@ protected:
 
     // The six values the frame works with, in the order of the keys.
     QStringList frameValues() const {
-        const Viewers& v = frame->viewers();
+        const Preferences& v = frame->preferences();
         return {v.TestEngine,    child<QToolButton>(*frame, "sbTest")->toolTip(),
                 v.GraphicEngine, child<QToolButton>(*frame, "sbPaint")->toolTip(),
                 v.ViewerEngine,  child<QToolButton>(*frame, "sbViewer")->toolTip()};
@@ -216,9 +216,9 @@ TEST_F(Prefs, AFileThatCannotBeWrittenAppliesNothing) {
     ini = dir.filePath(QStringLiteral("plain/kedo.INI"));
     setIniFilePathForTesting(ini);
     makeFrame();
-    Viewers kept;
+    Preferences kept;
     kept.TestEngine = QStringLiteral("/kept/browser");
-    frame->setViewers(kept);
+    frame->setPreferences(kept);
     confirmNewValues(prompts, QStringLiteral("/new/graphic"));
     child<QAction>(*frame, "mFileView")->trigger();
 
@@ -238,19 +238,19 @@ struct PageOf {
     QLineEdit* TPrefDlg::*path;
     QLineEdit* TPrefDlg::*hint;
     QPushButton* TPrefDlg::*browse;
-    QString Viewers::*field;
+    QString Preferences::*field;
     const char* browseTitle;
     bool cancelEndsClick;
 };
 
 const PageOf kPages[] = {
     {0, "Browser", "Path to Browser:", &TPrefDlg::txtBrowser, &TPrefDlg::txtBrowserHint,
-     &TPrefDlg::cmdBrowse, &Viewers::TestEngine, "Path To Browser", true},
+     &TPrefDlg::cmdBrowse, &Preferences::TestEngine, "Path To Browser", true},
     {1, "Graphics Editor", "Path to Graphics Editor:", &TPrefDlg::txtGraphic,
-     &TPrefDlg::txtGraphicHint, &TPrefDlg::bGBrowse, &Viewers::GraphicEngine,
+     &TPrefDlg::txtGraphicHint, &TPrefDlg::bGBrowse, &Preferences::GraphicEngine,
      "Path To Graphic Editor", false},
     {2, "Graphics Viewer", "Path to Viewer:", &TPrefDlg::txtViewer, &TPrefDlg::txtViewerHint,
-     &TPrefDlg::cmdViewer, &Viewers::ViewerEngine, "Path To Graphic Viewer", false},
+     &TPrefDlg::cmdViewer, &Preferences::ViewerEngine, "Path To Graphic Viewer", false},
 };
 
 TEST(PrefDlg, FormHasItsPagesAndTabOrder) {
@@ -286,9 +286,9 @@ TEST(PrefDlg, BrowseFollowsItsPagesRules) {
     for (const PageOf& p : kPages) {
         SCOPED_TRACE(p.caption);
         TPrefDlg dlg;
-        Viewers stored;
+        Preferences stored;
         stored.*p.field = QStringLiteral("/stored/prog");
-        dlg.setViewers(stored);
+        dlg.setPreferences(stored);
         QLineEdit* path = dlg.*p.path;
         QLineEdit* hint = dlg.*p.hint;
         ScriptedPrompts prompts;
@@ -379,18 +379,18 @@ TEST(PrefDlg, EnteringAnEmptyHintGivesTheProgramsName) {
 
 TEST(PrefDlg, OkCopiesTheEditsIntoTheFields) {
     TPrefDlg dlg;
-    dlg.setViewers({"a", "b", "c", "d", "e", "f"});
+    dlg.setPreferences({"a", "b", "c", "d", "e", "f"});
     EXPECT_EQ(
         (QStringList{dlg.txtBrowser->text(), dlg.txtBrowserHint->text(), dlg.txtGraphic->text(),
                      dlg.txtGraphicHint->text(), dlg.txtViewer->text(), dlg.txtViewerHint->text()}),
         (QStringList{"a", "b", "c", "d", "e", "f"}));
     dlg.txtBrowser->setText(QStringLiteral("A"));
     dlg.txtViewerHint->setText(QStringLiteral("F"));
-    EXPECT_EQ(dlg.viewers().TestEngine, QStringLiteral("a"))
+    EXPECT_EQ(dlg.preferences().TestEngine, QStringLiteral("a"))
         << "before OK the fields keep their values";
     dlg.OKBtn->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    const Viewers& v = dlg.viewers();
+    const Preferences& v = dlg.preferences();
     EXPECT_EQ((QStringList{v.TestEngine, v.TestHint, v.GraphicEngine, v.GraphicHint, v.ViewerEngine,
                            v.ViewerHint}),
               (QStringList{"A", "b", "c", "d", "e", "F"}));
@@ -408,7 +408,7 @@ TEST_F(Prefs, ALineBreakPastedIntoAPathLosesNoSetting) {
     });
     child<QAction>(*frame, "mFileView")->trigger();
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
-    EXPECT_EQ(frame->viewers().ViewerEngine, QStringLiteral("/usr/bin/viewer"));
+    EXPECT_EQ(frame->preferences().ViewerEngine, QStringLiteral("/usr/bin/viewer"));
     EXPECT_EQ(child<QToolButton>(*frame, "sbViewer")->toolTip(), QStringLiteral("View it"));
     const QByteArray written = readAll(ini);
     EXPECT_TRUE(written.contains("ViewerEngine=/usr/bin/viewer\n")) << written.constData();
