@@ -126,7 +126,9 @@ void StatusLine::forget() {
 }
 
 void StatusLine::setDocument(TMDIEdit* doc) {
-    if (doc == m_doc && doc)
+    // Called as the window is destroyed: m_doc is not read then, since reading it makes a
+    // TMDIEdit of what is no longer one.
+    if (doc && doc == m_doc)
         return;
     forget();
     m_doc = doc;

@@ -250,12 +250,23 @@ int Memo::toDocPos(int pagePos) const {
     return b.position() + qMin(inLine, b.length() - 1);
 }
 
+QTextCursor Memo::cursor() const {
+    return m_groupDepth > 0 ? m_groupCursor : m_edit->textCursor();
+}
+
+void Memo::setCursor(const QTextCursor& c) {
+    if (m_groupDepth > 0)
+        m_groupCursor = c;
+    else
+        m_edit->setTextCursor(c);
+}
+
 int Memo::selStart() const {
-    return toPagePos(m_edit->textCursor().selectionStart());
+    return toPagePos(cursor().selectionStart());
 }
 
 int Memo::selLength() const {
-    const QTextCursor c = m_edit->textCursor();
+    const QTextCursor c = cursor();
     if (!c.hasSelection())
         return 0;
     return toPagePos(c.selectionEnd()) - toPagePos(c.selectionStart());
@@ -269,24 +280,24 @@ void Memo::setSelection(int start, int length) {
     c.setPosition(toDocPos(start));
     if (end != start)
         c.setPosition(toDocPos(end), QTextCursor::KeepAnchor);
-    m_edit->setTextCursor(c);
+    setCursor(c);
 }
 
 QString Memo::selectedText() const {
-    const QTextCursor c = m_edit->textCursor();
+    const QTextCursor c = cursor();
     if (!c.hasSelection())
         return QString();
     return toPageText(c.selectedText());
 }
 
 void Memo::replaceSelection(const QString& text) {
-    QTextCursor c = m_edit->textCursor();
+    QTextCursor c = cursor();
     // The kept page is let go before Qt takes in the new text, not only after: a Replace All
     // of a large page would otherwise hold the old page, the new one and the document at once.
     if (c.hasSelection() || !text.isEmpty())
         dropText();
     c.insertText(text);
-    m_edit->setTextCursor(c);
+    setCursor(c);
 }
 
 bool Memo::modified() const {
@@ -302,11 +313,11 @@ int Memo::revision() const {
 }
 
 int Memo::caretLine() const {
-    return m_edit->textCursor().blockNumber();
+    return cursor().blockNumber();
 }
 
 int Memo::caretColumn() const {
-    return m_edit->textCursor().positionInBlock();
+    return cursor().positionInBlock();
 }
 
 int Memo::lineCount() const {
@@ -330,7 +341,10 @@ int Memo::lineStart(int n) const {
 }
 
 void Memo::scrollToCaret() {
-    m_edit->ensureCursorVisible();
+    if (m_groupDepth > 0)
+        m_scrollAfterGroup = true;
+    else
+        m_edit->ensureCursorVisible();
 }
 
 Memo::KeptView::KeptView(Memo& memo)
@@ -343,11 +357,21 @@ Memo::KeptView::~KeptView() {
 }
 
 Memo::EditGroup::EditGroup(Memo& memo) : m_memo(memo) {
-    if (m_memo.m_groupDepth++ == 0)
-        QTextCursor(m_memo.doc()).beginEditBlock();
+    if (m_memo.m_groupDepth++ > 0)
+        return;
+    m_memo.m_groupCursor = m_memo.m_edit->textCursor();
+    m_memo.m_scrollAfterGroup = false;
+    QTextCursor(m_memo.doc()).beginEditBlock();
 }
 
 Memo::EditGroup::~EditGroup() {
-    if (--m_memo.m_groupDepth == 0)
-        QTextCursor(m_memo.doc()).endEditBlock();
+    if (--m_memo.m_groupDepth > 0)
+        return;
+    // Qt's text control finds the caret's place in the lines as they were laid out before the
+    // group: set inside it, the caret can name a line the group has changed.
+    QTextCursor(m_memo.doc()).endEditBlock();
+    m_memo.m_edit->setTextCursor(m_memo.m_groupCursor);
+    m_memo.m_groupCursor = QTextCursor();
+    if (m_memo.m_scrollAfterGroup)
+        m_memo.m_edit->ensureCursorVisible();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QTextCursor>
 #include <functional>
 
 class DocumentSnapshot;
@@ -76,7 +77,9 @@ public:
 
     void scrollToCaret();
 
-    // Joins every edit made while it lives into one undo step.
+    // Joins every edit made while it lives into one undo step. The caret and selection set
+    // meanwhile are the memo's alone (selStart and the rest read them) and reach the text
+    // control when the group ends, and so does scrollToCaret.
     class EditGroup {
     public:
         explicit EditGroup(Memo& memo);
@@ -125,9 +128,15 @@ signals:
 private:
     void dropText();
     QTextDocument* doc() const;
+    // The caret and selection: the control's own, or inside an EditGroup one kept here that
+    // reaches the control when the group ends.
+    QTextCursor cursor() const;
+    void setCursor(const QTextCursor& c);
 
     QPlainTextEdit* m_edit;
     mutable QString m_text;
     mutable bool m_textValid = false;
     int m_groupDepth = 0;
+    QTextCursor m_groupCursor;
+    bool m_scrollAfterGroup = false;
 };

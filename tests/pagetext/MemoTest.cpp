@@ -92,6 +92,32 @@ TEST_F(MemoFixture, EditGroupJoinsEditsIntoOneUndoStep) {
     EXPECT_EQ(memo.text(), QStringLiteral("abc"));
 }
 
+// Qt's control, given the caret while a group's edits wait to be laid out, looks for it among
+// the lines laid out before them, and a page with no room for a line (a window tiled down to
+// its title bar) has none there: it crashed. The group keeps the caret until its edits are in.
+TEST_F(MemoFixture, EditGroupGivesTheCaretToTheControlWhenItEnds) {
+    edit.resize(400, 10);
+    edit.show();
+    memo.setText(QStringLiteral("abc\r\ndef"));
+    memo.setCaret(1);
+    {
+        Memo::EditGroup group(memo);
+        memo.setCaret(2);
+        memo.replaceSelection(QStringLiteral("<B>"));
+        EXPECT_EQ(memo.selStart(), 5);
+        memo.setSelection(8, 3);
+        EXPECT_EQ(memo.selectedText(), QStringLiteral("def"));
+        memo.replaceSelection(QStringLiteral("</B>"));
+        memo.scrollToCaret();
+        EXPECT_EQ(edit.textCursor().position(), memo.toDocPos(1)) << "not before the group ends";
+    }
+    EXPECT_EQ(memo.text(), QStringLiteral("ab<B>c\r\n</B>"));
+    EXPECT_EQ(memo.selStart(), 12);
+    EXPECT_EQ(edit.textCursor().position(), memo.toDocPos(12));
+    edit.undo();
+    EXPECT_EQ(memo.text(), QStringLiteral("abc\r\ndef"));
+}
+
 TEST_F(MemoFixture, TextIsReadWithoutCopyingThePage) {
     memo.setText(QStringLiteral("abc"));
     const QString first = memo.text();
