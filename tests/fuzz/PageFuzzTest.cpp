@@ -6,10 +6,10 @@
 //   KEDO_FUZZ_SEED=<seed> KEDO_FUZZ_STEPS=<steps> build-sanitize/bin/test_fuzz
 // KEDO_FUZZ_TRACE=1 prints every step; KEDO_FUZZ_SECONDS limits the time each seed may take.
 // By default a fixed set of seeds runs a fixed number of steps each, so that CI is deterministic.
-#include "Child.h"
 #include "FindDialogs.h"
 #include "LineGutter.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "Prompts.h"
 
@@ -200,7 +200,9 @@ public:
         m_frame.addDocument(m_doc);
         m_frame.resize(900, 700);
         m_frame.show();
-        m_edit = m_doc->page().widget();
+        m_edit = m_doc->findChild<QPlainTextEdit*>(QStringLiteral("EditMemo"));
+        if (!m_edit)
+            throw std::runtime_error("the page has no text control");
         m_sub = qobject_cast<QMdiSubWindow*>(m_doc->parentWidget());
         if (!m_sub)
             throw std::runtime_error("the page has no window of its own");
