@@ -1,8 +1,8 @@
 // Find Next over a 50 MB page whose only match is at its end: the scan itself against
 // memmem over the Latin-1 bytes of the same page, and Find Again in the document window.
 #include "BenchMain.h"
-#include "Child.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "Search.h"
 

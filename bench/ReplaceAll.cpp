@@ -2,9 +2,9 @@
 // against a bare QPlainTextEdit::setPlainText of the resulting text; and the step-by-step
 // definition (a fresh copy of the page per search) on a 1 MB page for comparison.
 #include "BenchMain.h"
-#include "Child.h"
 #include "FindDialogs.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "Search.h"
 

@@ -5,11 +5,12 @@
 // minified page of one 1 MB line, opened and typed in. Keys go the way of real ones through
 // QTest, and the page is drawn after each.
 #include "BenchMain.h"
-#include "Child.h"
 #include "IniFile.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"
+#include "support/Typing.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -148,26 +149,16 @@ void typeKeys(benchmark::State& state, bool colours) {
         state.SkipWithError("the page could not be set up");
         return;
     }
-    QPlainTextEdit* edit = s->edit;
-    QTextDocument* doc = edit->document();
+    QTextDocument* doc = s->edit->document();
     const int length = doc->characterCount();
     int& typed = s->typed[where];
     const int typedBefore = typed;
-    const int paintsBefore = s->painted.paints;
-    for (auto _ : state) {
-        state.PauseTiming();
-        edit->setTextCursor(placeFor(where, doc, page, typed++));
-        QApplication::processEvents();
-        state.ResumeTiming();
-        QTest::keyClick(edit, Qt::Key_X);
-        QApplication::processEvents();
-    }
+    bench::typeKeys(state, s->edit, typed,
+                    [&](int key) { return placeFor(where, doc, page, key); });
     const bool arrived = page == Lines ? everyKeyArrived(doc, where, length, typedBefore, typed)
                                        : doc->characterCount() == length + typed - typedBefore;
     if (!arrived)
         state.SkipWithError("not every key reached the page where it was typed");
-    else if (s->painted.paints - paintsBefore < typed - typedBefore)
-        state.SkipWithError("the page was not drawn after every key");
 }
 
 void BM_KeyPlain(benchmark::State& state) {

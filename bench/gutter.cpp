@@ -7,9 +7,10 @@
 // and the key itself changes none.
 #include "BenchMain.h"
 #include "LineGutter.h"
-#include "Main.h"
+#include "MDIMain.h"
 #include "PageEdit.h"
 #include "support/PageMaker.h"
+#include "support/PageWindow.h"
 
 #include <QFile>
 #include <QMdiSubWindow>
@@ -22,16 +23,10 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr int kMegabytes = 20;
 const QSize kViewSize(900, 600);
-
-struct Drawings : QObject {
-    bool eventFilter(QObject*, QEvent* e) override {
-        count += e->type() == QEvent::Paint;
-        return false;
-    }
-    int count = 0;
-};
 
 // One frame with the page open, its numbers on or off; both stay for the whole run, so that
 // the repetitions of the two sides can run interleaved.
@@ -39,7 +34,7 @@ struct Side {
     QTemporaryDir dir;
     std::unique_ptr<TMDIMain> frame;
     PageEdit* page = nullptr;
-    Drawings pageDrawn, numbersDrawn;
+    PaintCounter pageDrawn, numbersDrawn;
     int keys[3] = {}; // typed so far at each place
 };
 
@@ -94,7 +89,7 @@ void measure(benchmark::State& state, bool numbers, Prepare prepare, Step step) 
         state.SkipWithError("the page could not be set up");
         return;
     }
-    const int pageBefore = s->pageDrawn.count, numbersBefore = s->numbersDrawn.count;
+    const int pageBefore = s->pageDrawn.paints, numbersBefore = s->numbersDrawn.paints;
     int steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,24 +100,9 @@ void measure(benchmark::State& state, bool numbers, Prepare prepare, Step step) 
         QApplication::processEvents();
         ++steps;
     }
-    if (s->pageDrawn.count - pageBefore < steps ||
-        (numbers && s->numbersDrawn.count - numbersBefore < steps))
+    if (s->pageDrawn.paints - pageBefore < steps ||
+        (numbers && s->numbersDrawn.paints - numbersBefore < steps))
         state.SkipWithError("not every step was drawn");
-}
-
-enum Where { Start, Middle, End };
-
-// A key at the start of a line of its own each time, so that every key costs the same.
-int lineFor(Where where, int lines, int key) {
-    switch (where) {
-    case Start:
-        return key;
-    case Middle:
-        return lines / 2 + key;
-    case End:
-        break;
-    }
-    return lines - 1 - key;
 }
 
 void key(benchmark::State& state, bool numbers) {
@@ -132,7 +112,7 @@ void key(benchmark::State& state, bool numbers) {
         state, numbers,
         [&](Side& s) {
             QTextDocument* doc = s.page->document();
-            last = doc->findBlockByNumber(lineFor(where, doc->blockCount(), s.keys[where]++));
+            last = doc->findBlockByNumber(lineFor(where, doc, s.keys[where]++));
             s.page->setTextCursor(QTextCursor(last));
         },
         [](Side& s) { QTest::keyClick(s.page, Qt::Key_X); });
@@ -187,12 +167,12 @@ void BM_ReturnNumbers(benchmark::State& state) {
 void keyCases(benchmark::internal::Benchmark* b) {
     b->ArgName("at")->DenseRange(Start, End);
     b->Iterations(200)->Repetitions(15)->Unit(benchmark::kMillisecond);
-    bench::reportAggregates(b);
+    reportAggregates(b);
 }
 
 void stepCases(benchmark::internal::Benchmark* b) {
     b->Iterations(100)->Repetitions(15)->Unit(benchmark::kMillisecond);
-    bench::reportAggregates(b);
+    reportAggregates(b);
 }
 
 BENCHMARK(BM_KeyPlain)->Apply(keyCases);
@@ -205,11 +185,7 @@ BENCHMARK(BM_ReturnNumbers)->Apply(stepCases);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    std::vector<bench::Ratio> ratios;
+    std::vector<Ratio> ratios;
     for (const char* at : {"0", "1", "2"}) {
         const std::string suffix = std::string("/at:") + at + "/iterations:200/repeats:15";
         ratios.push_back({"BM_KeyNumbers" + suffix, "BM_KeyPlain" + suffix, 1.2});
@@ -217,10 +193,8 @@ int main(int argc, char** argv) {
     const std::string steps = "/iterations:100/repeats:15";
     ratios.push_back({"BM_ScrollNumbers" + steps, "BM_ScrollPlain" + steps, 1.2});
     ratios.push_back({"BM_ReturnNumbers" + steps, "BM_ReturnPlain" + steps, 1.2});
-    bench::useOffscreen();
-    QApplication app(count, args.data());
-    const int result = bench::report(count, args.data(), ratios);
-    side(false).reset(); // while the application is still there
-    side(true).reset();
-    return result;
+    return runInterleaved(argc, argv, ratios, [] {
+        side(false).reset();
+        side(true).reset();
+    });
 }

@@ -7,9 +7,10 @@
 // shown plain, without coloured mark-up or line numbers: what those add is measured against
 // the page without them, by bench_colour and bench_gutter.
 #include "BenchMain.h"
-#include "Main.h"
+#include "MDIMain.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"
+#include "support/Typing.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -41,8 +42,7 @@ struct Setup {
     std::unique_ptr<TMDIMain> frame;
     std::unique_ptr<QPlainTextEdit> bare;
     QPlainTextEdit* edit = nullptr;
-    PaintCounter painted; // the page's drawings: both sides draw after every key
-    int typed[3] = {};    // keys typed so far at each place
+    int typed[3] = {}; // keys typed so far at each place
 };
 
 std::map<std::pair<bool, int>, std::unique_ptr<Setup>>& setups() {
@@ -84,7 +84,6 @@ Setup* open(bool editor, int megabytes) {
             return nullptr;
         s->edit = edit;
     }
-    s->edit->viewport()->installEventFilter(&s->painted);
     return s.get();
 }
 
@@ -96,25 +95,15 @@ void typeKeys(benchmark::State& state, bool editor) {
         state.SkipWithError("the page could not be set up");
         return;
     }
-    QPlainTextEdit* edit = s->edit;
-    QTextDocument* doc = edit->document();
+    QTextDocument* doc = s->edit->document();
     const int length = doc->characterCount();
     int& typed = s->typed[where];
     const int typedBefore = typed;
-    const int paintsBefore = s->painted.paints;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QTextBlock line = doc->findBlockByNumber(lineFor(where, doc, typed++));
-        edit->setTextCursor(QTextCursor(line));
-        QApplication::processEvents();
-        state.ResumeTiming();
-        QTest::keyClick(edit, Qt::Key_X);
-        QApplication::processEvents();
-    }
+    bench::typeKeys(state, s->edit, typed, [&](int key) {
+        return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key)));
+    });
     if (!everyKeyArrived(doc, where, length, typedBefore, typed))
         state.SkipWithError("not every key reached the page where it was typed");
-    else if (s->painted.paints - paintsBefore < typed - typedBefore)
-        state.SkipWithError("the page was not drawn after every key");
 }
 
 void BM_KeyBare(benchmark::State& state) {

@@ -1,8 +1,8 @@
 // Loading and saving a 20 MB page of 400,000 lines in the document window, against a bare
 // QPlainTextEdit::setPlainText of the same text and a bare QSaveFile write of the same bytes.
 #include "BenchMain.h"
-#include "Child.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "support/PageMaker.h"
 

@@ -1,18 +1,19 @@
 // Peak memory with a page of 5, 20 or 50 MB (lines of 50 characters) open in the document
-// window, through a Replace All of its 280,000 "dolor" per 20 MB by "DOLORES", and through a
-// save after an edit, against a bare QPlainTextEdit holding the same text and doing the same
-// replace, or saving its text as a plain Qt program does (toPlainText, encoded, QSaveFile). Each
-// case runs in a process of its own, started afresh (this program again), so that the peak
-// (ru_maxrss) is that case's alone and no earlier case has left its mark on the allocator.
+// window (with CR LF line breaks, and for the opening alone with LF ones too; and only read
+// into the page, not yet shown), through a Replace All of its 280,000 "dolor" per 20 MB by
+// "DOLORES", and through a save after an edit, against a bare QPlainTextEdit holding the same text
+// and doing the same replace, or saving its text as a plain Qt program does (toPlainText, encoded,
+// QSaveFile). Each case runs in a process of its own, started afresh (this program again), so that
+// the peak (ru_maxrss) is that case's alone and no earlier case has left its mark on the allocator.
 //
 // The bare replace reads the document's text as Qt stores it (toRawText, no conversion),
 // replaces with QString::replace and puts the result back by selecting everything and
 // inserting it. That keeps the undo history, as the editor's Replace All keeps its one undo
 // step; setPlainText would be cheaper only because it throws the history and the old text away.
 #include "BenchMain.h"
-#include "Child.h"
 #include "FindDialogs.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "support/PageMaker.h"
 
@@ -44,7 +45,9 @@ struct Page {
     qsizetype replacedLength = 0;
 };
 
-enum class Work { Open, ReplaceAll, Save };
+// Load: the file read into the page and nothing more, before the page is shown (its layout
+// then costs more than the reading).
+enum class Work { Load, Open, ReplaceAll, Save };
 
 // What is saved: one character more at the page's start.
 const QString kTyped = QStringLiteral("x");
@@ -56,7 +59,9 @@ long childPeakKiB(int megabytes, const char* work) {
     Page page;
     page.path = dir.filePath(QStringLiteral("big.htm"));
     {
-        const QByteArray text = makePageOfMegabytes(megabytes);
+        QByteArray text = makePageOfMegabytes(megabytes);
+        if (std::strstr(work, "-lf"))
+            text.replace("\r\n", "\n");
         if (!writeFile(page.path, text))
             return -1;
         page.length = text.size() - text.count("\r\n");
@@ -104,6 +109,8 @@ bool bareOpen(const Page& page, Work work) {
     QPlainTextEdit edit;
     edit.setPlainText(text);
     text.clear();
+    if (work == Work::Load)
+        return characters(edit) == page.length;
     edit.show();
     QApplication::processEvents();
     if (work == Work::Open)
@@ -130,6 +137,11 @@ bool bareOpen(const Page& page, Work work) {
 }
 
 bool editorOpen(const Page& page, Work work) {
+    if (work == Work::Load) {
+        TMDIEdit doc;
+        doc.LoadDocument(page.path);
+        return characters(*doc.page().widget()) == page.length;
+    }
     const qint64 size = QFileInfo(page.path).size();
     TMDIMain frame;
     TMDIEdit* doc = frame.openPath(page.path);
@@ -170,6 +182,18 @@ void BM_PeakOpenBare(benchmark::State& state) {
 void BM_PeakOpenEditor(benchmark::State& state) {
     measure(state, "open-editor");
 }
+void BM_PeakLoadBareLf(benchmark::State& state) {
+    measure(state, "load-bare-lf");
+}
+void BM_PeakLoadEditorLf(benchmark::State& state) {
+    measure(state, "load-editor-lf");
+}
+void BM_PeakOpenBareLf(benchmark::State& state) {
+    measure(state, "open-bare-lf");
+}
+void BM_PeakOpenEditorLf(benchmark::State& state) {
+    measure(state, "open-editor-lf");
+}
 void BM_PeakReplaceAllBare(benchmark::State& state) {
     measure(state, "replace-bare");
 }
@@ -193,14 +217,15 @@ int runChild(int argc, char** argv) {
     page.path = QString::fromLocal8Bit(argv[3]);
     page.length = QByteArray(argv[4]).toLongLong();
     page.replacedLength = QByteArray(argv[5]).toLongLong();
-    const Work what = work.startsWith("replace") ? Work::ReplaceAll
-                      : work.startsWith("save")  ? Work::Save
-                                                 : Work::Open;
+    const Work what = work.startsWith("load")      ? Work::Load
+                      : work.startsWith("replace") ? Work::ReplaceAll
+                      : work.startsWith("save")    ? Work::Save
+                                                   : Work::Open;
     bool ok;
     {
         int qtArgc = 1;
         QApplication app(qtArgc, argv);
-        ok = work.endsWith("editor") ? editorOpen(page, what) : bareOpen(page, what);
+        ok = work.contains("editor") ? editorOpen(page, what) : bareOpen(page, what);
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
@@ -216,6 +241,10 @@ void cases(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_PeakOpenBare)->Apply(cases);
 BENCHMARK(BM_PeakOpenEditor)->Apply(cases);
+BENCHMARK(BM_PeakLoadBareLf)->Apply(cases);
+BENCHMARK(BM_PeakLoadEditorLf)->Apply(cases);
+BENCHMARK(BM_PeakOpenBareLf)->Apply(cases);
+BENCHMARK(BM_PeakOpenEditorLf)->Apply(cases);
 BENCHMARK(BM_PeakReplaceAllBare)->Apply(cases);
 BENCHMARK(BM_PeakReplaceAllEditor)->Apply(cases);
 BENCHMARK(BM_PeakSaveBare)->Apply(cases);
@@ -233,6 +262,8 @@ int main(int argc, char** argv) {
             return std::string(benchmark) + "/MB:" + mb + "/iterations:1/repeats:3";
         };
         ratios.push_back({name("BM_PeakOpenEditor"), name("BM_PeakOpenBare"), 1.1, "peak_MiB"});
+        ratios.push_back({name("BM_PeakLoadEditorLf"), name("BM_PeakLoadBareLf"), 1.1, "peak_MiB"});
+        ratios.push_back({name("BM_PeakOpenEditorLf"), name("BM_PeakOpenBareLf"), 1.1, "peak_MiB"});
         ratios.push_back(
             {name("BM_PeakReplaceAllEditor"), name("BM_PeakReplaceAllBare"), 1.1, "peak_MiB"});
         ratios.push_back({name("BM_PeakSaveEditor"), name("BM_PeakSaveBare"), 1.1, "peak_MiB"});

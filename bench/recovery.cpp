@@ -11,12 +11,14 @@
 // what it still owes at once, outside the timing, so that nothing of it spills into another run.
 #include "Recovery.h"
 #include "BenchMain.h"
-#include "Child.h"
-#include "Main.h"
+#include "FramePages.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "RecoveryStore.h"
 #include "SessionEnd.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"
+#include "support/Typing.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -36,6 +38,7 @@ constexpr int kMegabytes = 20;
 struct Setup {
     QTemporaryDir dir;
     std::unique_ptr<TMDIMain> frame;
+    std::unique_ptr<FramePages> pages;
     std::unique_ptr<RecoveryStore> store;
     std::unique_ptr<RecoveryCopies> copies;
     std::unique_ptr<SessionEnd> sessionEnd;
@@ -63,7 +66,8 @@ Setup* open(bool recovery) {
         s->store = std::make_unique<RecoveryStore>(s->dir.filePath(QStringLiteral("recovery")));
         if (!s->store->open())
             return nullptr;
-        s->copies = std::make_unique<RecoveryCopies>(*s->frame, *s->store);
+        s->pages = std::make_unique<FramePages>(*s->frame);
+        s->copies = std::make_unique<RecoveryCopies>(*s->pages, *s->store);
         // As the program has it: it watches every event for the session's quit.
         s->sessionEnd = std::make_unique<SessionEnd>(*s->frame, s->copies.get());
     }
@@ -135,34 +139,41 @@ void typeKeys(benchmark::State& state, Side side) {
         s->copies->setIdleDelay(0);
         edit->setTextCursor(QTextCursor(doc->findBlockByNumber(lineFor(where, doc, typed++))));
         QTest::keyClick(edit, Qt::Key_X);
-        for (int i = 0; i < 100 && !s->copies->copying(s->doc); ++i)
+        for (int i = 0; i < 100 && !s->copies->copying(&s->doc->page()); ++i)
             QApplication::processEvents();
         s->copies->setIdleDelay(RecoveryCopies::kIdleDelayMs);
     }
-    int duringACopy = 0; // keys that came while a copy was being read
-    int drawnFirst = 0;  // keys whose page was drawn before the clock stopped
     DrawnClock drawn(edit->viewport());
-    for (auto _ : state) {
-        const QTextBlock line = doc->findBlockByNumber(lineFor(where, doc, typed++));
-        edit->setTextCursor(QTextCursor(line));
-        QApplication::processEvents();
-        if (s->copies && s->copies->copying(s->doc))
-            ++duringACopy;
-        drawn.start();
-        QTest::keyClick(edit, Qt::Key_X);
-        drawn.stopOnceDrawn();
-        QApplication::processEvents();
-        drawnFirst += drawn.paintedBeforeStop();
-        state.SetIterationTime(drawn.seconds());
-    }
+    // The loop's clock: the time until the page has drawn the key, and what came with the key.
+    struct {
+        benchmark::State& state;
+        Setup& s;
+        DrawnClock& drawn;
+        int duringACopy = 0; // keys that came while a copy was being read
+        int drawnFirst = 0;  // keys whose page was drawn before the clock stopped
+        void beforePlace() {}
+        void beforeKey() {
+            if (s.copies && s.copies->copying(&s.doc->page()))
+                ++duringACopy;
+            drawn.start();
+        }
+        void keyTyped() { drawn.stopOnceDrawn(); }
+        void keyHandled() {
+            drawnFirst += drawn.paintedBeforeStop();
+            state.SetIterationTime(drawn.seconds());
+        }
+    } clock{state, *s, drawn};
+    const int keys = bench::typeKeys(
+        state, edit, typed,
+        [&](int key) { return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key))); },
+        clock);
     if (s->copies)
         s->copies->writeAllNow();
-    const int keys = int(state.iterations());
-    if (side == Copying && duringACopy != keys)
+    if (side == Copying && clock.duringACopy != keys)
         state.SkipWithError("a key came while no copy was being read");
-    else if (drawnFirst != keys)
+    else if (clock.drawnFirst != keys)
         state.SkipWithError("the clock stopped before the page was drawn");
-    else if (side == Typing && duringACopy != 0)
+    else if (side == Typing && clock.duringACopy != 0)
         state.SkipWithError("a copy was being read while keys came faster than the pause");
     else if (!everyKeyArrived(doc, where, length, typedBefore, typed))
         state.SkipWithError("not every key reached the page where it was typed");

@@ -6,9 +6,10 @@
 // draws its figures once a frame; and one at a time, each after a pause of a frame and more
 // (BM_PacedKey...), as a person types, where every key has the figure of the caret drawn.
 #include "BenchMain.h"
-#include "Main.h"
+#include "MDIMain.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"
+#include "support/Typing.h"
 
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -31,9 +32,8 @@ struct Setup {
     QTemporaryDir dir;
     std::unique_ptr<TMDIMain> frame;
     QPlainTextEdit* edit = nullptr;
-    // The drawings of the page and of the caret's place in the status line, to be sure that
-    // both are drawn.
-    PaintCounter page;
+    // The drawings of the caret's place in the status line, to be sure that it is drawn (the
+    // typing loop makes sure of the page's).
     PaintCounter line;
     QWidget* caret = nullptr;
     int typed[3] = {};
@@ -65,7 +65,6 @@ Setup* open(bool withStatusLine) {
     QWidget* caret = s->frame->findChild<QWidget*>(QStringLiteral("lblCaret"));
     if ((caret != nullptr) != withStatusLine)
         return nullptr;
-    edit->viewport()->installEventFilter(&s->page);
     if (caret)
         caret->installEventFilter(&s->line);
     s->caret = caret;
@@ -80,30 +79,20 @@ void typeKeys(benchmark::State& state, bool withStatusLine, bool paced) {
         state.SkipWithError("the page could not be set up");
         return;
     }
-    QPlainTextEdit* edit = s->edit;
-    QTextDocument* doc = edit->document();
+    QTextDocument* doc = s->edit->document();
     int& typed = s->typed[where];
-    const int typedBefore = typed;
-    const int pagePaints = s->page.paints;
     const int linePaints = s->line.paints;
-    for (auto _ : state) {
-        state.PauseTiming();
-        edit->setTextCursor(QTextCursor(doc->findBlockByNumber(lineFor(where, doc, typed++))));
-        if (paced)
-            QTest::qWait(20); // longer than a frame: the next figure is drawn at once
-        QApplication::processEvents();
-        state.ResumeTiming();
-        QTest::keyClick(edit, Qt::Key_X);
-        QApplication::processEvents();
-    }
-    const int keys = typed - typedBefore;
+    // Paced, a pause longer than a frame before each key: its figure is drawn at once.
+    KeyClock clock{state, paced ? 20 : 0};
+    const int keys = bench::typeKeys(
+        state, s->edit, typed,
+        [&](int key) { return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key))); },
+        clock);
     const int line = lineFor(where, doc, typed - 1);
     QTest::qWait(20); // a figure drawn later is drawn by now
     const QString shown = QStringLiteral("Line %1, Col 2").arg(line + 1);
     if (doc->findBlockByNumber(line).text().front() != QLatin1Char('x'))
         state.SkipWithError("the keys did not reach the page where they were typed");
-    else if (s->page.paints - pagePaints < keys)
-        state.SkipWithError("the page was not drawn after every key");
     else if (withStatusLine && s->caret->accessibleName() != shown)
         state.SkipWithError("the status line does not show the caret's place");
     else if (withStatusLine && paced && s->line.paints - linePaints < keys)

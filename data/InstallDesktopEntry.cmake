@@ -6,9 +6,10 @@ foreach(dir KEDO_BINDIR KEDO_APPLICATIONS_DIR)
     endif()
 endforeach()
 
-# Exec as the Desktop Entry Specification quotes it: between double quotes when the path holds
-# a reserved character, with '"', '`', '$' and '\' escaped inside; '%' doubled (no field
-# codes); then the file's own escaping of '\', tabs and line breaks.
+# The program in Exec as the Desktop Entry Specification quotes it: between double quotes when
+# the path holds a reserved character, with '"', '`', '$' and '\' escaped inside; '%' doubled
+# (the entry's one field code, %F for the files to open, follows it in the template); then the
+# file's own escaping of '\', tabs and line breaks.
 set(exec "${KEDO_BINDIR}/kedo")
 string(REPLACE "%" "%%" exec "${exec}")
 string(REGEX MATCH "[] \t\n\"'\\><~|&;$*?#()`[]" reserved "${exec}")

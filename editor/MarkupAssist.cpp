@@ -81,8 +81,8 @@ MarkupAssist::MarkupAssist(PageEdit* page, Memo* memo)
         if (m_choices.markPairs)
             m_marks.start();
     };
-    connect(page, &QPlainTextEdit::cursorPositionChanged, this, outsideChange);
-    connect(page->document(), &QTextDocument::contentsChange, this, outsideChange);
+    connect(memo, &Memo::caretMoved, this, outsideChange);
+    connect(memo, &Memo::changed, this, outsideChange);
     auto scrolled = [this] {
         if (!m_inKey)
             closeList();

@@ -459,3 +459,25 @@ ReplaceAllPlan PlanReplaceAll(QStringView page, qsizetype selStart, qsizetype se
     }
     return plan;
 }
+
+bool ReplaceText(Memo& memo, const QString& findText, const QString& replaceText,
+                 TFindOptions options) {
+    if (options & frReplaceAll) {
+        const ReplaceAllPlan plan = PlanReplaceAll(memo.text(), memo.selStart(), memo.selLength(),
+                                                   findText, replaceText, options);
+        if (plan.count == 0)
+            return true;
+        Memo::EditGroup group(memo);
+        memo.setSelection(int(plan.editStart), int(plan.editEnd - plan.editStart));
+        memo.replaceSelection(plan.newText);
+        memo.setCaret(int(plan.caret));
+        memo.scrollToCaret();
+        return true;
+    }
+    // An empty find text is nowhere in the page, so an empty selection is no occurrence of it.
+    if (!findText.isEmpty() && SameTextIgnoringCase(memo.selectedText(), findText)) {
+        memo.replaceSelection(replaceText);
+        memo.scrollToCaret();
+    }
+    return LocateText(memo, findText, options) || !(options & frReplace);
+}

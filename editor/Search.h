@@ -1,6 +1,6 @@
 // The editor's find routine: looks for a string in the page downward or upward from the
-// selection, with or without regard to letter case and word boundaries, and works out the
-// whole of a Replace All in one pass over the page.
+// selection, with or without regard to letter case and word boundaries, works out the whole of
+// a Replace All in one pass over the page, and carries out Replace and Replace All.
 #pragma once
 
 #include <QString>
@@ -63,3 +63,11 @@ struct ReplaceAllPlan {
 ReplaceAllPlan PlanReplaceAll(QStringView page, qsizetype selStart, qsizetype selLength,
                               const QString& findText, const QString& replaceText,
                               TFindOptions options);
+
+// Replace or Replace All of a replace dialog on memo's page, one undo step. Replace All puts
+// the whole of PlanReplaceAll into the page as one edit, without a copy of the page per
+// occurrence. Replace replaces the selection when it is the find text (letter case aside),
+// then looks for the next one, which it selects. False when that look found none: the user is
+// told.
+bool ReplaceText(Memo& memo, const QString& findText, const QString& replaceText,
+                 TFindOptions options);

@@ -1,15 +1,13 @@
 #include "SessionEnd.h"
 
-#include "Child.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "Recovery.h"
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QSessionManager>
-#include <QTextDocument>
 
 namespace {
 
@@ -27,7 +25,7 @@ private:
 QHash<const TMDIEdit*, int> revisionsOf(const TMDIMain& frame) {
     QHash<const TMDIEdit*, int> revisions;
     for (const TMDIEdit* doc : frame.documents())
-        revisions.insert(doc, doc->page().widget()->document()->revision());
+        revisions.insert(doc, doc->page().revision());
     return revisions;
 }
 

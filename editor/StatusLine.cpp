@@ -1,16 +1,12 @@
 #include "StatusLine.h"
 
-#include "Child.h"
+#include "MDIEdit.h"
 #include "Memo.h"
-#include "PageFile.h"
+#include "SavePlan.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -106,6 +102,7 @@ StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) {
     lblCaret = figure(this, "lblCaret");
     lblSelection = figure(this, "lblSelection");
     lblEncoding = figure(this, "lblEncoding");
+    lblLineBreak = figure(this, "lblLineBreak");
     lblChanged = figure(this, "lblChanged");
 }
 
@@ -129,29 +126,29 @@ void StatusLine::forget() {
 }
 
 void StatusLine::setDocument(TMDIEdit* doc) {
-    if (doc == m_doc && doc)
+    // Called as the window is destroyed: m_doc is not read then, since reading it makes a
+    // TMDIEdit of what is no longer one.
+    if (doc && doc == m_doc)
         return;
     forget();
     m_doc = doc;
     if (!doc) {
-        for (QWidget* l : {lblCaret, lblSelection, lblEncoding, lblChanged})
+        for (QWidget* l : {lblCaret, lblSelection, lblEncoding, lblLineBreak, lblChanged})
             showFigure(l, QString());
         return;
     }
-    QPlainTextEdit* edit = doc->page().widget();
-    QTextDocument* text = edit->document();
+    const Memo& page = doc->page();
     m_followed = {
-        connect(edit, &QPlainTextEdit::cursorPositionChanged, this, &StatusLine::showCaret),
-        connect(edit, &QPlainTextEdit::selectionChanged, this, &StatusLine::showCaret),
+        connect(&page, &Memo::caretMoved, this, &StatusLine::showCaret),
         // The declaration lies in the page's beginning: an edit further on cannot change it.
-        connect(text, &QTextDocument::contentsChange, this,
-                [this](int position, int, int) {
-                    if (position < PageFile::kPrescanBytes)
+        connect(&page, &Memo::changed, this,
+                [this](int from) {
+                    if (from < PageFile::kEncodingHead)
                         showEncoding();
                 }),
         // A save writes in the encoding it settled, and clears the changed flag; Save As also
         // gives the page another caption.
-        connect(text, &QTextDocument::modificationChanged, this,
+        connect(&page, &Memo::modifiedChanged, this,
                 [this] {
                     showChanged();
                     showEncoding();
@@ -167,26 +164,21 @@ void StatusLine::setDocument(TMDIEdit* doc) {
 void StatusLine::showCaret() {
     if (!m_doc)
         return;
-    const QPlainTextEdit* edit = m_doc->page().widget();
-    const QTextCursor c = edit->textCursor();
+    const Memo& page = m_doc->page();
     showFigure(
         lblCaret,
-        QStringLiteral("Line %1, Col %2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
-    if (!c.hasSelection()) {
-        showFigure(lblSelection, QString());
-        return;
-    }
-    // Each line break between the two ends is the two positions CR LF in the page.
-    const QTextDocument* text = edit->document();
-    const int breaks = text->findBlock(c.selectionEnd()).blockNumber() -
-                       text->findBlock(c.selectionStart()).blockNumber();
+        QStringLiteral("Line %1, Col %2").arg(page.caretLine() + 1).arg(page.caretColumn() + 1));
+    const int selected = page.selLength();
     showFigure(lblSelection,
-               QStringLiteral("%1 selected").arg(c.selectionEnd() - c.selectionStart() + breaks));
+               selected == 0 ? QString() : QStringLiteral("%1 selected").arg(selected));
 }
 
 void StatusLine::showEncoding() {
-    if (m_doc)
-        showFigure(lblEncoding, m_doc->encodingName());
+    if (!m_doc)
+        return;
+    showFigure(lblEncoding, m_doc->encodingShown());
+    // Read with the page's file, which also sets its text from the start.
+    showFigure(lblLineBreak, m_doc->lineBreakName());
 }
 
 void StatusLine::showChanged() {

@@ -1,6 +1,6 @@
 // The frame's status line for the active page: where the caret stands, how much is selected,
-// the encoding the next save writes, and whether the page is changed; and, for the whole
-// program, that no recovery copies can be kept while that is so.
+// the encoding and the line breaks the next save writes, and whether the page is changed; and,
+// for the whole program, that no recovery copies can be kept while that is so.
 //
 // Lines and columns are those of the page's text, not of its wrapped display, counted from 1.
 // The column and the selection's length count page positions, as everything else in the editor
@@ -39,6 +39,7 @@ private:
     QWidget* lblCaret = nullptr;
     QWidget* lblSelection = nullptr;
     QWidget* lblEncoding = nullptr;
+    QWidget* lblLineBreak = nullptr;
     QWidget* lblChanged = nullptr;
     QWidget* lblRecovery = nullptr;
     QPointer<TMDIEdit> m_doc;

@@ -1,9 +1,12 @@
-// The editor's entry: one copy per user, the frame, the message loop. The command line is not
-// read: Qt sees only the program's name.
+// The editor's entry: one copy per user, the frame, the message loop. The command line names
+// files to open and nothing else: Qt sees only the program's name, so no argument is ever
+// taken for one of its options.
 #include "DeferredIconStyle.h"
 #include "ExitSignals.h"
+#include "FramePages.h"
 #include "Help.h"
-#include "Main.h"
+#include "MDIMain.h"
+#include "Paths.h"
 #include "Prompts.h"
 #include "Recovery.h"
 #include "RecoveryOffer.h"
@@ -15,10 +18,12 @@
 #include "ToolIcons.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTimer>
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     StartupWarmup warmup;
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
@@ -28,9 +33,13 @@ int main(int, char** argv) {
     warmup.applicationStarted();
     const auto stopWarmup = qScopeGuard([&] { warmup.finish(); });
 
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    const QStringList files = Paths::filesFromArguments(arguments, QDir::currentPath());
     SingleInstance instance(QStringLiteral("Check for KEDO Previous Inst."));
-    if (instance.claim())
-        return 0; // the running copy has been told and comes to the front
+    if (instance.claim(files))
+        return 0; // the running copy opens the files and comes to the front
 
     warmup.applicationReady({QApplication::font(), TMDIMain::toolColumnFont()});
     QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
@@ -39,7 +48,13 @@ int main(int, char** argv) {
     QApplication::setWindowIcon(appIcon());
     TMDIMain frame;
     QObject::connect(&instance, &SingleInstance::anotherStarted, &frame,
-                     &TMDIMain::activateFromAnotherStart);
+                     [&frame](const QStringList& handedOver) {
+                         // A start that names files shows them, even in a minimised frame.
+                         if (!handedOver.isEmpty() && frame.isMinimized())
+                             frame.setWindowState(frame.windowState() & ~Qt::WindowMinimized);
+                         frame.activateFromAnotherStart();
+                         frame.openFiles(handedOver);
+                     });
 
     // A save in place that a run left half-way is finished before anything else: its file
     // gets its old content back, or keeps the new one when that was all written.
@@ -49,7 +64,9 @@ int main(int, char** argv) {
     // end; the session's end asks as Exit does. Without a usable folder the user is told, and
     // the folder is tried again whenever a copy is due.
     RecoveryStore store(RecoveryStore::defaultFolder());
-    RecoveryCopies copies(frame, store);
+    FramePages pages(frame);
+    RecoveryCopies copies(pages, store);
+    showRecoveryProblems(frame, copies);
     SessionEnd sessionEnd(frame, &copies);
     ExitSignals exitSignals;
     QObject::connect(&exitSignals, &ExitSignals::received, &frame, [&copies](int sig) {
@@ -58,12 +75,14 @@ int main(int, char** argv) {
     });
 
     frame.showMaximized();
-    // What earlier runs left is looked for once this copy holds the user's instance.
+    // What earlier runs left is looked for once this copy holds the user's instance; the files
+    // named open after it, so a page brought back is the one that a named file comes to.
     QTimer::singleShot(0, &frame, [&] {
         for (const SaveNote::Outcome& o : interrupted)
             Prompts::get().message(o.message());
         if (store.isOpen())
-            offerRecovery(frame, store, copies);
+            offerRecovery(pages, store, copies);
+        frame.openFiles(files);
     });
     app.exec();
     return 0;

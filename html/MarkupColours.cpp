@@ -78,17 +78,18 @@ const HtmlElements::Element& elementOf(int element) {
 
 class Scan {
 public:
-    Scan(QStringView line, std::vector<MarkupColours::Span>* spans)
-        : s(line), n(int(line.size())), out(spans) {}
+    Scan(QStringView line, std::vector<LineSpan>* spans)
+        : s(line), n(int(line.size())), out(spans), first(spans ? spans->size() : 0) {}
 
     char16_t at(int i) const { return i < n ? s[i].unicode() : u'\0'; }
 
     void put(int from, int to, MarkupColours::Kind kind) {
         if (!out || from >= to)
             return;
-        if (!out->empty()) {
-            MarkupColours::Span& last = out->back();
-            if (last.kind == kind && last.start + last.length == from) {
+        // Only this line's spans are joined: those before it belong to other lines.
+        if (out->size() > first) {
+            LineSpan& last = out->back();
+            if (last.colour == kind && last.start + last.length == from) {
                 last.length += to - from;
                 return;
             }
@@ -153,7 +154,8 @@ public:
 
     QStringView s;
     int n;
-    std::vector<MarkupColours::Span>* out;
+    std::vector<LineSpan>* out;
+    size_t first;
 };
 
 // Whether "script" and a blank, / or > (or the line's end, a line break) follow at k: what
@@ -222,7 +224,8 @@ int scriptEnd(const Scan& sc, int from, int& script, EndTagAt endTagAt) {
 
 } // namespace
 
-int MarkupColours::scanLine(int state, QStringView line, std::vector<Span>* spans, bool pageEnd) {
+int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* spans,
+                            bool pageEnd) {
     Scan sc(line, spans);
     int mode = state & kModeMask;
     int script = (state >> kScriptShift) & kScriptMask;
@@ -610,26 +613,10 @@ QList<QColor> MarkupColours::colours(const QPalette& palette) const {
     return all;
 }
 
-namespace {
-
-int colourOf(int state, QStringView line, std::vector<LineSpan>* spans, bool pageEnd) {
-    if (!spans)
-        return MarkupColours::scanLine(state, line, nullptr, pageEnd);
-    static std::vector<MarkupColours::Span> parts;
-    parts.clear();
-    const int end = MarkupColours::scanLine(state, line, &parts, pageEnd);
-    spans->reserve(spans->size() + parts.size());
-    for (const MarkupColours::Span& p : parts)
-        spans->push_back({p.start, p.length, int(p.kind)});
-    return end;
-}
-
-} // namespace
-
 int MarkupColours::colourLine(int state, QStringView line, std::vector<LineSpan>* spans) const {
-    return colourOf(state, line, spans, false);
+    return scanLine(state, line, spans, false);
 }
 
 int MarkupColours::colourLastLine(int state, QStringView line, std::vector<LineSpan>* spans) const {
-    return colourOf(state, line, spans, true);
+    return scanLine(state, line, spans, true);
 }

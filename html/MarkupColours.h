@@ -25,24 +25,17 @@ public:
         Reference, // &amp; &#169; &#x41;, and the legacy names without ; (&nbsp)
         KindCount
     };
-    struct Span {
-        int start;
-        int length;
-        Kind kind;
-        bool operator==(const Span& o) const {
-            return start == o.start && length == o.length && kind == o.kind;
-        }
-    };
 
     // The state at the page's start: text.
     static constexpr int pageStart = 0;
     // Scans line (without its line break) from state, the state the line before ended in, and
     // returns the state the next line starts in. When spans is given, the line's parts are
     // appended to it: in order, back to back, covering the whole line, no two neighbours of one
-    // kind. pageEnd says that the page ends with the line: a browser reads some things the end
-    // cuts off ("</" alone, "</xmp" in an xmp) as text, which a line break after them would
-    // make a comment or a tag; the state returned is the same either way.
-    static int scanLine(int state, QStringView line, std::vector<Span>* spans,
+    // kind. A span's colour is its Kind, which is its colour's index in colours() too. pageEnd
+    // says that the page ends with the line: a browser reads some things the end cuts off ("</"
+    // alone, "</xmp" in an xmp) as text, which a line break after them would make a comment or a
+    // tag; the state returned is the same either way.
+    static int scanLine(int state, QStringView line, std::vector<LineSpan>* spans,
                         bool pageEnd = false);
 
     // The colour of kind on palette's Base: a hue of its own, taken from the palette's link

@@ -337,10 +337,18 @@ qsizetype prescanLength(QStringView text, Encoding encoding) {
     return i;
 }
 
-Encoding encodingOf(QStringView text, Encoding current) {
+Encoding encodingOf(QStringView text, Encoding current, QStringView overruled, bool* overruling) {
+    if (overruling)
+        *overruling = false;
     if (!text.isEmpty() && text.front() == QChar(0xFEFF))
         return Encoding::Utf8;
     const Declaration d = findDeclaration(text.first(prescanLength(text, current)));
+    if (d.encoding && !overruled.isEmpty() &&
+        text.sliced(d.labelStart, d.labelLength) == overruled) {
+        if (overruling)
+            *overruling = current != *d.encoding;
+        return current;
+    }
     return d.encoding.value_or(current);
 }
 

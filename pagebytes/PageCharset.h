@@ -39,7 +39,12 @@ Declaration findDeclaration(QStringView head);
 qsizetype prescanLength(QStringView text, Encoding encoding);
 
 // The encoding a save writes text in: UTF-8 when it starts with a byte-order mark; else the one
-// it declares, when that is one of ours; else current, the encoding the page has had so far.
-Encoding encodingOf(QStringView text, Encoding current);
+// it declares, when that is one of ours and its label is not overruled; else current, the
+// encoding the page has had so far. A page read against its declaration (one declaring UTF-8
+// that is not) overrules that declaration's label: its saves keep the encoding it was read in
+// until the declaration says something else. *overruling tells whether the encoding is then
+// another than the declared one.
+Encoding encodingOf(QStringView text, Encoding current, QStringView overruled = {},
+                    bool* overruling = nullptr);
 
 } // namespace PageFile

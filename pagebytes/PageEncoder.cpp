@@ -1,7 +1,7 @@
 #include "PageEncoder.h"
 
 #include "BlockWriter.h"
-#include "Errors.h"
+#include "Exception.h"
 
 #include <array>
 
@@ -53,7 +53,7 @@ char32_t codePointAt(QStringView text, qsizetype i, int* units) {
     return c;
 }
 
-// The text control's line break, written CR LF.
+// The text control's line break, written CR LF or LF.
 constexpr char16_t kLineBreak = 0x2029;
 
 [[noreturn]] void cannotWrite(Encoding encoding) {
@@ -90,6 +90,11 @@ Q_ALWAYS_INLINE bool anyMasked(__m128i v, char16_t mask, char16_t value) {
     return _mm_movemask_epi8(hit) != 0;
 }
 
+Q_ALWAYS_INLINE bool anyUnit(const Run& r, char16_t value) {
+    const __m128i v = _mm_set1_epi16(short(value));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(r.a, v), _mm_cmpeq_epi16(r.b, v))) != 0;
+}
+
 // Whether encoding writes each unit of r as its own byte, with nothing carried between units:
 // ASCII; for ISO-8859-1 anything below U+0100; for windows-1252 that less U+0080 to U+009F.
 Q_ALWAYS_INLINE bool narrowRun(const Run& r, Encoding encoding) {
@@ -117,14 +122,15 @@ Q_ALWAYS_INLINE bool writableRun(const Run& r, Encoding encoding) {
 }
 
 // For the encoder: when encoding writes each unit of the run at s + i as a byte of its own,
-// stores those bytes at o and moves i and o past the run.
+// stores those bytes at o and moves i and o past the run. Where breaks are LF, the CR of page
+// text's CR LF is no byte of the file, so a run holding one is not narrow.
 template <typename Byte>
 Q_ALWAYS_INLINE bool storeNarrowRun(const char16_t* s, qsizetype& i, qsizetype n, Byte*& o,
-                                    Encoding encoding) {
+                                    Encoding encoding, bool lf) {
     if (i + kRun > n)
         return false;
     const Run r = loadRun(s + i);
-    if (!narrowRun(r, encoding))
+    if (!narrowRun(r, encoding) || (lf && anyUnit(r, u'\r')))
         return false;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(r.a, r.b));
     o += kRun;
@@ -188,13 +194,15 @@ private:
     bool m_high = false; // the last unit was a high surrogate
 };
 
-// Encodes a page given in pieces into the blocks of a BlockWriter; each U+2029 becomes CR LF.
-// A surrogate pair may be split between two pieces.
+// Encodes a page given in pieces into the blocks of a BlockWriter; each U+2029 becomes the line
+// break. A surrogate pair may be split between two pieces. Page text gives each break as CR LF
+// (the text control holds no CR of its own: every CR it is given becomes a break), so with LF
+// breaks its CRs are left out.
 class Encoder {
 public:
-    Encoder(Encoding encoding, SafeFile& file)
-        : m_encoding(encoding), m_writer(file, kBlock + kSlack), m_block(m_writer.block()),
-          m_out(m_block) {}
+    Encoder(Encoding encoding, LineBreak lineBreak, SafeFile& file)
+        : m_encoding(encoding), m_lf(lineBreak == LineBreak::Lf), m_writer(file, kBlock + kSlack),
+          m_block(m_writer.block()), m_out(m_block) {}
 
     void add(QStringView piece) {
         const char16_t* s = piece.utf16();
@@ -234,16 +242,19 @@ private:
         const bool latin1 = m_encoding == Encoding::Latin1;
         for (qsizetype i = 0; i < n;) {
 #ifdef __SSE2__
-            if (storeNarrowRun(s, i, n, o, m_encoding))
+            if (storeNarrowRun(s, i, n, o, m_encoding, m_lf))
                 continue;
 #endif
             for (const qsizetype end = qMin(n, i + kRun); i < end; ++i) {
                 const char16_t c = s[i];
                 if (c == kLineBreak) {
-                    *o++ = '\r';
+                    if (!m_lf)
+                        *o++ = '\r';
                     *o++ = '\n';
                     continue;
                 }
+                if (c == u'\r' && m_lf)
+                    continue;
                 const int b = latin1 ? (c <= 0xFF ? int(c) : -1) : cp1252Byte(c);
                 if (b < 0)
                     cannotWrite(m_encoding);
@@ -257,7 +268,7 @@ private:
         auto* o = reinterpret_cast<uchar*>(m_out);
         for (qsizetype i = 0; i < n;) {
 #ifdef __SSE2__
-            if (!m_high && storeNarrowRun(s, i, n, o, m_encoding))
+            if (!m_high && storeNarrowRun(s, i, n, o, m_encoding, m_lf))
                 continue;
 #endif
             for (const qsizetype end = qMin(n, i + kRun); i < end; ++i) {
@@ -272,12 +283,14 @@ private:
                     *o++ = uchar(0x80 | (u & 0x3F));
                     m_high = 0;
                 } else if (c < 0x80) {
-                    *o++ = uchar(c);
+                    if (c != u'\r' || !m_lf)
+                        *o++ = uchar(c);
                 } else if (c < 0x800) {
                     *o++ = uchar(0xC0 | (c >> 6));
                     *o++ = uchar(0x80 | (c & 0x3F));
                 } else if (c == kLineBreak) {
-                    *o++ = '\r';
+                    if (!m_lf)
+                        *o++ = '\r';
                     *o++ = '\n';
                 } else if (QChar::isHighSurrogate(c)) {
                     m_high = c;
@@ -294,6 +307,7 @@ private:
     }
 
     Encoding m_encoding;
+    bool m_lf;
     BlockWriter m_writer;
     char* m_block;       // the block being filled
     char* m_out;         // where in it the next byte goes
@@ -354,8 +368,8 @@ bool surelyWritable(const Pieces& characters, Encoding encoding) {
     return scan.allWritable();
 }
 
-void encode(const Pieces& page, Encoding encoding, SafeFile& file) {
-    Encoder encoder(encoding, file);
+void encode(const Pieces& page, Encoding encoding, LineBreak lineBreak, SafeFile& file) {
+    Encoder encoder(encoding, lineBreak, file);
     page([&](QStringView piece) { encoder.add(piece); });
     encoder.finish();
 }

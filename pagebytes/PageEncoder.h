@@ -4,6 +4,7 @@
 // encoding's bytes back into text.
 #pragma once
 
+#include "LineBreak.h"
 #include "PageCharset.h"
 
 #include <QByteArrayView>
@@ -44,9 +45,9 @@ bool canWriteAll(const Pieces& page, Encoding encoding);
 bool surelyWritable(const Pieces& characters, Encoding encoding);
 
 // Encodes the page into file a block at a time, so that a large page is never held a second
-// time as one block of bytes; each U+2029 becomes CR LF. Raises EConvertError at a character
-// encoding cannot write.
-void encode(const Pieces& page, Encoding encoding, SafeFile& file);
+// time as one block of bytes; each line break (U+2029, or CR LF in page text) becomes
+// lineBreak. Raises EConvertError at a character encoding cannot write.
+void encode(const Pieces& page, Encoding encoding, LineBreak lineBreak, SafeFile& file);
 
 // windows-1252's bytes as text; the five bytes it leaves undefined stand for themselves.
 QString fromWindows1252(QByteArrayView bytes);

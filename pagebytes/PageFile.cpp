@@ -1,6 +1,6 @@
 #include "PageFile.h"
 
-#include "Errors.h"
+#include "Exception.h"
 #include "SafeFile.h"
 
 #include <QFile>
@@ -57,38 +57,6 @@ qsizetype firstNonUtf8(QByteArrayView bytes, bool* ascii) {
     return -1;
 }
 
-// The text with every lone CR and lone LF made CR LF; shared, not copied, when there is none.
-QString withCrLf(QString text) {
-    const qsizetype n = text.size();
-    const QChar* t = text.constData();
-    qsizetype lone = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (t[i] == QLatin1Char('\r')) {
-            if (i + 1 < n && t[i + 1] == QLatin1Char('\n'))
-                ++i;
-            else
-                ++lone;
-        } else if (t[i] == QLatin1Char('\n')) {
-            ++lone;
-        }
-    }
-    if (lone == 0)
-        return text;
-    QString out(n + lone, Qt::Uninitialized);
-    QChar* o = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (t[i] == QLatin1Char('\r') || t[i] == QLatin1Char('\n')) {
-            *o++ = QLatin1Char('\r');
-            *o++ = QLatin1Char('\n');
-            if (t[i] == QLatin1Char('\r') && i + 1 < n && t[i + 1] == QLatin1Char('\n'))
-                ++i;
-        } else {
-            *o++ = t[i];
-        }
-    }
-    return out;
-}
-
 // The line (from 1) of position pos in bytes or text with line breaks of any kind.
 template <typename Seq> qsizetype lineOf(const Seq& s, qsizetype pos) {
     qsizetype line = 1;
@@ -116,6 +84,9 @@ Page read(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(cannotOpen);
+    Page page;
+    // Taken before the bytes are read: a change made while they are read shows at the next look.
+    page.identity = FileIdentity::ofOpen(file.handle(), path);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(cannotOpen);
@@ -126,22 +97,22 @@ Page read(const QString& path) {
 
     bool ascii = false;
     const qsizetype nonUtf8 = firstNonUtf8(bytes, &ascii);
-    Page page;
+    page.lineBreak = lineBreakOf(bytes);
     if (nonUtf8 < 0 && bytes.startsWith("\xEF\xBB\xBF")) {
         page.encoding = Encoding::Utf8;
     } else {
-        const Declaration d =
-            findDeclaration(QByteArrayView(bytes).first(qMin(bytes.size(), kPrescanBytes)));
+        const QByteArrayView head = QByteArrayView(bytes).first(qMin(bytes.size(), kPrescanBytes));
+        const Declaration d = findDeclaration(head);
         if (d.encoding)
             page.encoding = *d.encoding;
         else
             page.encoding = nonUtf8 < 0 && !ascii ? Encoding::Utf8 : Encoding::Windows1252;
-        // Read any other way, its characters would be written back as something else.
-        if (page.encoding == Encoding::Utf8 && nonUtf8 >= 0)
-            throw EFOpenError(cannotOpen +
-                              QStringLiteral(": it declares the charset UTF-8, but line %1 is not "
-                                             "UTF-8")
-                                  .arg(lineOf(bytes, nonUtf8)));
+        // Decoded as UTF-8 its bytes could not be written back; windows-1252 keeps every one.
+        if (page.encoding == Encoding::Utf8 && nonUtf8 >= 0) {
+            page.encoding = Encoding::Windows1252;
+            page.overruledLabel = QString::fromLatin1(head.sliced(d.labelStart, d.labelLength));
+            page.notUtf8Line = lineOf(bytes, nonUtf8);
+        }
     }
 
     switch (page.encoding) {
@@ -169,15 +140,19 @@ Page read(const QString& path) {
                                   .arg(lineOf(page.text, i))
                                   .arg(codePointName(t[i].unicode())));
     }
-    page.text = withCrLf(std::move(page.text));
     return page;
 }
 
-void write(const QString& path, const Pieces& page, Encoding encoding) {
+FileIdentity write(const QString& path, const Pieces& page, Encoding encoding, LineBreak lineBreak,
+                   bool replaceLink) {
+    // Removing a link removes the link itself, not the file it leads to.
+    if (replaceLink && QFileInfo(path).isSymLink() && !QFile::remove(path))
+        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
     SafeFile file(path);
     file.open();
-    encode(page, encoding, file);
+    encode(page, encoding, lineBreak, file);
     file.commit();
+    return FileIdentity::of(path);
 }
 
 bool controlCannotHold(char16_t c) {

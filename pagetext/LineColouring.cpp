@@ -289,29 +289,6 @@ void LineColouring::contentsChange(int position, int, int added) {
         viewport->update(0, std::max(0, top), viewport->width(), viewport->height());
 }
 
-std::vector<LineColouring::Run> LineColouring::colouredRuns(const QTextBlock& block, int from,
-                                                            int to) {
-    std::vector<Run> runs;
-    if (!m_colours)
-        return runs;
-    if (to < 0)
-        to = block.length() - 1;
-    const Line& line = scanned(block);
-    for (const LineSpan& s : line.spans) {
-        const int start = std::max(s.start, from);
-        const int end = std::min(s.start + s.length, to);
-        if (end <= start || s.colour < 0 || s.colour >= m_palette.size() ||
-            m_palette[s.colour] == m_text)
-            continue;
-        if (!runs.empty() && runs.back().start + runs.back().length == start &&
-            runs.back().colour == m_palette[s.colour])
-            runs.back().length += end - start;
-        else
-            runs.push_back({start, end - start, m_palette[s.colour]});
-    }
-    return runs;
-}
-
 void LineColouring::drawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
                               const QList<QTextLayout::FormatRange>& selections, const QRectF& clip,
                               Caret caret) {
@@ -443,9 +420,13 @@ void LineColouring::drawLine(QPainter& painter, const QTextBlock& block, int ind
     }
     if (at < to)
         add(at, to, -1);
+    if (m_record)
+        for (const Stretch& st : stretches)
+            m_record->push_back(
+                {block.blockNumber(), st.start, st.end - st.start, colourOf(st.colour)});
     // A pen is made only when the colour changes, which on most lines it does a few times.
     auto penFor = [&](int colour) {
-        const QColor& c = colour < 0 ? m_text : m_palette[colour];
+        const QColor& c = colourOf(colour);
         if (painter.pen().color() != c)
             painter.setPen(c);
     };
@@ -529,7 +510,7 @@ void LineColouring::drawPending(QPainter& painter) {
             continue;
         QGlyphRun run = m_pendingRun;
         run.setRawData(pending.indexes.data(), pending.places.data(), int(pending.indexes.size()));
-        painter.setPen(colour == 0 ? m_text : m_palette[int(colour) - 1]);
+        painter.setPen(colourOf(int(colour) - 1));
         painter.drawGlyphRun(QPointF(), run);
         pending.indexes.clear();
         pending.places.clear();

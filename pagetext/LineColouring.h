@@ -47,19 +47,6 @@ public:
     // scanned since they last changed.
     int startState(int line);
 
-    // A stretch of a line and the colour it is drawn in.
-    struct Run {
-        int start;
-        int length;
-        QColor colour;
-        bool operator==(const Run& o) const {
-            return start == o.start && length == o.length && colour == o.colour;
-        }
-    };
-    // The stretches of block's characters from..to that are drawn in another colour than the
-    // palette's text, in order.
-    std::vector<Run> colouredRuns(const QTextBlock& block, int from = 0, int to = -1);
-
     // Comes before block is laid out for a drawing, if it is not laid out yet (then true): it
     // keeps the glyphs found in laying it out, which the layout would otherwise throw away at
     // once and find anew to draw them. drawBlock lets go of them; a block laid out but not
@@ -81,6 +68,16 @@ public:
                    const QList<QTextLayout::FormatRange>& selections, const QRectF& clip,
                    Caret caret = {-1, 1});
     void drawPending(QPainter& painter);
+
+    // A test seam into the drawing: while record is set, every line drawn in colours appends
+    // to it the stretches of its characters as they are drawn, left to right, each with the
+    // colour its glyphs take (the palette's text colour for plain text).
+    struct DrawnStretch {
+        int line; // the block's number
+        int start, length;
+        QColor colour;
+    };
+    void recordDrawingForTesting(std::vector<DrawnStretch>* record) { m_record = record; }
 
 private:
     struct Line {
@@ -104,11 +101,11 @@ private:
     void keepShaped(const QTextBlock& block, const QTextLine& line, const QGlyphRun& run,
                     const std::vector<int>& tabs);
     void contentsChange(int position, int removed, int added);
-    // Scans block from state start, as the last line when it is the page's last.
-    int colourLine(int start, const QTextBlock& block, std::vector<LineSpan>* spans) const;
     // The layout of the line numbered line keeps the glyphs it finds from now on, none other's;
     // none for -1.
     void keepLayoutOf(int line);
+    // Scans block from state start, as the last line when it is the page's last.
+    int colourLine(int start, const QTextBlock& block, std::vector<LineSpan>* spans) const;
     const Line& scanned(const QTextBlock& block);
     // Draws line index of block's layout; text is the block's, taken when first needed.
     void drawLine(QPainter& painter, const QTextBlock& block, int index, const Line& line,
@@ -116,6 +113,8 @@ private:
     struct Stretch {
         int start, end, colour;
     };
+    // A stretch's colour: -1 for the palette's text, else an index into m_palette.
+    const QColor& colourOf(int colour) const { return colour < 0 ? m_text : m_palette[colour]; }
 
     QPlainTextEdit* m_edit;
     QTextDocument* m_doc;
@@ -145,4 +144,5 @@ private:
     QGlyphRun m_pendingRun;
     bool m_hasPending = false;
     QMetaObject::Connection m_connection;
+    std::vector<DrawnStretch>* m_record = nullptr;
 };

@@ -131,7 +131,6 @@ void LineGutter::paintEvent(QPaintEvent* event) {
     // The other numbers step back towards the background, still well readable on it.
     const QColor faint = blend(ink, background, 0.3);
     p.fillRect(event->rect(), background);
-    m_drawn.clear();
     m_rows.clear();
     m_rowsOf = m_page->blockCount();
 
@@ -161,7 +160,8 @@ void LineGutter::paintEvent(QPaintEvent* event) {
                 const QString text = QString::number(number + 1);
                 p.drawText(at - QPointF(fm.horizontalAdvance(text), 0), text);
             }
-            m_drawn.push_back({number + 1, qRound(top)});
+            if (m_record)
+                m_record->push_back({number + 1, qRound(top)});
         }
         block = block.next();
         top = bottom;

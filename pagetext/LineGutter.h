@@ -21,13 +21,14 @@ public:
     // The width the numbers of a page of `lines` lines need in the gutter's font.
     int widthFor(int lines) const;
 
-    // What the last drawing showed: each number (from 1) and the top of its row, in the
-    // gutter's coordinates, from the top down.
+    // A test seam into the drawing: while record is set, every drawing appends to it each
+    // number it draws (from 1) and the top of its row, in the gutter's coordinates, from the
+    // top down.
     struct Drawn {
         int number;
         int top;
     };
-    const std::vector<Drawn>& lastDrawn() const { return m_drawn; }
+    void recordDrawingForTesting(std::vector<Drawn>* record) { m_record = record; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,7 +63,7 @@ private:
     QWidget* m_viewport; // the page's, whose place the gutter keeps beside
     int m_digits = 0;
     int m_caretLine = -1;
-    std::vector<Drawn> m_drawn;
+    std::vector<Drawn>* m_record = nullptr;
     std::vector<Row> m_rows;
     int m_rowsOf = -1; // the page's block count when m_rows was taken
     // The digits' glyphs in the gutter's font: a number is drawn from them without shaping

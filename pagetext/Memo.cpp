@@ -1,6 +1,9 @@
 #include "Memo.h"
 
+#include "DocumentSnapshot.h"
+
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,7 +20,13 @@
 
 Memo::Memo(QPlainTextEdit* edit) : QObject(edit), m_edit(edit) {
     // Every change of the document, typed, pasted, undone or made here, ends the kept page.
-    connect(doc(), &QTextDocument::contentsChange, this, &Memo::dropText);
+    connect(doc(), &QTextDocument::contentsChange, this, [this](int position) {
+        dropText();
+        emit changed(toPagePos(position));
+    });
+    connect(doc(), &QTextDocument::modificationChanged, this, &Memo::modifiedChanged);
+    connect(edit, &QPlainTextEdit::cursorPositionChanged, this, &Memo::caretMoved);
+    connect(edit, &QPlainTextEdit::selectionChanged, this, &Memo::caretMoved);
 }
 
 QTextDocument* Memo::doc() const {
@@ -153,6 +162,12 @@ QString Memo::toPageText(QString docText) {
     return docText;
 }
 
+QStringList Memo::toPageText(QStringList pieces) {
+    for (QString& piece : pieces)
+        piece = toPageText(std::move(piece));
+    return pieces;
+}
+
 QString Memo::text() const {
     if (!m_textValid) {
         m_text = toPageText(doc()->toRawText());
@@ -203,6 +218,21 @@ QString Memo::slice(int start, int count) const {
     return text;
 }
 
+QString Memo::head(int chars) const {
+    // No page character takes less than one of the document.
+    QTextCursor head(doc());
+    head.setPosition(qBound(0, chars, doc()->characterCount() - 1), QTextCursor::KeepAnchor);
+    return toPageText(head.selectedText());
+}
+
+DocumentSnapshot* Memo::newSnapshot(QObject* parent) const {
+    return new DocumentSnapshot(doc(), parent);
+}
+
+QStringList Memo::piecesNow() const {
+    return DocumentSnapshot::takeNow(doc());
+}
+
 void Memo::dropText() {
     m_textValid = false;
     m_text = QString();
@@ -242,12 +272,25 @@ int Memo::toDocPos(int pagePos) const {
     return b.position() + qMin(inLine, b.length() - 1);
 }
 
+QTextCursor Memo::cursor() const {
+    return m_groupDepth > 0 ? m_groupCursor : m_edit->textCursor();
+}
+
+void Memo::setCursor(const QTextCursor& c) {
+    if (m_groupDepth > 0)
+        m_groupCursor = c;
+    else
+        m_edit->setTextCursor(c);
+}
+
 int Memo::selStart() const {
-    return toPagePos(m_edit->textCursor().selectionStart());
+    return toPagePos(cursor().selectionStart());
 }
 
 int Memo::selLength() const {
-    const QTextCursor c = m_edit->textCursor();
+    const QTextCursor c = cursor();
+    if (!c.hasSelection())
+        return 0;
     return toPagePos(c.selectionEnd()) - toPagePos(c.selectionStart());
 }
 
@@ -259,24 +302,24 @@ void Memo::setSelection(int start, int length) {
     c.setPosition(toDocPos(start));
     if (end != start)
         c.setPosition(toDocPos(end), QTextCursor::KeepAnchor);
-    m_edit->setTextCursor(c);
+    setCursor(c);
 }
 
 QString Memo::selectedText() const {
-    const QTextCursor c = m_edit->textCursor();
+    const QTextCursor c = cursor();
     if (!c.hasSelection())
         return QString();
     return toPageText(c.selectedText());
 }
 
 void Memo::replaceSelection(const QString& text) {
-    QTextCursor c = m_edit->textCursor();
+    QTextCursor c = cursor();
     // The kept page is let go before Qt takes in the new text, not only after: a Replace All
     // of a large page would otherwise hold the old page, the new one and the document at once.
     if (c.hasSelection() || !text.isEmpty())
         dropText();
     c.insertText(text);
-    m_edit->setTextCursor(c);
+    setCursor(c);
 }
 
 void Memo::replaceRange(int start, int length, const QString& text) {
@@ -286,8 +329,9 @@ void Memo::replaceRange(int start, int length, const QString& text) {
     const int from = toDocPos(start);
     const int to = toDocPos(end);
     // Read now: a cursor kept across the edit would follow it.
-    const int anchorBefore = m_edit->textCursor().anchor();
-    const int positionBefore = m_edit->textCursor().position();
+    const QTextCursor caret = cursor();
+    const int anchorBefore = caret.anchor();
+    const int positionBefore = caret.position();
     dropText();
     // An undo puts the caret back where the edit block began: where the caret stands.
     QTextCursor c(doc());
@@ -302,12 +346,12 @@ void Memo::replaceRange(int start, int length, const QString& text) {
     auto kept = [&](int p) { return p <= from ? p : p >= to ? p + delta : from; };
     const int anchor = kept(anchorBefore);
     const int position = kept(positionBefore);
-    const QTextCursor now = m_edit->textCursor();
+    const QTextCursor now = cursor();
     if (now.anchor() != anchor || now.position() != position) {
         QTextCursor moved(doc());
         moved.setPosition(anchor);
         moved.setPosition(position, QTextCursor::KeepAnchor);
-        m_edit->setTextCursor(moved);
+        setCursor(moved);
     }
 }
 
@@ -319,12 +363,16 @@ void Memo::setModified(bool modified) {
     doc()->setModified(modified);
 }
 
-void Memo::undo() {
-    m_edit->undo();
+int Memo::revision() const {
+    return doc()->revision();
 }
 
-bool Memo::canUndo() const {
-    return doc()->isUndoAvailable();
+int Memo::caretLine() const {
+    return cursor().blockNumber();
+}
+
+int Memo::caretColumn() const {
+    return cursor().positionInBlock();
 }
 
 int Memo::lineCount() const {
@@ -348,19 +396,40 @@ int Memo::lineStart(int n) const {
 }
 
 void Memo::scrollToCaret() {
-    m_edit->ensureCursorVisible();
+    if (m_groupDepth > 0)
+        m_scrollAfterGroup = true;
+    else
+        m_edit->ensureCursorVisible();
+}
+
+Memo::KeptView::KeptView(Memo& memo)
+    : m_memo(memo), m_h(memo.m_edit->horizontalScrollBar()->value()),
+      m_v(memo.m_edit->verticalScrollBar()->value()) {}
+
+Memo::KeptView::~KeptView() {
+    m_memo.m_edit->horizontalScrollBar()->setValue(m_h);
+    m_memo.m_edit->verticalScrollBar()->setValue(m_v);
 }
 
 Memo::EditGroup::EditGroup(Memo& memo) : m_memo(memo) {
-    if (m_memo.m_groupDepth++ == 0) {
-        // An undo of the group puts the caret back where the group began: where it stands.
-        QTextCursor c(m_memo.doc());
-        c.setPosition(m_memo.m_edit->textCursor().position());
-        c.beginEditBlock();
-    }
+    if (m_memo.m_groupDepth++ > 0)
+        return;
+    m_memo.m_groupCursor = m_memo.m_edit->textCursor();
+    m_memo.m_scrollAfterGroup = false;
+    // An undo of the group puts the caret back where the group began: where it stands.
+    QTextCursor c(m_memo.doc());
+    c.setPosition(m_memo.m_groupCursor.position());
+    c.beginEditBlock();
 }
 
 Memo::EditGroup::~EditGroup() {
-    if (--m_memo.m_groupDepth == 0)
-        QTextCursor(m_memo.doc()).endEditBlock();
+    if (--m_memo.m_groupDepth > 0)
+        return;
+    // Qt's text control finds the caret's place in the lines as they were laid out before the
+    // group: set inside it, the caret can name a line the group has changed.
+    QTextCursor(m_memo.doc()).endEditBlock();
+    m_memo.m_edit->setTextCursor(m_memo.m_groupCursor);
+    m_memo.m_groupCursor = QTextCursor();
+    if (m_memo.m_scrollAfterGroup)
+        m_memo.m_edit->ensureCursorVisible();
 }

@@ -7,9 +7,12 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <QTextCursor>
 #include <functional>
 
+class DocumentSnapshot;
 class QPlainTextEdit;
 class QTextDocument;
 
@@ -18,8 +21,6 @@ class Memo : public QObject {
 public:
     // Works on edit, which must outlive it (the memo is made a child of the edit).
     explicit Memo(QPlainTextEdit* edit);
-
-    QPlainTextEdit* widget() const { return m_edit; }
 
     // The whole page, line breaks as CR LF. It is made from the document when first asked
     // for and kept while the page stays unchanged, so that searching again costs no copy; the
@@ -39,6 +40,15 @@ public:
     // The page's characters [start, start + count), clipped to the page, line breaks as CR LF;
     // read from the document, without making the whole page's text.
     QString slice(int start, int count) const;
+
+    // The page's beginning, line breaks as CR LF: at least its first chars characters, or the
+    // whole page when it is shorter, read without making the page text.
+    QString head(int chars) const;
+
+    // A copy of the page read a little at a time while it stays in use, which is parent's to
+    // delete; and the whole page at once as the copy would give it.
+    DocumentSnapshot* newSnapshot(QObject* parent) const;
+    QStringList piecesNow() const;
 
     // Replaces the whole text (line breaks may be CR LF, CR or LF); clears the undo history.
     // The text is not kept: the document holds the page from then on.
@@ -62,8 +72,13 @@ public:
 
     bool modified() const;
     void setModified(bool modified);
-    void undo();
-    bool canUndo() const;
+
+    // A number that every change of the text changes.
+    int revision() const;
+
+    // The caret's line, and its column in that line: page positions from the line's start.
+    int caretLine() const;
+    int caretColumn() const;
 
     int lineCount() const;
     QString line(int n) const;
@@ -72,7 +87,9 @@ public:
 
     void scrollToCaret();
 
-    // Joins every edit made while it lives into one undo step.
+    // Joins every edit made while it lives into one undo step. The caret and selection set
+    // meanwhile are the memo's alone (selStart and the rest read them) and reach the text
+    // control when the group ends, and so does scrollToCaret.
     class EditGroup {
     public:
         explicit EditGroup(Memo& memo);
@@ -84,6 +101,20 @@ public:
         Memo& m_memo;
     };
 
+    // Leaves the page's view where it is while it lives: a change that is no move of the
+    // user's does not scroll.
+    class KeptView {
+    public:
+        explicit KeptView(Memo& memo);
+        ~KeptView();
+        KeptView(const KeptView&) = delete;
+        KeptView& operator=(const KeptView&) = delete;
+
+    private:
+        Memo& m_memo;
+        int m_h, m_v;
+    };
+
     // Page position <-> position in Qt's document.
     int toDocPos(int pagePos) const;
     int toPagePos(int docPos) const;
@@ -92,13 +123,30 @@ public:
     // place when docText is not shared, so the page is then held once, not twice.
     static QString toDocText(QString pageText);
     static QString toPageText(QString docText);
+    // Pieces as readPieces, newSnapshot or piecesNow give them, each made page text in place:
+    // for a copy of the page written on another thread.
+    static QStringList toPageText(QStringList pieces);
+
+signals:
+    // The caret moved, or the selection changed.
+    void caretMoved();
+    // The text changed from page position from on: typed, pasted, undone, or changed here.
+    void changed(int from);
+    // The changed flag was set (true) or cleared.
+    void modifiedChanged(bool modified);
 
 private:
     void dropText();
     QTextDocument* doc() const;
+    // The caret and selection: the control's own, or inside an EditGroup one kept here that
+    // reaches the control when the group ends.
+    QTextCursor cursor() const;
+    void setCursor(const QTextCursor& c);
 
     QPlainTextEdit* m_edit;
     mutable QString m_text;
     mutable bool m_textValid = false;
     int m_groupDepth = 0;
+    QTextCursor m_groupCursor;
+    bool m_scrollAfterGroup = false;
 };

@@ -1,6 +1,8 @@
 #include "PageEdit.h"
+
 #include "LineColouring.h"
 #include "LineGutter.h"
+#include "Memo.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDragEnterEvent>
@@ -12,7 +14,7 @@
 #include <QTextBlock>
 #include <QUrl>
 
-PageEdit::PageEdit(QWidget* parent) : QPlainTextEdit(parent) {
+PageEdit::PageEdit(QWidget* parent) : QPlainTextEdit(parent), m_memo(new Memo(this)) {
     // Marks stand on places of the text as it was: any change lets them go.
     connect(document(), &QTextDocument::contentsChange, this, [this] {
         if (m_tagMarks.empty())

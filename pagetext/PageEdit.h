@@ -16,6 +16,7 @@
 class LineColouring;
 class LineColours;
 class LineGutter;
+class Memo;
 class QMimeData;
 
 // Who sees the keys of a page first (completion, the closing of tags): keyBefore takes a key
@@ -32,6 +33,9 @@ class PageEdit : public QPlainTextEdit {
 public:
     explicit PageEdit(QWidget* parent = nullptr);
     ~PageEdit() override;
+
+    // The control as every editing routine sees it: the one way into its text.
+    Memo& memo() const { return *m_memo; }
 
     // Whether source carries plain text (a format text/plain, with or without a charset).
     // Data of no format, an image, a file list or rich text alone carry none.
@@ -86,6 +90,7 @@ private:
 
     void drawTagMarks(QPainter& painter);
 
+    Memo* m_memo;                   // a child
     bool m_dragOpens = false;       // the drag over the page carries files
     LineGutter* m_gutter = nullptr; // a child; none while the numbers are off
     std::unique_ptr<LineColouring> m_colouring;

@@ -2,9 +2,6 @@
 
 #include "Prompts.h"
 
-Exception::Exception(QString message)
-    : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
-
 namespace Errors {
 
 void showError(const Exception& e) {

@@ -1,40 +1,12 @@
-// Errors raised by the programs' routines and the one guard that every command handler runs
-// through, so that no exception ever crosses the Qt event loop.
+// The one guard that every command handler runs through, so that no exception ever crosses the
+// Qt event loop: what the routines raise (Exception.h) ends in the application's error box.
 #pragma once
 
+#include "Exception.h"
+
 #include <QString>
-#include <exception>
-#include <string>
+#include <new>
 #include <utility>
-
-class Exception : public std::exception {
-public:
-    explicit Exception(QString message);
-    const QString& message() const noexcept { return m_message; }
-    const char* what() const noexcept override { return m_utf8.c_str(); }
-    virtual QString className() const { return QStringLiteral("Exception"); }
-
-private:
-    QString m_message;
-    std::string m_utf8;
-};
-
-#define KEDO_DECLARE_EXCEPTION(Name)                                                               \
-    class Name : public Exception {                                                                \
-    public:                                                                                        \
-        using Exception::Exception;                                                                \
-        QString className() const override { return QStringLiteral(#Name); }                       \
-    };
-
-KEDO_DECLARE_EXCEPTION(EInOutError)
-KEDO_DECLARE_EXCEPTION(EFOpenError)
-KEDO_DECLARE_EXCEPTION(EFCreateError)
-KEDO_DECLARE_EXCEPTION(EWriteError)
-KEDO_DECLARE_EXCEPTION(EConvertError)
-KEDO_DECLARE_EXCEPTION(EIniFileError)
-KEDO_DECLARE_EXCEPTION(EProgManError)
-
-#undef KEDO_DECLARE_EXCEPTION
 
 namespace Errors {
 

@@ -1,7 +1,7 @@
 #include "Store.h"
 
-#include "Errors.h"
-#include "SafeFile.h"
+#include "ProgmanNames.h"
+#include "ReplacingFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,24 +10,34 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kPrefix = QStringLiteral("kedo-progman-");
 
-// Through SafeFile: a write that stops short (a full disk) leaves the old file, or none, where
-// a buffered QSaveFile would commit the cut file.
+// Replaced whole, never written in place or through a link: a write that stops short (a full
+// disk) leaves the old file, or none, and a link that someone put at one of these names is
+// replaced rather than followed to a file outside the menus.
 bool writeFile(const QString& path, const QString& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray bytes = text.toUtf8();
-    try {
-        SafeFile f(path);
-        f.open();
-        f.write(bytes.constData(), bytes.size());
-        f.commit();
-    } catch (const Exception&) {
-        return false;
-    }
-    return true;
+    ReplacingFile f(path);
+    return f.open() && f.write(bytes.constData(), bytes.size()) && f.commit();
+}
+
+// The text without the blanks and tabs at its ends that a desktop entry file ignores around a
+// value; other white space (an NBSP) is part of the value.
+QString trimAscii(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (from < to && blank(text.at(from)))
+        ++from;
+    while (to > from && (blank(text.at(to - 1)) || text.at(to - 1) == QLatin1Char('\r')))
+        --to;
+    return text.mid(from, to - from);
 }
 
 QString xmlEscape(const QString& s) {
@@ -39,20 +49,37 @@ QString category(const QString& group) {
 }
 
 // The Name of the [Desktop Entry] group of a file; empty when it has none.
+// True when path names a regular file itself, not through a link: the only kind of file
+// under our names that is ours.
+bool isOurFile(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 QString readName(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Neither a link nor a pipe in a file's place is read: the one could lead out of the
+    // menus, the other would never answer.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return QString();
+    struct stat st;
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QString();
+    }
     bool inEntry = false;
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
+        const QString line = trimAscii(raw);
         if (line.startsWith(QLatin1Char('[')))
             inEntry = line == QLatin1String("[Desktop Entry]");
         else if (inEntry && line.startsWith(QLatin1String("Name"))) {
             const int eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0 && line.left(eq).trimmed() == QLatin1String("Name"))
-                return DesktopMenuStore::unescapeValue(line.mid(eq + 1).trimmed());
+            if (eq > 0 && trimAscii(line.left(eq)) == QLatin1String("Name"))
+                return DesktopMenuStore::unescapeValue(trimAscii(line.mid(eq + 1)));
         }
     }
     return QString();
@@ -257,15 +284,14 @@ QStringList DesktopMenuStore::groups() const {
         dir.entryList({kPrefix + QStringLiteral("*.directory")}, QDir::Files, QDir::Name);
     for (const QString& f : files) {
         const QString name = readName(dir.filePath(f));
-        if (!name.isEmpty() && QFileInfo::exists(menuFile(name)))
+        if (!name.isEmpty() && isOurFile(menuFile(name)))
             out << name;
     }
     return out;
 }
 
 bool DesktopMenuStore::hasGroup(const QString& name) const {
-    return !name.isEmpty() && QFileInfo::exists(directoryFile(name)) &&
-           QFileInfo::exists(menuFile(name));
+    return !name.isEmpty() && isOurFile(directoryFile(name)) && isOurFile(menuFile(name));
 }
 
 QString DesktopMenuStore::groupName(const QString& name) const {
@@ -274,10 +300,10 @@ QString DesktopMenuStore::groupName(const QString& name) const {
 }
 
 bool DesktopMenuStore::createGroup(const QString& requested) {
-    if (requested.trimmed().isEmpty())
+    if (!ProgmanNames::isKeptGroupName(requested))
         return false;
     const QString name = groupName(requested);
-    if (!QFileInfo::exists(directoryFile(name))) {
+    if (!isOurFile(directoryFile(name))) {
         const QString entry = QStringLiteral("[Desktop Entry]\nVersion=1.0\nType=Directory\n"
                                              "Name=") +
                               escapeValue(name) + QStringLiteral("\nIcon=folder\n");

@@ -4,6 +4,7 @@
 // $XDG_CONFIG_HOME/menus/applications-merged), an item is a .desktop file in
 // $XDG_DATA_HOME/applications that belongs to its group's category.
 //
+// Files are replaced whole, and a link at one of their names is replaced, not followed.
 // File names come from the names through slug(), which writes every character outside
 // [a-z0-9] as "_" and hexadecimal digits, so no name reaches outside those folders. Names
 // are compared without regard to case, as the program manager does.
@@ -29,7 +30,7 @@ public:
     // The stored name of the group that name designates (its own letter case).
     QString groupName(const QString& name) const;
     // Creates the group, or keeps an existing one (and mends its menu file); false when its
-    // files cannot be written.
+    // files cannot be written or the name is not one that is kept (ProgmanNames).
     bool createGroup(const QString& name);
     // Adds (or replaces) the item of that name in an existing group.
     bool addItem(const QString& group, const QString& commandLine, const QString& name,

@@ -1,25 +1,19 @@
 #include "Recovery.h"
 
-#include "Child.h"
 #include "DocumentSnapshot.h"
-#include "Main.h"
 #include "Memo.h"
-#include "PageFile.h"
 #include "Prompts.h"
 #include "RecoveryFile.h"
+#include "RecoveryPages.h"
 #include "RecoveryStore.h"
 #include "RecoveryWriter.h"
 #include "SafeFile.h"
-#include "StatusLine.h"
 
 #include <QDateTime>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QTimer>
 
 struct RecoveryCopies::Page {
-    TMDIEdit* doc = nullptr;
-    QTextDocument* text = nullptr;
+    Memo* text = nullptr;
     int number = 0;
     QString path;     // of the copy, once the store is open
     QString replaces; // a copy of an earlier run, to go once this page's own is on disk
@@ -28,65 +22,56 @@ struct RecoveryCopies::Page {
     DocumentSnapshot* snapshot = nullptr;
     bool current = true;  // the text as it stands is in the copy, or needs none
     bool hasCopy = false; // a copy is on disk, or on its way there
-    // To the page's window and text, which may go before this does.
+    // To the page's text, which may go before this does.
     QList<QMetaObject::Connection> connections;
 };
 
-namespace {
-
-RecoveryFile::Header headerOf(const TMDIEdit* doc) {
-    RecoveryFile::Header h;
-    h.untitled = doc->filePath().isEmpty();
-    h.path = doc->filePath();
-    h.encoding = PageFile::encodingName(doc->pageEncoding());
-    h.writtenMs = QDateTime::currentMSecsSinceEpoch();
-    return h;
-}
-
-} // namespace
-
-RecoveryCopies::RecoveryCopies(TMDIMain& frame, RecoveryStore& store, QObject* parent)
-    : QObject(parent), m_frame(frame), m_store(store),
+RecoveryCopies::RecoveryCopies(RecoveryPages& pages, RecoveryStore& store, QObject* parent)
+    : QObject(parent), m_pages(pages), m_store(store),
       m_writer(std::make_unique<RecoveryWriter>(store)) {
     // From the writer's thread to this one; dropped once this object is gone.
     m_writer->setReport([this](const QString& path, const QString& why) {
         QMetaObject::invokeMethod(
             this, [this, path, why] { copyWritten(path, why); }, Qt::QueuedConnection);
     });
-    connect(&frame, &TMDIMain::documentAdded, this, &RecoveryCopies::watch);
-    connect(&frame, &TMDIMain::closingAgreed, this, &RecoveryCopies::endSession);
+    connect(&pages, &RecoveryPages::pageAdded, this, &RecoveryCopies::watch);
+    connect(&pages, &RecoveryPages::pageClosed, this, &RecoveryCopies::closed);
+    connect(&pages, &RecoveryPages::closingAgreed, this, &RecoveryCopies::endSession);
+    connect(&pages, &RecoveryPages::aboutToWrite, this, [this](Memo* text, const QString& path) {
+        if (Page* page = m_watched.value(text))
+            beforeWrite(*page, path);
+    });
     storeReady();
-    for (TMDIEdit* doc : frame.documents())
-        watch(doc);
+    for (Memo* page : pages.pages())
+        watch(page);
 }
 
 RecoveryCopies::~RecoveryCopies() {
     // The copies asked for reach the disk before the writer goes.
     m_writer.reset();
-    for (Page* page : std::as_const(m_pages))
+    for (Page* page : std::as_const(m_watched))
         for (const QMetaObject::Connection& c : std::as_const(page->connections))
             disconnect(c);
-    qDeleteAll(m_pages);
+    qDeleteAll(m_watched);
 }
 
 void RecoveryCopies::setIdleDelay(int ms) {
     m_idleDelay = ms;
-    for (Page* p : std::as_const(m_pages))
+    for (Page* p : std::as_const(m_watched))
         p->idle->setInterval(ms);
 }
 
 void RecoveryCopies::setLongestWait(int ms) {
     m_longestWait = ms;
-    for (Page* p : std::as_const(m_pages))
+    for (Page* p : std::as_const(m_watched))
         p->due->setInterval(ms);
 }
 
-void RecoveryCopies::watch(TMDIEdit* doc) {
-    if (m_ended || m_pages.contains(doc))
+void RecoveryCopies::watch(Memo* text) {
+    if (m_ended || m_watched.contains(text))
         return;
     auto* page = new Page;
-    page->doc = doc;
-    page->text = doc->page().widget()->document();
+    page->text = text;
     page->number = m_nextPage++;
     if (m_store.isOpen())
         page->path = m_store.copyPath(page->number);
@@ -96,8 +81,8 @@ void RecoveryCopies::watch(TMDIEdit* doc) {
     page->due = new QTimer(this);
     page->due->setSingleShot(true);
     page->due->setInterval(m_longestWait);
-    page->snapshot = new DocumentSnapshot(page->text, this);
-    m_pages.insert(doc, page);
+    page->snapshot = text->newSnapshot(this);
+    m_watched.insert(text, page);
 
     // A copy being read carries the edits made meanwhile: it goes on rather than beginning again.
     // Without a folder to write it in, the copy waits for the next try.
@@ -113,28 +98,43 @@ void RecoveryCopies::watch(TMDIEdit* doc) {
     connect(page->due, &QTimer::timeout, this, begin);
     connect(page->snapshot, &DocumentSnapshot::finished, this,
             [this, page](const QStringList& pieces) { snapshotTaken(*page, pieces); });
-    page->connections << connect(page->text, &QTextDocument::contentsChange, this,
-                                 [this, page] {
-                                     if (page->text->isModified())
-                                         changed(*page);
-                                 })
-                      << connect(page->text, &QTextDocument::modificationChanged, this,
-                                 [this, page](bool modified) {
-                                     if (modified)
-                                         changed(*page);
-                                     else
-                                         saved(*page);
-                                 })
-                      << connect(doc, &TMDIEdit::closingAgreed, this, [this, doc] { closed(doc); })
-                      << connect(doc, &TMDIEdit::aboutToWrite, this,
-                                 [this, page] { beforeWrite(*page); })
-                      // The text goes before the window's destroyed() is sent.
-                      << connect(page->text, &QObject::destroyed, this,
-                                 [this, doc] { forget(doc); })
-                      << connect(doc, &QObject::destroyed, this, [this, doc] { forget(doc); });
+    page->connections << connect(text, &Memo::changed, this, [this, page] {
+        if (page->text->modified())
+            changed(*page);
+    }) << connect(text, &Memo::modifiedChanged, this, [this, page](bool modified) {
+        if (modified)
+            changed(*page);
+        else
+            saved(*page);
+    }) << connect(text, &QObject::destroyed, this, [this, text] { forget(text); });
     // A page that starts out changed (File > New) needs its copy too.
-    if (page->text->isModified())
+    if (text->modified())
         changed(*page);
+}
+
+void RecoveryCopies::holdOff(Page& page) {
+    page.idle->stop();
+    page.due->stop();
+    page.snapshot->cancel();
+}
+
+void RecoveryCopies::writeCopy(Page& page, QStringList pieces) {
+    RecoveryFile::Header header;
+    header.path = m_pages.pathOf(*page.text);
+    header.untitled = header.path.isEmpty();
+    header.encoding = PageFile::encodingName(m_pages.encodingOf(*page.text));
+    header.lfBreaks = m_pages.lineBreakOf(*page.text) == PageFile::LineBreak::Lf;
+    header.overruledLabel = m_pages.overruledOf(*page.text);
+    header.writtenMs = QDateTime::currentMSecsSinceEpoch();
+    // Made page text and bytes on the writer's thread: the page never waits for either.
+    m_writer->write(
+        page.path,
+        [header, pieces = std::move(pieces)]() mutable {
+            return RecoveryFile::encode(header, Memo::toPageText(std::move(pieces)));
+        },
+        page.replaces);
+    page.hasCopy = true;
+    page.current = true;
 }
 
 void RecoveryCopies::changed(Page& page) {
@@ -148,9 +148,7 @@ void RecoveryCopies::changed(Page& page) {
 
 void RecoveryCopies::saved(Page& page) {
     // Saved, or undone back to what was saved: the file holds the page.
-    page.idle->stop();
-    page.due->stop();
-    page.snapshot->cancel();
+    holdOff(page);
     page.current = true;
     if (page.hasCopy && !m_ended)
         m_writer->remove(page.path);
@@ -161,59 +159,32 @@ void RecoveryCopies::saved(Page& page) {
 }
 
 void RecoveryCopies::snapshotTaken(Page& page, const QStringList& pieces) {
-    if (m_ended || !page.text->isModified() || !storeReady())
+    if (m_ended || !page.text->modified() || !storeReady())
         return;
-    m_writer->write(page.path, headerOf(page.doc), pieces, page.replaces);
-    page.hasCopy = true;
     // Edits made while it was read are in it.
-    page.current = true;
-    page.idle->stop();
-    page.due->stop();
+    writeCopy(page, pieces);
+    holdOff(page);
 }
 
-void RecoveryCopies::adopt(TMDIEdit* doc, const QString& oldCopy) {
-    watch(doc);
-    Page* page = m_pages.value(doc);
+void RecoveryCopies::adopt(Memo* text, const QString& oldCopy) {
+    watch(text);
+    Page* page = m_watched.value(text);
     if (!page || m_ended || !storeReady())
         return;
-    page->idle->stop();
-    page->due->stop();
-    page->snapshot->cancel();
+    holdOff(*page);
     // The old copy goes only once the new one is on disk.
     page->replaces = oldCopy;
-    m_writer->write(page->path, headerOf(doc), {page->text->toRawText()}, oldCopy);
-    page->hasCopy = true;
-    page->current = true;
+    writeCopy(*page, text->piecesNow());
 }
 
-void RecoveryCopies::copyNow(Page& page) {
-    page.idle->stop();
-    page.due->stop();
-    page.snapshot->cancel();
-    m_writer->write(page.path, headerOf(page.doc), DocumentSnapshot::takeNow(page.text),
-                    page.replaces);
-    page.hasCopy = true;
-    page.current = true;
-}
-
-void RecoveryCopies::writeAllNow() {
-    if (m_ended || !storeReady())
-        return;
-    for (Page* page : std::as_const(m_pages)) {
-        if (page->current || !page->text->isModified())
-            continue;
-        copyNow(*page);
-    }
-    m_writer->drain();
-}
-
-void RecoveryCopies::beforeWrite(Page& page) {
+void RecoveryCopies::beforeWrite(Page& page, const QString& path) {
     // Written in place, the file is neither old nor new while the save runs: the page itself
     // must be safe before it begins.
-    if (m_ended || page.current || !page.text->isModified() ||
-        !SafeFile::writesInPlace(page.doc->filePath()) || !storeReady())
+    if (m_ended || page.current || !page.text->modified() || !SafeFile::writesInPlace(path) ||
+        !storeReady())
         return;
-    copyNow(page);
+    holdOff(page);
+    writeCopy(page, page.text->piecesNow());
     m_writer->drain();
 }
 
@@ -225,7 +196,7 @@ bool RecoveryCopies::storeReady() {
         setProblem(why);
         return false;
     }
-    for (Page* page : std::as_const(m_pages))
+    for (Page* page : std::as_const(m_watched))
         page->path = m_store.copyPath(page->number);
     setProblem(QString());
     return true;
@@ -233,12 +204,12 @@ bool RecoveryCopies::storeReady() {
 
 void RecoveryCopies::copyWritten(const QString& path, const QString& why) {
     setProblem(why);
-    for (Page* page : std::as_const(m_pages)) {
+    for (Page* page : std::as_const(m_watched)) {
         if (page->path != path)
             continue;
         if (why.isEmpty()) {
             page->replaces.clear(); // gone with the write
-        } else if (!m_ended && page->text->isModified()) {
+        } else if (!m_ended && page->text->modified()) {
             // Tried again a while later, changed or not.
             page->current = false;
             if (!page->due->isActive())
@@ -251,8 +222,7 @@ void RecoveryCopies::setProblem(const QString& why) {
     if (why == m_problem)
         return;
     m_problem = why;
-    if (auto* line = qobject_cast<StatusLine*>(m_frame.statusBar()))
-        line->setRecoveryProblem(why);
+    emit problemChanged(why);
     if (why.isEmpty() || m_told)
         return;
     m_told = true;
@@ -268,25 +238,35 @@ void RecoveryCopies::setProblem(const QString& why) {
     });
 }
 
-void RecoveryCopies::closed(TMDIEdit* doc) {
+void RecoveryCopies::writeAllNow() {
+    if (m_ended || !storeReady())
+        return;
+    for (Page* page : std::as_const(m_watched)) {
+        if (page->current || !page->text->modified())
+            continue;
+        holdOff(*page);
+        writeCopy(*page, page->text->piecesNow());
+    }
+    m_writer->drain();
+}
+
+void RecoveryCopies::closed(Memo* text) {
     // Closed through the close query: saved, or to be lost on purpose.
-    Page* page = m_pages.value(doc);
+    Page* page = m_watched.value(text);
     if (!page)
         return;
-    page->idle->stop();
-    page->due->stop();
-    page->snapshot->cancel();
+    holdOff(*page);
     if (page->hasCopy && !m_ended)
         m_writer->remove(page->path);
     page->hasCopy = false;
     if (!page->replaces.isEmpty() && !m_ended)
         m_writer->remove(page->replaces);
-    forget(doc);
+    forget(text);
 }
 
-void RecoveryCopies::forget(TMDIEdit* doc) {
-    // A window gone without its close query (the frame went first) leaves its copy.
-    Page* page = m_pages.take(doc);
+void RecoveryCopies::forget(const Memo* text) {
+    // A page gone without its close query (the frame went first) leaves its copy.
+    Page* page = m_watched.take(text);
     if (!page)
         return;
     for (const QMetaObject::Connection& c : std::as_const(page->connections))
@@ -302,11 +282,8 @@ void RecoveryCopies::endSession() {
     if (m_ended)
         return;
     m_ended = true;
-    for (Page* page : std::as_const(m_pages)) {
-        page->idle->stop();
-        page->due->stop();
-        page->snapshot->cancel();
-    }
+    for (Page* page : std::as_const(m_watched))
+        holdOff(*page);
     m_writer->drain();
     m_store.endSession();
 }
@@ -319,12 +296,12 @@ int RecoveryCopies::written() const {
     return m_writer->written();
 }
 
-bool RecoveryCopies::copying(const TMDIEdit* doc) const {
-    const Page* page = m_pages.value(doc);
+bool RecoveryCopies::copying(const Memo* text) const {
+    const Page* page = m_watched.value(text);
     return page && page->snapshot->running();
 }
 
-QString RecoveryCopies::copyPathOf(const TMDIEdit* doc) const {
-    const Page* page = m_pages.value(doc);
+QString RecoveryCopies::copyPathOf(const Memo* text) const {
+    const Page* page = m_watched.value(text);
     return page ? page->path : QString();
 }

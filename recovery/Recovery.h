@@ -16,19 +16,17 @@
 #include <QObject>
 #include <memory>
 
-class DocumentSnapshot;
-class QTimer;
+class Memo;
+class RecoveryPages;
 class RecoveryStore;
 class RecoveryWriter;
-class TMDIEdit;
-class TMDIMain;
 
 class RecoveryCopies : public QObject {
     Q_OBJECT
 public:
-    // Keeps copies of frame's pages in store, which must outlive this object; it is opened here
-    // when it is not open yet, and whenever a copy is due until it opens.
-    RecoveryCopies(TMDIMain& frame, RecoveryStore& store, QObject* parent = nullptr);
+    // Keeps copies of the editor's pages in store, which must outlive this object; it is opened
+    // here when it is not open yet, and whenever a copy is due until it opens.
+    RecoveryCopies(RecoveryPages& pages, RecoveryStore& store, QObject* parent = nullptr);
     ~RecoveryCopies() override;
 
     // A copy is begun once typing has paused this long, and at the latest this long after the
@@ -38,11 +36,11 @@ public:
     void setIdleDelay(int ms);
     void setLongestWait(int ms);
 
-    // Watches doc: the frame's pages are watched from the moment it shows them.
-    void watch(TMDIEdit* doc);
-    // doc was started from the copy at oldCopy: its own copy is written at once, and only then
+    // Watches page: the editor's pages are watched from the moment they are added.
+    void watch(Memo* page);
+    // page was started from the copy at oldCopy: its own copy is written at once, and only then
     // is the old one removed.
-    void adopt(TMDIEdit* doc, const QString& oldCopy);
+    void adopt(Memo* page, const QString& oldCopy);
 
     // Every changed page whose copy is not up to date gets one now, read whole; returns once all
     // of them are on disk.
@@ -54,32 +52,40 @@ public:
     void drain();
     // Copies written so far.
     int written() const;
-    // Where doc's copy is kept (empty for a page not watched).
-    QString copyPathOf(const TMDIEdit* doc) const;
-    // A copy of doc is being read from the page now.
-    bool copying(const TMDIEdit* doc) const;
+    // Where page's copy is kept (empty for a page not watched, or while the store is not open).
+    QString copyPathOf(const Memo* page) const;
+    // A copy of page is being read from it now.
+    bool copying(const Memo* page) const;
     // Why copies cannot be kept now; empty while they can.
     QString problem() const { return m_problem; }
+
+signals:
+    // Copies cannot be kept, for why, or can again (why empty).
+    void problemChanged(const QString& why);
 
 private:
     struct Page;
     void changed(Page& page);
     void saved(Page& page);
-    void closed(TMDIEdit* doc);
+    void closed(Memo* text);
     void snapshotTaken(Page& page, const QStringList& pieces);
-    void forget(TMDIEdit* doc);
-    void beforeWrite(Page& page);
-    // Writes the page's copy now, read whole.
-    void copyNow(Page& page);
+    // No copy of page is to begin, nor to go on being read: one is written now, or none is due.
+    static void holdOff(Page& page);
+    // Hands the copy of page to the writer: header, and pieces as the text control holds them;
+    // the copy it replaces, if any, goes once it is on disk.
+    void writeCopy(Page& page, QStringList pieces);
+    void forget(const Memo* text);
+    // page is about to be written in place at path: its copy first.
+    void beforeWrite(Page& page, const QString& path);
     // Opens the store when it is not open; tells the user when it cannot be.
     bool storeReady();
     void copyWritten(const QString& path, const QString& why);
     void setProblem(const QString& why);
 
-    TMDIMain& m_frame;
+    RecoveryPages& m_pages;
     RecoveryStore& m_store;
     std::unique_ptr<RecoveryWriter> m_writer;
-    QHash<const TMDIEdit*, Page*> m_pages;
+    QHash<const Memo*, Page*> m_watched;
     int m_nextPage = 1;
     int m_idleDelay = kIdleDelayMs;
     int m_longestWait = kLongestWaitMs;

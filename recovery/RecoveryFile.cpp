@@ -19,6 +19,7 @@ namespace {
 
 constexpr char kMagic[8] = {'K', 'E', 'D', 'O', 'C', 'O', 'P', 'Y'};
 constexpr quint32 kUntitled = 1;
+constexpr quint32 kLfBreaks = 2;
 
 template <typename T> void put(QByteArray& out, T value) {
     char bytes[sizeof(T)];
@@ -93,18 +94,24 @@ private:
 
 } // namespace
 
-QByteArray encode(const Header& header, const QStringList& pieces) {
+QByteArray encode(const Header& header, const QStringList& pieces, quint32 version) {
     qsizetype units = 0;
     for (const QString& p : pieces)
         units += p.size();
     QByteArray out;
-    out.reserve(64 + 2 * (header.path.size() + header.encoding.size() + units));
+    out.reserve(64 + 2 * (header.path.size() + header.encoding.size() +
+                          header.overruledLabel.size() + units));
     out.append(kMagic, sizeof kMagic);
-    put<quint32>(out, kVersion);
-    put<quint32>(out, header.untitled ? kUntitled : 0);
+    put<quint32>(out, version);
+    quint32 flags = header.untitled ? kUntitled : 0;
+    if (version >= 2 && header.lfBreaks)
+        flags |= kLfBreaks;
+    put<quint32>(out, flags);
     put<qint64>(out, header.writtenMs);
     putString(out, header.untitled ? QString() : header.path);
     putString(out, header.encoding);
+    if (version >= 2)
+        putString(out, header.overruledLabel);
     put<quint64>(out, quint64(units));
     for (const QString& p : pieces)
         putUtf16(out, p);
@@ -125,7 +132,7 @@ Decoded decode(QByteArrayView bytes) {
         d.problem = QStringLiteral("it is cut short");
         return d;
     }
-    if (version != kVersion) {
+    if (version < 1 || version > kVersion) {
         d.problem = QStringLiteral("it is in format %1, which this version of Kedo does not know")
                         .arg(version);
         return d;
@@ -136,16 +143,19 @@ Decoded decode(QByteArrayView bytes) {
     Copy copy;
     Header& h = copy.header;
     if (!r.get(flags) || !r.get(h.writtenMs) || !r.getString(h.path) || !r.getString(h.encoding) ||
-        !r.get(units) || !r.getUtf16(units, copy.text) || !r.get(crc)) {
+        (version >= 2 && !r.getString(h.overruledLabel)) || !r.get(units) ||
+        !r.getUtf16(units, copy.text) || !r.get(crc)) {
         d.problem = QStringLiteral("it is cut short");
         return d;
     }
+    const quint32 known = version >= 2 ? kUntitled | kLfBreaks : kUntitled;
     h.untitled = (flags & kUntitled) != 0;
+    h.lfBreaks = (flags & kLfBreaks) != 0;
     // A saved page's path is absolute: a relative one would be read against wherever the
     // editor happens to run, and write a file nobody meant.
     const bool pathFits =
         h.untitled ? h.path.isEmpty() : QDir::isAbsolutePath(h.path) && !h.path.startsWith(':');
-    if (r.left() != 0 || crc != crcOf(bytes.first(bytes.size() - 4)) || (flags & ~kUntitled) != 0 ||
+    if (r.left() != 0 || crc != crcOf(bytes.first(bytes.size() - 4)) || (flags & ~known) != 0 ||
         !pathFits || units > kMaxTextUnits) {
         d.problem = QStringLiteral("it is damaged");
         return d;
@@ -181,13 +191,17 @@ Decoded read(const QString& path) {
         if (!PosixIo::readFullyAt(fd, head, sizeof head, 0))
             return done(QStringLiteral("it cannot be read: %1").arg(PosixIo::systemError()));
         version = qFromLittleEndian<quint32>(head + sizeof kMagic);
-        if (std::memcmp(head, kMagic, sizeof kMagic) == 0 && version == kVersion) {
+        if (std::memcmp(head, kMagic, sizeof kMagic) == 0 && version >= 1 && version <= kVersion) {
             const auto cutShort = [&] { return done(QStringLiteral("it is cut short")); };
+            // The path, the encoding and, from format 2 on, the label passed over.
+            const int strings = version >= 2 ? 3 : 2;
             qint64 at = kFixed + 4 + 2 * qint64(qFromLittleEndian<quint32>(head + kFixed));
             char four[4], eight[8];
-            if (at + 4 > size || !PosixIo::readFullyAt(fd, four, 4, at))
-                return cutShort();
-            at += 4 + 2 * qint64(qFromLittleEndian<quint32>(four));
+            for (int i = 1; i < strings; ++i) {
+                if (at + 4 > size || !PosixIo::readFullyAt(fd, four, 4, at))
+                    return cutShort();
+                at += 4 + 2 * qint64(qFromLittleEndian<quint32>(four));
+            }
             if (at + 8 > size || !PosixIo::readFullyAt(fd, eight, 8, at))
                 return cutShort();
             const quint64 units = qFromLittleEndian<quint64>(eight);

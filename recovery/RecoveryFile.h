@@ -1,19 +1,22 @@
 // The file that keeps a recovery copy of a changed page: which page it is (its path, or that it
-// was never saved), the encoding its next save writes, when the copy was made, and the text.
-// The layout is ours and versioned; a checksum over the whole file tells a damaged copy from a
-// good one. Every number is little-endian:
+// was never saved), the encoding and line breaks its next save writes, when the copy was made,
+// and the text. The layout is ours and versioned; a checksum over the whole file tells a damaged
+// copy from a good one. Every number is little-endian:
 //
 //   "KEDOCOPY"  magic, 8 bytes
 //   u32         format version (kVersion)
-//   u32         flags: bit 0 set for a page never saved
+//   u32         flags: bit 0 set for a page never saved, bit 1 for a page saved with LF breaks
 //   i64         when the copy was made, milliseconds since 1970 (UTC)
 //   u32 + ...   the page's path, that many UTF-16 code units
 //   u32 + ...   the encoding's name, that many UTF-16 code units
-//   u64 + ...   the page text (CR LF line breaks), that many UTF-16 code units
+//   u32 + ...   the declaration label its saves pass over, that many UTF-16 code units
+//   u64 + ...   the page text (line breaks as the text control gives them), that many UTF-16
+//               code units
 //   u32         CRC-32 of every byte before it
 //
 // Strings are kept as UTF-16 so that whatever the page holds comes back as it was. The path of
-// a page that was saved is absolute; a page never saved has none.
+// a page that was saved is absolute; a page never saved has none. Format 1, which the copies of
+// earlier versions are in, has no label and no bit 1 (CR LF); it is read still.
 #pragma once
 
 #include <QByteArray>
@@ -23,13 +26,15 @@
 
 namespace RecoveryFile {
 
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 
 struct Header {
     bool untitled = true; // the page was never saved: its path is empty
     QString path;
     QString encoding; // as the page file layer names it ("UTF-8", "windows-1252" ...)
     qint64 writtenMs = 0;
+    bool lfBreaks = false;       // saved with LF line breaks, not CR LF
+    QString overruledLabel = {}; // as the page file layer keeps it (PageFile::Page)
 };
 
 struct Copy {
@@ -37,8 +42,8 @@ struct Copy {
     QString text;
 };
 
-// The whole file for a page whose text is the concatenation of pieces.
-QByteArray encode(const Header& header, const QStringList& pieces);
+// The whole file for a page whose text is the concatenation of pieces, in format version.
+QByteArray encode(const Header& header, const QStringList& pieces, quint32 version = kVersion);
 
 // A copy read back, or why it cannot be: not a copy at all, a version we do not know, cut
 // short, or damaged.

@@ -1,12 +1,10 @@
 #include "RecoveryOffer.h"
 
-#include "Child.h"
 #include "Dlgrecover.h"
-#include "Main.h"
-#include "PageFile.h"
 #include "Prompts.h"
 #include "Recovery.h"
 #include "RecoveryFile.h"
+#include "RecoveryPages.h"
 #include "RecoveryStore.h"
 
 #include <optional>
@@ -20,12 +18,12 @@ struct Found {
     QString problem;
 };
 
-Found readCopy(const RecoveryStore::Left& left) {
+Found readCopy(const RecoveryStore& store, const RecoveryStore::Left& left) {
     Found f;
     f.file = left;
     // Whatever stands in the folder under a copy's name: a FIFO, a huge sparse file, a copy
     // whose lengths lie. Each is named and kept; the good copies beside it are offered.
-    RecoveryFile::Decoded d = RecoveryFile::read(left.path);
+    RecoveryFile::Decoded d = store.read(left.path);
     if (!d.ok()) {
         f.problem = d.problem;
         return f;
@@ -42,7 +40,7 @@ Found readCopy(const RecoveryStore::Left& left) {
 
 } // namespace
 
-bool offerRecovery(TMDIMain& frame, RecoveryStore& store, RecoveryCopies& copies) {
+bool offerRecovery(RecoveryPages& pages, RecoveryStore& store, RecoveryCopies& copies) {
     const QList<RecoveryStore::Left> left = store.leftBehind();
     if (left.isEmpty()) {
         store.tidy();
@@ -51,7 +49,7 @@ bool offerRecovery(TMDIMain& frame, RecoveryStore& store, RecoveryCopies& copies
     QList<Found> found;
     QList<RecoveryEntry> entries;
     for (const RecoveryStore::Left& l : left) {
-        Found f = readCopy(l);
+        Found f = readCopy(store, l);
         RecoveryEntry e;
         if (f.problem.isEmpty()) {
             const RecoveryFile::Header& h = f.copy.header;
@@ -68,7 +66,7 @@ bool offerRecovery(TMDIMain& frame, RecoveryStore& store, RecoveryCopies& copies
         found << std::move(f);
     }
 
-    TRecoverDlg dlg(&frame);
+    TRecoverDlg dlg(pages.window());
     dlg.setEntries(entries);
     if (Prompts::get().runModal(dlg) != QDialog::Accepted ||
         dlg.choice() == TRecoverDlg::Choice::Keep)
@@ -82,12 +80,12 @@ bool offerRecovery(TMDIMain& frame, RecoveryStore& store, RecoveryCopies& copies
         }
         if (!f.problem.isEmpty())
             continue; // nothing to open; the copy stays
-        auto* doc = new TMDIEdit;
         const RecoveryFile::Header& h = f.copy.header;
-        doc->startRecoveredPage(f.copy.text, h.untitled ? QString() : h.path, *f.encoding);
+        Memo& page = pages.openRecovered(
+            f.copy.text, h.untitled ? QString() : h.path, *f.encoding,
+            h.lfBreaks ? PageFile::LineBreak::Lf : PageFile::LineBreak::CrLf, h.overruledLabel);
         f.copy.text = QString();
-        frame.addDocument(doc);
-        copies.adopt(doc, f.file.path);
+        copies.adopt(&page, f.file.path);
     }
     copies.drain();
     store.tidy();

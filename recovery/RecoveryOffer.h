@@ -6,8 +6,9 @@
 #pragma once
 
 class RecoveryCopies;
+class RecoveryPages;
 class RecoveryStore;
-class TMDIMain;
 
-// Returns whether the dialog was shown.
-bool offerRecovery(TMDIMain& frame, RecoveryStore& store, RecoveryCopies& copies);
+// Recovered pages open among pages, and copies keeps theirs. Returns whether the dialog was
+// shown.
+bool offerRecovery(RecoveryPages& pages, RecoveryStore& store, RecoveryCopies& copies);

@@ -143,6 +143,10 @@ bool RecoveryStore::remove(const QString& path) const {
     return removed;
 }
 
+RecoveryFile::Decoded RecoveryStore::read(const QString& path) const {
+    return RecoveryFile::read(path);
+}
+
 void RecoveryStore::endSession() {
     if (!isOpen())
         return;

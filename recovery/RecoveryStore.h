@@ -9,6 +9,9 @@
 // Writing and removing files may be done from any thread.
 #pragma once
 
+#include "RecoveryFile.h"
+
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
@@ -41,6 +44,9 @@ public:
     // renamed over it; the old copy stays whole until then. False, and why, when that failed.
     bool write(const QString& path, QByteArrayView bytes, QString* why = nullptr) const;
     bool remove(const QString& path) const;
+    // Reads a copy in the folder: only a regular file, never waiting (a FIFO), its lengths
+    // checked against its size before anything is allocated (RecoveryFile::read).
+    RecoveryFile::Decoded read(const QString& path) const;
 
     // The end of a normal run: every file of this session goes, its lock last.
     void endSession();

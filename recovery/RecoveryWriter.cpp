@@ -1,6 +1,5 @@
 #include "RecoveryWriter.h"
 
-#include "Memo.h"
 #include "RecoveryStore.h"
 
 #include <QtGlobal>
@@ -23,18 +22,16 @@ void RecoveryWriter::setReport(Report report) {
     m_report = std::move(report);
 }
 
-void RecoveryWriter::write(const QString& path, const RecoveryFile::Header& header,
-                           QStringList pieces, const QString& thenRemove) {
+void RecoveryWriter::write(const QString& path, Bytes bytes, const QString& thenRemove) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // The last job for this path, when it is a write not begun yet, takes the newer text:
+        // The last job for this path, when it is a write not begun yet, takes the newer bytes:
         // a large page typed into while the disk is slow never queues up copy after copy.
         for (auto it = m_jobs.rbegin(); it != m_jobs.rend(); ++it) {
             if (it->path != path)
                 continue;
             if (!it->remove) {
-                it->header = header;
-                it->pieces = std::move(pieces);
+                it->bytes = std::move(bytes);
                 if (!thenRemove.isEmpty())
                     it->thenRemove = thenRemove;
                 return;
@@ -43,8 +40,7 @@ void RecoveryWriter::write(const QString& path, const RecoveryFile::Header& head
         }
         Job job;
         job.path = path;
-        job.header = header;
-        job.pieces = std::move(pieces);
+        job.bytes = std::move(bytes);
         job.thenRemove = thenRemove;
         m_jobs.push_back(std::move(job));
     }
@@ -72,11 +68,6 @@ int RecoveryWriter::written() const {
     return m_written;
 }
 
-QString RecoveryWriter::lastError() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lastError;
-}
-
 void RecoveryWriter::run() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
@@ -97,15 +88,12 @@ void RecoveryWriter::run() {
             if (!m_store.remove(job.path))
                 error = QStringLiteral("cannot remove %1").arg(job.path);
         } else {
-            // The pieces are this thread's alone now: the line breaks are turned in place.
-            for (QString& piece : job.pieces)
-                piece = Memo::toPageText(std::move(piece));
             try {
-                const QByteArray bytes = RecoveryFile::encode(job.header, job.pieces);
-                job.pieces.clear();
+                QByteArray bytes = job.bytes();
+                job.bytes = nullptr; // what it held goes before the disk is waited for
                 wrote = m_store.write(job.path, bytes, &error);
             } catch (const std::bad_alloc&) {
-                job.pieces.clear();
+                job.bytes = nullptr;
                 error = QStringLiteral("%1: not enough memory to make the copy").arg(job.path);
             }
             // A copy that is to replace another never leaves the page without one.
@@ -121,8 +109,6 @@ void RecoveryWriter::run() {
         m_busy = false;
         if (wrote)
             ++m_written;
-        if (!error.isEmpty())
-            m_lastError = error;
         if (m_jobs.empty())
             m_idle.notify_all();
     }

@@ -1,13 +1,11 @@
 // Writes recovery copies on a thread of its own, in the order they are asked for, so that the
-// page never waits for the disk. A copy asked for again before the first one was begun is
-// written once, with the newer text. What became of each copy is told to a callback, on the
-// writer's thread.
+// page never waits for the disk, nor for making the copy's bytes. A copy asked for again before
+// the first one was begun is written once, with the newer bytes. What became of each copy is
+// told to a callback, on the writer's thread.
 #pragma once
 
-#include "RecoveryFile.h"
-
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -30,25 +28,22 @@ public:
     using Report = std::function<void(const QString& path, const QString& why)>;
     void setReport(Report report);
 
-    // Writes the copy at path: header, and the text in pieces as the text control holds it
-    // (U+2029 between lines), kept with CR LF line breaks. Once it is written, and only then,
-    // the copy at thenRemove (when given) goes.
-    void write(const QString& path, const RecoveryFile::Header& header, QStringList pieces,
-               const QString& thenRemove = QString());
+    // Writes the copy at path, whose bytes bytes makes on the writer's thread. Once it is
+    // written, and only then, the copy at thenRemove (when given) goes.
+    using Bytes = std::function<QByteArray()>;
+    void write(const QString& path, Bytes bytes, const QString& thenRemove = QString());
     void remove(const QString& path);
     // Returns once everything asked for so far is done.
     void drain();
 
-    // Copies written so far, and the last failure (empty when there was none).
+    // Copies written so far.
     int written() const;
-    QString lastError() const;
 
 private:
     struct Job {
         QString path;
         bool remove = false;
-        RecoveryFile::Header header;
-        QStringList pieces;
+        Bytes bytes;
         QString thenRemove;
     };
     void run();
@@ -61,7 +56,6 @@ private:
     bool m_busy = false;
     bool m_stop = false;
     int m_written = 0;
-    QString m_lastError;
     Report m_report;
     std::thread m_thread;
 };

@@ -3,9 +3,9 @@
 #   scripts/check-tree.sh format   every C++ file as clang-format 14 writes it (.clang-format)
 #   scripts/check-tree.sh names    no two paths that differ only in letter case, since a
 #                                  case-insensitive file system keeps only one of them
-#   scripts/check-tree.sh includes compile_commands.json
-#                                  no compile whose include folders hold two headers of one
-#                                  name (editor/ and setup/ both have a Main.h)
+#   scripts/check-tree.sh includes no two headers of one name anywhere in the tree: every folder
+#                                  is an include path of its own, so a bare #include must
+#                                  name one file wherever it stands
 # Exit status 0 when the check passes, 1 when it fails, 77 when it cannot run here.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -64,41 +64,23 @@ check_names() {
 }
 
 check_includes() {
-    local db="$1"
-    if [ ! -f "$db" ]; then
-        echo "no compile database $db (CMAKE_EXPORT_COMPILE_COMMANDS)" >&2
-        return 77
-    fi
-    local sets=0 clashes=""
-    # Each distinct list of -I folders of the database's compiles.
-    while IFS= read -r folders; do
-        sets=$((sets + 1))
-        local found
-        found="$(for d in $folders; do
-            [ -d "$d" ] && find "$d" -maxdepth 1 -name '*.h' -printf '%f %h\n'
-        done | sort | awk '$1 == last { print $1 ": " lastdir " and " $2 } { last = $1; lastdir = $2 }')"
-        [ -n "$found" ] && clashes+="$found"$'\n'
-    done < <(awk '/"command":/ { out = ""; n = split($0, a, " ");
-                 for (i = 1; i <= n; i++) if (a[i] ~ /^-I/) out = out " " substr(a[i], 3);
-                 print out }' "$db" | sort -u)
-    if [ "$sets" -eq 0 ]; then
-        echo "no compile commands in $db" >&2
-        return 1
-    fi
+    local clashes
+    clashes="$(tree_files | tr '\0' '\n' | grep '\.h$' |
+        awk -F/ '{ n = $NF; if (n in seen) { print n ": " seen[n] " and " $0 } else seen[n] = $0 }')"
     if [ -n "$clashes" ]; then
-        echo "headers of one name on one include path:" >&2
-        printf '%s' "$clashes" | sort -u >&2
+        echo "headers of one name:" >&2
+        echo "$clashes" >&2
         return 1
     fi
-    echo "$sets include paths, none with two headers of one name"
+    echo "no two headers share a name"
 }
 
 case "${1:-}" in
 format) check_format ;;
 names) check_names ;;
-includes) check_includes "${2:-}" ;;
+includes) check_includes ;;
 *)
-    echo "usage: $0 format|names|includes <compile_commands.json>" >&2
+    echo "usage: $0 format|names|includes" >&2
     exit 2
     ;;
 esac

@@ -4,8 +4,9 @@
 # and a real platform theme to set a dark colour scheme with; GLib's launcher and the desktop's
 # file associations (xdg-utils, which asks file for a document's type) start installed menu
 # items as a desktop's menu does; the X session library serves a session manager of their own;
-# the X protocol library binds keys for the characters the tests type; the accessibility bus
-# lets them read a program as a screen reader does.
+# the X protocol library binds keys for the characters the tests type (and lets the editor ask
+# the window manager to bring it to the front); the accessibility bus lets them read a program
+# as a screen reader does; setpriv (util-linux) gives tests run as root a second user.
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 
@@ -18,6 +19,7 @@ packages=(
     dbus dbus-bin desktop-file-utils appstream xdg-utils libglib2.0-bin file
     clang-format-14
     xvfb openbox xdotool x11-utils xclip imagemagick qt6ct libsm-dev libxcb1-dev at-spi2-core
+    util-linux
     "$@"
 )
 

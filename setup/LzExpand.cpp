@@ -1,15 +1,19 @@
 #include "LzExpand.h"
 
+#include "ReplacingFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 
+#include <fcntl.h>
 #include <mspack.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,14 +25,41 @@ enum class Kind { Read, Create, Write };
 
 struct Entry {
     Kind kind = Kind::Read;
-    std::unique_ptr<QFile> file;         // Read and Write
-    std::unique_ptr<QSaveFile> saveFile; // Create
-    bool failed = false;                 // a copy into this destination went wrong
+    std::unique_ptr<QFile> file;              // Read and Write; Create: writes to replacing
+    std::unique_ptr<ReplacingFile> replacing; // Create
+    bool failed = false;                      // a copy into this destination went wrong
+    bool notAFile = false; // Read: the name is no regular file (a pipe, a device, a socket)
 
-    QIODevice* device() const {
-        return saveFile ? static_cast<QIODevice*>(saveFile.get()) : file.get();
-    }
+    QIODevice* device() const { return file.get(); }
 };
+
+enum class Source { File, NotAFile, Missing };
+
+// Opens a source for reading without ever waiting: only a regular file is read, since a pipe
+// or a device in its place would block the installer for good or never end. Its type is
+// looked at before it is opened, so that no device is opened at all, and again once it is open,
+// in case the name was changed in between.
+Source openSource(const QString& fileName, QFile& file) {
+    const QByteArray native = QFile::encodeName(fileName);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return Source::Missing;
+    if (!S_ISREG(st.st_mode))
+        return Source::NotAFile;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Source::Missing;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(st.st_mode) ? Source::Missing : Source::NotAFile;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Source::Missing;
+    }
+    return Source::File;
+}
 
 std::map<int, std::unique_ptr<Entry>>& handles() {
     static std::map<int, std::unique_ptr<Entry>> table;
@@ -173,14 +204,18 @@ int LZOpenFile(const QString& fileName, OFSTRUCT& reOpenBuff, int style) {
     reOpenBuff.szPathName = fileName;
     reOpenBuff.nErrCode = 0;
     auto e = std::make_unique<Entry>();
-    const bool isDir = QFileInfo(fileName).isDir();
     bool ok = false;
-    if (!fileName.isEmpty() && !isDir) {
-        if (style & OF_CREATE) {
-            e->kind = Kind::Create;
-            e->saveFile = std::make_unique<QSaveFile>(fileName);
-            ok = e->saveFile->open(QIODevice::WriteOnly);
-        } else if (style & (OF_WRITE | OF_READWRITE)) {
+    if (style & OF_CREATE) {
+        // Replaced, never written through: a link at the name goes, and what it points to
+        // stays as it was.
+        e->kind = Kind::Create;
+        e->replacing = std::make_unique<ReplacingFile>(fileName);
+        e->file = std::make_unique<QFile>();
+        ok = e->replacing->open() &&
+             e->file->open(e->replacing->handle(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                           QFileDevice::DontCloseHandle);
+    } else if (!fileName.isEmpty() && !QFileInfo(fileName).isDir()) {
+        if (style & (OF_WRITE | OF_READWRITE)) {
             e->kind = Kind::Write;
             e->file = std::make_unique<QFile>(fileName);
             ok = e->file->open((style & OF_READWRITE)
@@ -188,8 +223,12 @@ int LZOpenFile(const QString& fileName, OFSTRUCT& reOpenBuff, int style) {
                                    : QIODevice::WriteOnly | QIODevice::ExistingOnly);
         } else {
             e->kind = Kind::Read;
-            e->file = std::make_unique<QFile>(fileName);
-            ok = e->file->open(QIODevice::ReadOnly);
+            e->file = std::make_unique<QFile>();
+            // A source that is no file opens, and every copy from it fails as from a damaged
+            // disk.
+            const Source source = openSource(fileName, *e->file);
+            e->notAFile = source == Source::NotAFile;
+            ok = source != Source::Missing;
         }
     }
     if (!ok) {
@@ -208,6 +247,10 @@ long LZCopy(int source, int dest) {
         return LZERROR_BADINHANDLE;
     if (!out || out->kind == Kind::Read) {
         return LZERROR_BADOUTHANDLE;
+    }
+    if (in->notAFile) {
+        out->failed = true;
+        return LZERROR_READ;
     }
     QIODevice* src = in->device();
     QIODevice* dst = out->device();
@@ -237,17 +280,15 @@ bool LZClose(int handle) {
     handles().erase(it);
     if (e->kind != Kind::Create)
         return !e->failed;
-    if (e->failed) {
-        e->saveFile->cancelWriting();
-        e->saveFile->commit(); // discards the temporary file and leaves the old one
-        return false;
-    }
-    return e->saveFile->commit();
+    e->file->close();
+    if (e->failed)
+        return false; // the new file is dropped with its entry, and the old one left
+    return e->replacing->commit();
 }
 
 bool LZIsCompressed(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (openSource(fileName, f) != Source::File)
         return false;
     return formatOf(&f) == Format::Szdd;
 }

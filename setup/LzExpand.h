@@ -4,7 +4,11 @@
 //
 // A destination opened with OF_CREATE is written to a temporary file beside it and takes the
 // named file's place only when it is closed after copies that all succeeded; a failed copy
-// leaves whatever stood under that name untouched.
+// leaves whatever stood under that name untouched. A symbolic link under that name is replaced
+// by the new file, never written through.
+//
+// Only a regular file is read: a source that is a pipe, a device or a socket opens without
+// waiting, and every copy from it fails as from a damaged disk (LZERROR_READ).
 #pragma once
 
 #include <QString>
@@ -44,5 +48,6 @@ long LZCopy(int source, int dest);
 // here a write that fails only at the end is not lost in silence).
 bool LZClose(int handle);
 
-// True when the file starts like an SZDD file (used by tests and diagnostics).
+// True when the file is a regular file that starts like an SZDD file (used by tests and
+// diagnostics).
 bool LZIsCompressed(const QString& fileName);

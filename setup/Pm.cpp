@@ -1,18 +1,22 @@
 #include "Pm.h"
 
+#include "ProgmanNames.h"
+
 namespace {
 const QString kService = QStringLiteral("PROGMAN");
 } // namespace
 
 QString QuoteDdeParam(const QString& param) {
     static const QString special = QStringLiteral(",()[]\"");
+    // White space at either end is dropped from a parameter without quotes.
+    bool quote = !param.isEmpty() && (param.front().isSpace() || param.back().isSpace());
     for (QChar c : param)
-        if (special.contains(c)) {
-            QString inner = param;
-            inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            return QLatin1Char('"') + inner + QLatin1Char('"');
-        }
-    return param;
+        quote = quote || special.contains(c);
+    if (!quote)
+        return param;
+    QString inner = param;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
 QString CreateGroupCommand(const QString& name) {
@@ -80,7 +84,9 @@ bool TProgMan::ExecuteCommand(const QString& command) {
 }
 
 void TProgMan::CreateGroup(const QString& name) {
-    if (!ExecuteCommand(CreateGroupCommand(name)))
+    // The program manager would refuse the name without a word, and every item after it would
+    // be lost: refused here, where the installer can say so.
+    if (!ProgmanNames::isKeptGroupName(name) || !ExecuteCommand(CreateGroupCommand(name)))
         throw EProgManError(QStringLiteral("Could not create grpup. Group name: ") + name);
     if (!ExecuteCommand(ShowGroupCommand(name)))
         throw EProgManError(QStringLiteral("Could not show group. Group name; ") + name);

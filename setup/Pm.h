@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Dde.h"
-#include "Errors.h"
+#include "Exception.h"
 
 #include <QObject>
 #include <QString>
@@ -23,6 +23,8 @@ public:
     QStringList GetGroups();
     // True when the command was handed over (not that it was carried out).
     bool ExecuteCommand(const QString& command);
+    // Raises EProgManError "Could not create grpup. Group name: " + name, without sending
+    // anything, for a name the program manager does not keep (ProgmanNames).
     void CreateGroup(const QString& name);
     // The command line is also the item's icon file.
     void AddItem(const QString& commandLine, const QString& name);
@@ -32,7 +34,8 @@ public:
 
 // A parameter of the command language as it is sent: between double quotes, with every quote
 // inside doubled, when it contains a comma, parenthesis, bracket or double quote, so that no
-// name can end its command and begin another; otherwise unchanged.
+// name can end its command and begin another, or when it begins or ends with white space,
+// which an unquoted parameter loses; otherwise unchanged.
 QString QuoteDdeParam(const QString& param);
 // The commands as they are sent.
 QString CreateGroupCommand(const QString& name);

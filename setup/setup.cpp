@@ -1,5 +1,5 @@
 // The installer's entry: title, the window, the message loop. The command line is not read.
-#include "Main.h"
+#include "FormMain.h"
 #include "Prompts.h"
 
 #include <QApplication>

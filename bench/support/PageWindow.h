@@ -3,7 +3,7 @@
 // shows the page was drawn after every key.
 #pragma once
 
-#include "Main.h"
+#include "MDIMain.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -115,7 +115,7 @@ TPrefDlg::TPrefDlg(QWidget* owner) : QDialog(owner) {
         hint->installEventFilter(this);
 }
 
-void TPrefDlg::setViewers(const Viewers& values) {
+void TPrefDlg::setPreferences(const Preferences& values) {
     m_values = values;
     txtBrowser->setText(values.TestEngine);
     txtBrowserHint->setText(values.TestHint);

@@ -3,7 +3,7 @@
 // shows the dialog and takes the values back after OK.
 #pragma once
 
-#include "Viewers.h"
+#include "Preferences.h"
 
 #include <QDialog>
 #include <QString>
@@ -47,8 +47,8 @@ public:
 
     // The six fields: the values the dialog was opened with, and after OK the six edits.
     // Setting them also shows them in the edits.
-    const Viewers& viewers() const { return m_values; }
-    void setViewers(const Viewers& values);
+    const Preferences& preferences() const { return m_values; }
+    void setPreferences(const Preferences& values);
 
 public slots:
     void OKBtnClick();
@@ -67,5 +67,5 @@ private:
                 bool endOnCancel);
     static void defaultHint(QLineEdit* hint, const QLineEdit* path);
 
-    Viewers m_values;
+    Preferences m_values;
 };

@@ -25,7 +25,9 @@ AccessibleTree AccessibleTree::read(Session& session, const QString& application
         a.depth = fields[0].toInt();
         a.role = QString::fromUtf8(fields[1]);
         a.extents = QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt());
-        a.showing = fields[3] == "showing";
+        const QList<QByteArray> states = fields[3].split(' ');
+        a.showing = states.contains("showing");
+        a.active = states.contains("active");
         a.name = QString::fromUtf8(fields[4]);
         objects.push_back(a);
     }

@@ -13,6 +13,7 @@ struct Accessible {
     QString role;  // AT-SPI's role name: "frame", "status bar", "push button" ...
     QRect extents; // on the screen
     bool showing = false;
+    bool active = false; // the active window
     QString name;
 };
 

@@ -72,6 +72,9 @@ constexpr int kPollMs = 40;
 // Polls done every kPollMs until it holds (true) or ms have passed (false).
 bool poll(const std::function<bool()>& done, int ms = kWaitMs);
 
+// Ends p with SIGTERM, then SIGKILL when it does not end within a few seconds.
+void endProcess(QProcess& p);
+
 // An X window by its id; 0 is none.
 struct Window {
     unsigned long id = 0;

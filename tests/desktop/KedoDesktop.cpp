@@ -1,5 +1,7 @@
 #include "KedoDesktop.h"
 
+#include "CommandTable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,26 +11,6 @@
 using Desktop::Window;
 
 namespace {
-
-struct Button {
-    const char* name;
-    int left; // in the tool bar, from its left edge; in the tool column, from its top
-};
-
-// The frame's fixed layout: 25 x 25 buttons one pixel below the tool bar's top edge, and
-// 49 x 25 buttons one pixel inside the 52 pixels wide tool column.
-const Button kToolBar[] = {
-    {"sbNew", 2},     {"sbOpen", 27},    {"sbSave", 52},     {"sbClose", 76}, {"sbTest", 116},
-    {"sbPaint", 141}, {"sbViewer", 166}, {"sbUndo", 204},    {"sbCut", 229},  {"sbCopy", 253},
-    {"sbPaste", 277}, {"sbFind", 308},   {"sbReplace", 333}, {"sbBold", 364}, {"sbItalic", 389},
-    {"sbTime", 424},  {"sbExit", 488},
-};
-const Button kToolColumn[] = {
-    {"sbComment", 0}, {"sbEntity", 24}, {"sbFormat", 48}, {"sbHeading", 72}, {"sbImage", 96},
-    {"sbLink", 120},  {"sbLists", 144}, {"sbOther", 168}, {"sbBar", 192},
-};
-constexpr int kToolBarHeight = 27;
-constexpr int kToolColumnWidth = 52;
 
 const QStringList kBarWithoutPage{"File", "Windows", "Help"};
 const QStringList kBarWithPage{"File", "Edit", "Search", "HTML", "Windows", "Help"};
@@ -70,7 +52,7 @@ bool KedoTest::showFrame(const KedoStart& how) {
     if (how.ini)
         Desktop::Session::writeFile(iniFile(), *how.ini);
     m_kedo =
-        &session().start(installedKedo(), {}, how.extra,
+        &session().start(installedKedo(), how.args, how.extra,
                          how.asOrdinaryUser ? Desktop::Session::asOrdinaryUser() : QStringList());
     m_frame = session().waitForWindow(QStringLiteral("^Kedo$"));
     if (!m_frame) {
@@ -196,14 +178,19 @@ QPoint KedoTest::toolBarOrigin() {
 }
 
 QPoint KedoTest::toolButton(const std::string& name) {
+    // The frame's fixed layout, as the command table gives it: the centre of a button.
+    using namespace CommandTable;
     const QPoint origin = toolBarOrigin();
     for (const Button& b : kToolBar)
         if (name == b.name)
-            return origin + QPoint(b.left + 12, 1 + 12);
+            return origin + QPoint(b.offset + kToolBarButtonSize / 2,
+                                   kToolBarButtonTop + kToolBarButtonSize / 2);
     const int columnLeft = frameRect().right() + 1 - kToolColumnWidth;
     for (const Button& b : kToolColumn)
         if (name == b.name)
-            return QPoint(columnLeft + 1 + 24, origin.y() + kToolBarHeight + b.left + 1 + 12);
+            return QPoint(columnLeft + kToolColumnButtonLeft + kToolColumnButtonWidth / 2,
+                          origin.y() + kToolBarHeight + b.offset + kToolColumnButtonTop +
+                              kToolColumnButtonHeight / 2);
     ADD_FAILURE() << "no tool button " << name;
     return QPoint();
 }
@@ -214,7 +201,7 @@ void KedoTest::clickToolButton(const std::string& name) {
 
 QPoint KedoTest::pagePoint() {
     // A new document window opens at the top left of the client area, larger than this.
-    return toolBarOrigin() + QPoint(60, kToolBarHeight + 60);
+    return toolBarOrigin() + QPoint(60, CommandTable::kToolBarHeight + 60);
 }
 
 void KedoTest::clickMenuItem(const QString& title, int row) {

@@ -11,7 +11,8 @@
 //
 //   startKedo()            the frame is shown maximised and has the keyboard focus; the editor
 //                          runs from ~/.local/bin of the test's home (a link to or a copy of
-//                          the build's), so its kedo.INI (iniFile()) is the test's own
+//                          the build's, installedKedo()), so its kedo.INI (iniFile()) is the
+//                          test's own
 //   startKedoWithDialog(t) the frame is shown maximised and a dialog titled t has the focus
 //   newPage()              File > New, OK: an "Untitled" page, caret on its empty line
 //   openPage(path)         File > Open through the real file dialog, path typed
@@ -40,6 +41,8 @@ struct KedoStart {
     std::optional<QByteArray> ini;
     // Under Desktop::Session::asOrdinaryUser().
     bool asOrdinaryUser = false;
+    // The command line after the program's name.
+    QStringList args;
 };
 
 class KedoTest : public Desktop::DesktopTest {
@@ -53,6 +56,8 @@ protected:
     Desktop::Program& kedo() { return *m_kedo; }
     // The kedo.INI beside the editor the test runs.
     QString iniFile();
+    // The editor in the test's home, put there on first use.
+    QString installedKedo();
     Desktop::Window frame() const { return m_frame; }
     // The frame's client area on the screen.
     QRect frameRect();
@@ -95,8 +100,6 @@ protected:
     std::vector<Desktop::Window> popups();
 
 private:
-    // The editor in the test's home, put there on first use.
-    QString installedKedo();
     // Starts the editor and waits for its frame, shown maximised; false after a failure.
     bool showFrame(const KedoStart& how);
     // The first drop-down of the editor that is open and not at notAt.

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <map>
+#include <sys/stat.h>
 
 using Desktop::Session;
 
@@ -136,6 +137,24 @@ protected:
         EXPECT_EQ(after.size(), before.size()) << "menu files were removed";
     }
 
+    // The error box that setup shows over its window (both carry the application's title):
+    // once it has the focus, Return closes it and the window has the focus again; false when
+    // no box came.
+    bool closeErrorBox() {
+        const Desktop::Window window = session().waitForWindow(QStringLiteral("^Kedo Setup$"));
+        Desktop::Window box;
+        const bool shown = Desktop::poll([&] {
+            for (const Desktop::Window w : session().visibleWindows(QStringLiteral("^Kedo Setup$")))
+                if (w != window)
+                    box = w;
+            return bool(box);
+        });
+        if (!shown || !session().waitForFocus(box))
+            return false;
+        session().key(QStringLiteral("Return"));
+        return session().waitForFocus(window);
+    }
+
     // Starts a menu entry as the desktop's menu does (GLib's launcher), from the home folder.
     bool launch(const QString& entry) {
         return session().tool(QStringLiteral("gio"), {QStringLiteral("launch"), entry}, nullptr,
@@ -260,4 +279,69 @@ TEST_F(Setup, ARelativeFolderGivesMenuItemsThatWorkFromAnywhere) {
     EXPECT_TRUE(
         session().waitForFile(shown, QFile::encodeName(folder + QStringLiteral("/kedo.hlp")), &why))
         << why.toStdString();
+}
+
+// A pipe where the disk should hold the program file is a damaged disk: setup says so and stays
+// for another try or Cancel, instead of waiting for the pipe for good.
+TEST_F(Setup, APipeOnTheDiskIsReportedAsADamagedDisk) {
+    const QString disk = makeDisk();
+    ASSERT_TRUE(QFile::remove(disk + QStringLiteral("/kedo.ex_")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(disk + QStringLiteral("/kedo.ex_")).constData(), 0600), 0);
+    const QString target = session().file(QStringLiteral("target"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    Desktop::Program& setup = install(disk, target);
+    EXPECT_TRUE(closeErrorBox()) << "no error box; " << setup.describe().toStdString();
+    session().key(QStringLiteral("alt+c"));
+    EXPECT_EQ(setup.waitForExit(), 0) << setup.describe().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/kedo.exe")));
+}
+
+// Links that someone put at the names setup and the program manager write are replaced by the
+// files; what they point to is neither written nor made.
+TEST_F(Setup, LinksAtTheNamesItWritesAreReplacedNotWrittenThrough) {
+    const QString disk = makeDisk();
+    const QString target = session().file(QStringLiteral("target"));
+    const QString victims = session().file(QStringLiteral("victims"));
+    ASSERT_TRUE(QDir().mkpath(target) && QDir().mkpath(victims));
+    const QByteArray theirs = "the victim's own bytes\n";
+    Session::writeFile(victims + QStringLiteral("/program"), theirs);
+    Session::writeFile(victims + QStringLiteral("/menu"), theirs);
+    ASSERT_TRUE(
+        QFile::link(victims + QStringLiteral("/program"), target + QStringLiteral("/kedo.exe")));
+    ASSERT_TRUE(
+        QFile::link(victims + QStringLiteral("/absent"), target + QStringLiteral("/kedo.hlp")));
+    QDir().mkpath(applications());
+    const QString item = applications() + QStringLiteral("/kedo-progman-kedo-kedo_2eexe.desktop");
+    ASSERT_TRUE(QFile::link(victims + QStringLiteral("/menu"), item));
+
+    Desktop::Program& setup = install(disk, target);
+    EXPECT_EQ(setup.waitForExit(), 0) << setup.describe().toStdString();
+    ASSERT_FALSE(entryNamed(QStringLiteral("Kedo.hlp")).isEmpty()) << "no items were filed";
+    EXPECT_FALSE(entryNamed(QStringLiteral("Kedo.exe")).isEmpty());
+    for (const QString& name :
+         {target + QStringLiteral("/kedo.exe"), target + QStringLiteral("/kedo.hlp"), item}) {
+        EXPECT_FALSE(QFileInfo(name).isSymLink()) << name.toStdString();
+        EXPECT_TRUE(QFileInfo(name).isFile()) << name.toStdString();
+    }
+    EXPECT_EQ(Session::readFile(target + QStringLiteral("/kedo.exe")), QByteArray(kProgram));
+    EXPECT_EQ(Session::readFile(target + QStringLiteral("/kedo.hlp")), QByteArray(kHelp));
+    EXPECT_TRUE(Session::readFile(item).contains("Name=Kedo.exe\n"));
+    EXPECT_EQ(Session::readFile(victims + QStringLiteral("/program")), theirs);
+    EXPECT_EQ(Session::readFile(victims + QStringLiteral("/menu")), theirs);
+    EXPECT_FALSE(QFileInfo::exists(victims + QStringLiteral("/absent")));
+}
+
+// A group name the program manager would not keep (here one ending in a blank) is refused with
+// the error box, and nothing is filed under a name that could not be found again.
+TEST_F(Setup, AGroupNameEndingInABlankIsRefusedAloud) {
+    const QString disk = makeDisk();
+    const std::map<QString, QByteArray> before = menuFiles();
+    const QString target = session().file(QStringLiteral("target"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    Desktop::Program& setup = install(disk, target, "Tools (new) ");
+    EXPECT_TRUE(closeErrorBox()) << "the group was taken without a word; "
+                                 << setup.describe().toStdString();
+    session().key(QStringLiteral("alt+c"));
+    EXPECT_EQ(setup.waitForExit(), 0) << setup.describe().toStdString();
+    expectMenusAsBefore(before);
 }

@@ -1,6 +1,6 @@
 // The frame's status line as a screen reader reads it: the caret's line and column, the
-// selection's length, the page's encoding and "Changed", each figure's text its accessible
-// name, following real keys and real saves.
+// selection's length, the page's encoding and line breaks and "Changed", each figure's text its
+// accessible name, following real keys and real saves.
 #include "Accessible.h"
 #include "KedoDesktop.h"
 
@@ -9,8 +9,8 @@ using Desktop::Session;
 
 namespace {
 
-// The four figures in the line's order: caret, selection, encoding, changed; an empty one is
-// not shown.
+// The five figures in the line's order: caret, selection, encoding, line breaks, changed; an
+// empty one is not shown.
 using Figures = QStringList;
 
 std::string show(const Figures& f) {
@@ -31,7 +31,7 @@ protected:
         for (const size_t i : tree->children(bars.front()))
             if (tree->at(i).role == QStringLiteral("filler"))
                 shown << tree->at(i).name;
-        if (shown.size() != 4)
+        if (shown.size() != 5)
             return std::nullopt;
         return shown;
     }
@@ -49,7 +49,7 @@ protected:
         const QString shot = session().file(QStringLiteral("status-line-failure.png"));
         session().screenshot().save(shot);
         ADD_FAILURE() << "the status line shows "
-                      << (seen ? show(*seen) : std::string("no four figures")) << ", expected "
+                      << (seen ? show(*seen) : std::string("no five figures")) << ", expected "
                       << show(expected) << " (the screen: " << shot.toStdString() << ")\n"
                       << tree.text().toStdString();
     }
@@ -89,7 +89,7 @@ TEST_F(StatusLine, FollowsTheCaretAndTheSelectionThroughRealKeys) {
     start();
     newPage();
     // A page nobody has saved yet is a changed one.
-    expectFigures({"Line 6, Col 1", "", "windows-1252", "Changed"});
+    expectFigures({"Line 6, Col 1", "", "windows-1252", "CRLF", "Changed"});
     for (const Step& s : kSteps) {
         SCOPED_TRACE(s.keys);
         const QString keys = QString::fromLatin1(s.keys);
@@ -98,14 +98,15 @@ TEST_F(StatusLine, FollowsTheCaretAndTheSelectionThroughRealKeys) {
         else
             session().key(keys);
         expectFigures({QString::fromLatin1(s.caret), QString::fromLatin1(s.selection),
-                       QStringLiteral("windows-1252"), QStringLiteral("Changed")});
+                       QStringLiteral("windows-1252"), QStringLiteral("CRLF"),
+                       QStringLiteral("Changed")});
         if (HasFailure())
             return; // every later step starts from the wrong place
     }
     // Everything, up from the end: as long as the page's bytes.
     session().key(QStringLiteral("ctrl+shift+Home"));
     expectFigures({"Line 1, Col 1", QStringLiteral("%1 selected").arg(newPageBytes("abc").size()),
-                   "windows-1252", "Changed"});
+                   "windows-1252", "CRLF", "Changed"});
 }
 
 TEST_F(StatusLine, ShowsTheEncodingOfEachPageAndWhetherItIsChanged) {
@@ -113,12 +114,14 @@ TEST_F(StatusLine, ShowsTheEncodingOfEachPageAndWhetherItIsChanged) {
         const char* file;
         QByteArray bytes;
         const char* encoding;
+        const char* lineBreak = "CRLF";
     };
     const Page pages[] = {
         {"declared.htm", "<META charset=\"UTF-8\">\r\n<P>plain</P>\r\n", "UTF-8"},
         {"ascii.htm", "<HTML>\r\n<P>plain</P>\r\n</HTML>\r\n", "windows-1252"},
         // Undeclared, yet no other encoding reads these bytes as they stand.
         {"undeclared.htm", "<P>caf\xC3\xA9</P>\r\n", "UTF-8"},
+        {"lf.htm", "<HTML>\n<P>plain</P>\n</HTML>\n", "windows-1252", "LF"},
     };
     start();
     for (const Page& p : pages) {
@@ -127,13 +130,14 @@ TEST_F(StatusLine, ShowsTheEncodingOfEachPageAndWhetherItIsChanged) {
         Session::writeFile(path, p.bytes);
         openPage(path);
         const QString encoding = QString::fromLatin1(p.encoding);
-        expectFigures({"Line 1, Col 1", "", encoding, ""});
+        const QString lineBreak = QString::fromLatin1(p.lineBreak);
+        expectFigures({"Line 1, Col 1", "", encoding, lineBreak, ""});
         session().type(QStringLiteral("x"));
-        expectFigures({"Line 1, Col 2", "", encoding, "Changed"});
+        expectFigures({"Line 1, Col 2", "", encoding, lineBreak, "Changed"});
         session().key(QStringLiteral("ctrl+s"));
         QString why;
         EXPECT_TRUE(session().waitForFile(path, "x" + p.bytes, &why)) << why.toStdString();
-        expectFigures({"Line 1, Col 2", "", encoding, ""});
+        expectFigures({"Line 1, Col 2", "", encoding, lineBreak, ""});
         if (HasFailure())
             break;
     }

@@ -325,7 +325,7 @@ TEST_F(RuleCommand, TheDialogsTagIsWhatLands) {
     item(*doc, "mRules")->trigger();
     EXPECT_EQ(memo().text(), "ABC<HR WIDTH=300>");
     // One undo step takes it all back.
-    memo().undo();
+    undo();
     EXPECT_EQ(memo().text(), "ABC");
 }
 

@@ -71,7 +71,7 @@ TEST(FileNew, OkOpensAnUntitledPageWithTheSkeleton) {
     EXPECT_EQ(child<QPlainTextEdit>(*doc, "EditMemo")->textCursor().blockNumber(), 5)
         << "the caret on the empty sixth line";
     EXPECT_TRUE(doc->page().modified()) << "a new page counts as changed";
-    EXPECT_FALSE(doc->page().canUndo()) << "the skeleton is no edit to take back";
+    EXPECT_FALSE(canUndo(*doc)) << "the skeleton is no edit to take back";
 
     // A second New opens a second page of its own.
     prompts.dialogs.push_back(clickOnNewDlg({}, "OKBtn"));

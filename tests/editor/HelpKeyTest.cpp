@@ -1,8 +1,8 @@
 // F1: in a page it shows the page's topic, and the key's release, which rises from the page to
 // the frame, must not then turn the viewer to the contents; with no page it shows the contents.
-#include "Child.h"
 #include "Help.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "ScriptedPrompts.h"
 
 #include <QPlainTextEdit>

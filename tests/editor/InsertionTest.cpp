@@ -1,6 +1,7 @@
 // The operations that write into the page on the user's behalf, and the commands built
 // directly on them: Bold, Italics, Comments and Date Time.
 #include "PageFixture.h"
+#include "TagCommands.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -32,7 +33,7 @@ TEST_P(InsertTagTest, PutsTheTagAtTheSelectionAsOneUndoStep) {
     EXPECT_EQ(selStart(), c.caret);
     EXPECT_EQ(selLength(), 0);
     EXPECT_TRUE(memo().modified());
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), c.text) << "one undo step takes the whole insertion back";
 }
 
@@ -79,7 +80,7 @@ TEST_P(InsertLinesTest, PutsTheLinesBelowTheCaretLine) {
     EXPECT_EQ(selStart(), c.caret);
     EXPECT_EQ(selLength(), 0);
     EXPECT_TRUE(memo().modified());
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), c.text) << "one undo step takes all the lines back";
 }
 
@@ -139,7 +140,7 @@ TEST_F(SelectionTest, ReplaceSelectionLeavesTheCaretAfterTheText) {
     EXPECT_EQ(selStart(), 4);
     EXPECT_EQ(selLength(), 0);
     EXPECT_TRUE(memo().modified());
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), kOneTwo);
 }
 
@@ -187,7 +188,7 @@ TEST_F(CommandTest, CommentsWrapTheWholeSelection) {
         EXPECT_EQ(page(), r.after);
         EXPECT_EQ(selStart(), r.caret);
         EXPECT_TRUE(memo().modified());
-        memo().undo();
+        undo();
         EXPECT_EQ(page(), r.text);
     }
     EXPECT_TRUE(item(*doc, "mComments")->isEnabled());

@@ -225,15 +225,15 @@ TEST_F(Assisted, APairRenamedTogetherAndUndoneTogether) {
         type(QString::fromUtf8(c.keys));
         type(QStringLiteral("{Esc}"));
         EXPECT_EQ(withCaret(), QString::fromUtf8(c.after));
-        while (memo().canUndo() && page() != before)
-            memo().undo();
+        while (canUndo(*doc) && page() != before)
+            undo();
         EXPECT_EQ(page(), before);
     }
     // One key, both names, one undo step.
     start(QStringLiteral("<span|>x</span>"));
     type(QStringLiteral("s"));
     EXPECT_EQ(page(), QStringLiteral("<spans>x</spans>"));
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), QStringLiteral("<span>x</span>"));
 }
 
@@ -373,9 +373,9 @@ TEST_F(Assisted, ReferencesBothWaysAsOneUndoStep) {
     EXPECT_EQ(memo().selectedText(), QStringLiteral("a&lt;b &eacute;"));
     item(*doc, "mReferencesToCharacters")->trigger();
     EXPECT_EQ(page(), QString::fromUtf8("<p>a&lt;b \u00e9</p>"));
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), QStringLiteral("<p>a&lt;b &eacute;</p>"));
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), QString::fromUtf8("<p>a<b \u00e9</p>"));
 
     // Nothing selected: the page's text, outside tags, comments, scripts and styles.
@@ -387,7 +387,7 @@ TEST_F(Assisted, ReferencesBothWaysAsOneUndoStep) {
                                         "<!-- \u00e9 --><script>'\u00e9'</script>&eacute;"));
     EXPECT_EQ(selStart(), page().size());
     EXPECT_TRUE(memo().modified());
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), whole);
     setPage(QStringLiteral("<p>&eacute;&amp;&#8212;</p>"));
     item(*doc, "mReferencesToCharacters")->trigger();

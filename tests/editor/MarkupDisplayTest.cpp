@@ -1,10 +1,10 @@
 // Coloured mark-up as the page shows it: the lines on screen are drawn in the colours a scan of
 // the page from its start gives them, after any edit above; the colours change nothing of the
 // page; and turned off, no pixel of the page keeps a colour.
-#include "Child.h"
 #include "IniFile.h"
 #include "LineColouring.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "MarkupColours.h"
 #include "PageDisplay.h"
 #include "PageEdit.h"
@@ -74,19 +74,32 @@ protected:
         drawn();
         return doc;
     }
+    // Draws the page on screen afresh, keeping what the drawing drew in its colours.
     void drawn() {
         QApplication::processEvents();
+        drawing.clear();
+        LineColouring* colouring = edit->lineColouring();
+        if (colouring)
+            colouring->recordDrawingForTesting(&drawing);
         edit->viewport()->repaint();
+        if (colouring)
+            colouring->recordDrawingForTesting(nullptr);
     }
     QTextDocument* text() const { return edit->document(); }
 
-    // The colours the page draws a line in.
+    // The stretches of a line that the last drawing drew in another colour than the text's.
     std::vector<Coloured> shown(const QTextBlock& block) const {
+        const QColor text = edit->palette().color(QPalette::Text);
         std::vector<Coloured> out;
-        if (!edit->lineColouring())
-            return out;
-        for (const LineColouring::Run& r : edit->lineColouring()->colouredRuns(block))
-            out.push_back({r.start, r.length, r.colour.rgb()});
+        for (const LineColouring::DrawnStretch& d : drawing) {
+            if (d.line != block.blockNumber() || d.colour == text)
+                continue;
+            if (!out.empty() && out.back().start + out.back().length == d.start &&
+                out.back().colour == d.colour.rgb())
+                out.back().length += d.length;
+            else
+                out.push_back({d.start, d.length, d.colour.rgb()});
+        }
         return out;
     }
 
@@ -96,12 +109,12 @@ protected:
         QTextBlock b = text()->begin();
         for (int i = 0; i < line; ++i, b = b.next())
             state = MarkupColours::scanLine(state, b.text(), nullptr);
-        std::vector<MarkupColours::Span> spans;
+        std::vector<LineSpan> spans;
         MarkupColours::scanLine(state, b.text(), &spans);
         const QPalette& palette = edit->palette();
         std::vector<Coloured> out;
-        for (const MarkupColours::Span& s : spans) {
-            const QColor c = MarkupColours::colour(s.kind, palette);
+        for (const LineSpan& s : spans) {
+            const QColor c = MarkupColours::colour(MarkupColours::Kind(s.colour), palette);
             if (c == palette.color(QPalette::Text))
                 continue;
             if (!out.empty() && out.back().start + out.back().length == s.start &&
@@ -141,6 +154,7 @@ protected:
     QString path;
     std::unique_ptr<TMDIMain> frame;
     PageEdit* edit = nullptr;
+    std::vector<LineColouring::DrawnStretch> drawing;
 };
 
 QByteArray markupLines(int count) {

@@ -1,9 +1,10 @@
-// A page's bytes: every fixture opened and saved comes back byte for byte (line breaks aside),
+// A page's bytes: every fixture opened and saved comes back byte for byte (line breaks other than
+// all CR LF or all LF aside),
 // in the encoding its declaration or its bytes give; the declaration is found as browsers find
 // it; the characters the text control cannot hold are exactly the ones found by trying them all.
 #include "PageFile.h"
-#include "Child.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
@@ -41,7 +42,7 @@ TEST_F(PageFiles, OpenedAndSavedComeBackByteForByte) {
     const QString cafeMisread = QString::fromUtf8("Caf\xc3\x83\xc2\xa9"); // UTF-8 bytes as Latin-1
     const QString cafe = QString::fromUtf8("Caf\xc3\xa9");
     const Case cases[] = {
-        {"lf.htm", "windows-1252", "lf.saved.htm", {}},
+        {"lf.htm", "windows-1252", nullptr, {}},
         {"cr.htm", "windows-1252", "cr.saved.htm", {}},
         {"mixed-breaks.htm", "windows-1252", "mixed-breaks.saved.htm", {}},
         {"no-final-break.htm", "windows-1252", nullptr, {}},

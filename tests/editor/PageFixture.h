@@ -2,16 +2,17 @@
 // dialogs its commands show.
 #pragma once
 
-#include "Child.h"
 #include "FindDialogs.h"
 #include "FormChildren.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "ScriptedPrompts.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -48,6 +49,11 @@ inline QAction* item(const TMDIEdit& doc, const char* name) {
     throw std::runtime_error(name);
 }
 
+// Whether the page has an edit to take back, as the document's Edit > Undo finds it.
+inline bool canUndo(const TMDIEdit& doc) {
+    return child<QPlainTextEdit>(doc, "EditMemo")->document()->isUndoAvailable();
+}
+
 class PageTest : public ::testing::Test {
 protected:
     PageTest() {
@@ -71,8 +77,10 @@ protected:
     TReplaceDialog* replaceDialog() const { return child<TReplaceDialog>(*doc, "ReplaceDialog"); }
     PageState state() const {
         return {memo().text(), memo().selStart(), memo().selLength(), memo().modified(),
-                memo().canUndo()};
+                canUndo(*doc)};
     }
+    // The document's Edit > Undo.
+    void undo() const { item(*doc, "mEditUndo")->trigger(); }
 
     // Queues fill for the next dialog shown; fill presses OK or Cancel itself.
     template <class Dlg> void onDialog(std::function<void(Dlg&)> fill) {

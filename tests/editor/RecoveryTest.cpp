@@ -3,6 +3,7 @@
 // end, which asks as Exit does.
 #include "Recovery.h"
 #include "FileSizeLimit.h"
+#include "FramePages.h"
 #include "PageFixture.h"
 #include "RecoveryFile.h"
 #include "RecoveryOffer.h"
@@ -31,7 +32,7 @@ class Recovery : public ::testing::Test {
 public:
     void SetUp() override {
         ASSERT_TRUE(store.open());
-        copies = std::make_unique<RecoveryCopies>(frame, store);
+        copies = std::make_unique<RecoveryCopies>(pages, store);
     }
 
     QString folder() const { return dir.filePath(QStringLiteral("recovery")); }
@@ -56,7 +57,7 @@ public:
     static void type(TMDIEdit* doc, const QString& text) {
         for (const QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(doc->page().widget(), &press);
+            QApplication::sendEvent(child<QPlainTextEdit>(*doc, "EditMemo"), &press);
         }
     }
     // Lets the event loop run until n copies in all have been written.
@@ -66,12 +67,13 @@ public:
         return done;
     }
     RecoveryFile::Decoded copyOf(const TMDIEdit* doc) const {
-        return RecoveryFile::decode(readAll(copies->copyPathOf(doc)));
+        return RecoveryFile::decode(readAll(copies->copyPathOf(&doc->page())));
     }
 
     QTemporaryDir dir;
     ScriptedPrompts prompts;
     TMDIMain frame;
+    FramePages pages{frame};
     RecoveryStore store{dir.filePath(QStringLiteral("recovery"))};
     std::unique_ptr<RecoveryCopies> copies;
 };
@@ -199,7 +201,8 @@ TEST_F(Recovery, ExitRemovesEveryCopyAndAFrameGoneWithoutItKeepsThem) {
 
 TEST_F(Recovery, AFrameGoneWithoutExitLeavesItsCopies) {
     auto other = std::make_unique<TMDIMain>();
-    RecoveryCopies otherCopies(*other, store);
+    FramePages otherPages(*other);
+    RecoveryCopies otherCopies(otherPages, store);
     otherCopies.setIdleDelay(0);
     auto* doc = new TMDIEdit;
     doc->setWindowTitle(QStringLiteral("Untitled"));
@@ -222,7 +225,7 @@ TEST_F(Recovery, WhenTheProgramIsToEndEveryChangedPageIsCopiedAtOnce) {
     EXPECT_EQ(copyOf(a).copy.text, QStringLiteral("typeda"));
     EXPECT_EQ(copyOf(b).copy.text, b->page().text());
     EXPECT_EQ(copyFiles().size(), 2);
-    EXPECT_FALSE(QFile::exists(copies->copyPathOf(unchanged)));
+    EXPECT_FALSE(QFile::exists(copies->copyPathOf(&unchanged->page())));
 }
 
 namespace {
@@ -276,7 +279,7 @@ TEST_F(Recovery, RecoverOpensTheGoodCopiesAsChangedPagesAndKeepsTheDamagedOne) {
         click(d, "cmdRecover");
         return ScriptedPrompts::result(d);
     });
-    EXPECT_TRUE(offerRecovery(frame, store, *copies));
+    EXPECT_TRUE(offerRecovery(pages, store, *copies));
     ASSERT_TRUE(prompts.dialogs.empty());
 
     const QList<TMDIEdit*> docs = frame.documents();
@@ -285,7 +288,7 @@ TEST_F(Recovery, RecoverOpensTheGoodCopiesAsChangedPagesAndKeepsTheDamagedOne) {
     EXPECT_EQ(docs[0]->caption(), QStringLiteral("latin.htm"));
     EXPECT_EQ(docs[0]->page().text(), QStringLiteral("caf\u00e9\r\n"));
     EXPECT_TRUE(docs[0]->page().modified());
-    EXPECT_FALSE(docs[0]->page().canUndo()) << "the recovered text is no edit to take back";
+    EXPECT_FALSE(canUndo(*docs[0])) << "the recovered text is no edit to take back";
     EXPECT_EQ(docs[1]->filePath(), QString());
     EXPECT_EQ(docs[1]->caption(), QStringLiteral("Untitled"));
     EXPECT_EQ(docs[1]->page().text(), QStringLiteral("<P>new</P>"));
@@ -302,7 +305,7 @@ TEST_F(Recovery, RecoverOpensTheGoodCopiesAsChangedPagesAndKeepsTheDamagedOne) {
     docs[0]->mFileSaveClick();
     EXPECT_EQ(readAll(file(QStringLiteral("latin.htm"))), "caf\xe9\r\n");
     copies->drain();
-    EXPECT_FALSE(QFile::exists(copies->copyPathOf(docs[0])));
+    EXPECT_FALSE(QFile::exists(copies->copyPathOf(&docs[0]->page())));
 }
 
 TEST_F(Recovery, ARecoveredPageSavesInTheEncodingItHad) {
@@ -330,13 +333,65 @@ TEST_F(Recovery, ARecoveredPageSavesInTheEncodingItHad) {
             click(d, "cmdRecover");
             return ScriptedPrompts::result(d);
         });
-        ASSERT_TRUE(offerRecovery(frame, store, *copies));
+        ASSERT_TRUE(offerRecovery(pages, store, *copies));
         ASSERT_EQ(frame.documents().size(), 1);
         TMDIEdit* doc = frame.documents().constFirst();
         EXPECT_EQ(PageFile::encodingName(doc->pageEncoding()), QLatin1String(c.encoding));
         const size_t askedBefore = prompts.asked.size();
         doc->mFileSaveClick();
         EXPECT_EQ(prompts.asked.size(), askedBefore) << "a question on saving";
+        EXPECT_EQ(readAll(path), c.saved);
+        qDeleteAll(frame.findChildren<QMdiSubWindow*>());
+    }
+}
+
+// A copy keeps what the page's saves write besides its text: LF breaks for a page read with
+// them, and windows-1252 for a page read so against its UTF-8 declaration.
+TEST_F(Recovery, ARecoveredPageSavesTheLineBreaksAndTheEncodingItWasReadWith) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QByteArray saved; // after "x" typed at the start, recovered and saved
+        bool lf;
+        const char* overruled;
+    };
+    const Case cases[] = {
+        {"lf", "<p>a</p>\n<p>b</p>\n", "x<p>a</p>\n<p>b</p>\n", true, ""},
+        {"crlf", "<p>a</p>\r\n", "x<p>a</p>\r\n", false, ""},
+        {"declared utf-8, not utf-8", "<meta charset=\"utf-8\">\n<p>caf\xfd \xc3\xa9</p>\n",
+         "x<meta charset=\"utf-8\">\n<p>caf\xfd \xc3\xa9</p>\n", true, "utf-8"},
+    };
+    copies->setIdleDelay(60000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QStringLiteral("page.htm"));
+        TMDIEdit* doc = openPage(QStringLiteral("page.htm"), c.file);
+        ASSERT_NE(doc, nullptr);
+        type(doc, QStringLiteral("x"));
+        copies->writeAllNow();
+        const RecoveryFile::Decoded copy = copyOf(doc);
+        ASSERT_TRUE(copy.ok()) << copy.problem.toStdString();
+        EXPECT_EQ(copy.copy.header.lfBreaks, c.lf);
+        EXPECT_EQ(copy.copy.header.overruledLabel, QLatin1String(c.overruled));
+        doc->setClosingWithoutQuery();
+        qDeleteAll(frame.findChildren<QMdiSubWindow*>());
+        {
+            // The copy as a run that ended without Exit leaves it.
+            RecoveryStore dead(folder());
+            ASSERT_TRUE(dead.open());
+            ASSERT_TRUE(dead.write(dead.copyPath(1),
+                                   RecoveryFile::encode(copy.copy.header, {copy.copy.text})));
+        }
+        writeAll(path, "overwritten by the save");
+        prompts.dialogs.push_back([](QDialog& d) {
+            click(d, "cmdRecover");
+            return ScriptedPrompts::result(d);
+        });
+        ASSERT_TRUE(offerRecovery(pages, store, *copies));
+        ASSERT_EQ(frame.documents().size(), 1);
+        TMDIEdit* recovered = frame.documents().constFirst();
+        EXPECT_EQ(recovered->encodingName(), QStringLiteral("windows-1252"));
+        recovered->mFileSaveClick();
         EXPECT_EQ(readAll(path), c.saved);
         qDeleteAll(frame.findChildren<QMdiSubWindow*>());
     }
@@ -376,7 +431,7 @@ TEST_F(Recovery, TheOfferDiscardsOnlyWhatIsCheckedAndClosingItKeepsEverything) {
             c.answer(d);
             return ScriptedPrompts::result(d);
         });
-        EXPECT_TRUE(offerRecovery(frame, store, *copies));
+        EXPECT_TRUE(offerRecovery(pages, store, *copies));
         EXPECT_EQ(QFile::exists(left.latin), c.latin);
         EXPECT_EQ(QFile::exists(left.untitled), c.untitled);
         EXPECT_EQ(QFile::exists(left.damaged), c.damaged);
@@ -404,9 +459,10 @@ TEST_F(Recovery, FilesNamedLikeCopiesThatAreNoneNeverKeepTheGoodOnesFromBeingOff
     // A terabyte of nothing after a good copy's bytes.
     writeAll(names[2], good);
     ASSERT_EQ(::truncate(at2.constData(), off_t(1) << 40), 0);
-    // A header whose text is longer than any page's, in a file as long as it says.
+    // A header whose text is longer than any page's, in a file as long as it says: after the
+    // path, the encoding's five units and the label passed over (none).
     QByteArray lying = good;
-    const qsizetype unitsAt = 28 + 2 * page.size() + 4 + 2 * 5;
+    const qsizetype unitsAt = 28 + 2 * page.size() + 4 + 2 * 5 + 4;
     qToLittleEndian(quint64(1) << 39, lying.data() + unitsAt);
     writeAll(names[3], lying.left(unitsAt + 8));
     ASSERT_EQ(::truncate(at3.constData(), off_t(unitsAt + 8 + (quint64(1) << 40) + 4)), 0);
@@ -433,7 +489,7 @@ TEST_F(Recovery, FilesNamedLikeCopiesThatAreNoneNeverKeepTheGoodOnesFromBeingOff
         click(d, "cmdRecover");
         return ScriptedPrompts::result(d);
     });
-    EXPECT_TRUE(offerRecovery(frame, store, *copies));
+    EXPECT_TRUE(offerRecovery(pages, store, *copies));
     ASSERT_EQ(frame.documents().size(), 1);
     EXPECT_EQ(frame.documents().constFirst()->page().text(), QStringLiteral("<P>kept</P>"));
     for (int i = 1; i < 5; ++i)
@@ -443,8 +499,8 @@ TEST_F(Recovery, FilesNamedLikeCopiesThatAreNoneNeverKeepTheGoodOnesFromBeingOff
 TEST_F(Recovery, WithNothingLeftBehindNothingIsOffered) {
     TMDIEdit* doc = newPage(); // this run's own copies are not offered
     copies->writeAllNow();
-    ASSERT_TRUE(QFile::exists(copies->copyPathOf(doc)));
-    EXPECT_FALSE(offerRecovery(frame, store, *copies)); // a dialog would fail the test
+    ASSERT_TRUE(QFile::exists(copies->copyPathOf(&doc->page())));
+    EXPECT_FALSE(offerRecovery(pages, store, *copies)); // a dialog would fail the test
 }
 
 namespace {
@@ -548,7 +604,7 @@ public:
         return QTest::qWaitFor(
             [&] {
                 copies->drain();
-                return QFile::exists(copies->copyPathOf(doc));
+                return QFile::exists(copies->copyPathOf(&doc->page()));
             },
             5000);
     }
@@ -563,7 +619,8 @@ public:
     void startCopies() {
         if (!store)
             store = std::make_unique<RecoveryStore>(folder());
-        copies = std::make_unique<RecoveryCopies>(frame, *store);
+        copies = std::make_unique<RecoveryCopies>(pages, *store);
+        showRecoveryProblems(frame, *copies);
         copies->setIdleDelay(0);
         copies->setLongestWait(20);
     }
@@ -571,6 +628,7 @@ public:
     QTemporaryDir dir;
     ScriptedPrompts prompts;
     TMDIMain frame;
+    FramePages pages{frame};
     std::unique_ptr<RecoveryStore> store;
     std::unique_ptr<RecoveryCopies> copies;
 };
@@ -622,7 +680,8 @@ TEST_F(SafetyNet, AFolderThatCannotBeUsedIsToldOnceAndTriedUntilItCanBe) {
         ::unlink(QFile::encodeName(folder()).constData());
         QDir(folder()).removeRecursively();
         ASSERT_TRUE(waitForCopyOf(doc));
-        EXPECT_EQ(RecoveryFile::read(copies->copyPathOf(doc)).copy.text, doc->page().text());
+        EXPECT_EQ(RecoveryFile::read(copies->copyPathOf(&doc->page())).copy.text,
+                  doc->page().text());
         EXPECT_EQ(figure(), QString());
         EXPECT_EQ(prompts.messages().size(), 1);
 
@@ -646,12 +705,12 @@ TEST_F(SafetyNet, ACopyThatCannotBeWrittenIsToldAndTriedAgain) {
         EXPECT_EQ(figure(), QStringLiteral("No recovery copies"));
         QTest::qWait(100); // a few more tries
         ASSERT_EQ(prompts.messages().size(), 1);
-        EXPECT_TRUE(prompts.messages()[0].contains(copies->copyPathOf(doc)))
+        EXPECT_TRUE(prompts.messages()[0].contains(copies->copyPathOf(&doc->page())))
             << prompts.messages()[0].toStdString();
-        EXPECT_FALSE(QFile::exists(copies->copyPathOf(doc)));
+        EXPECT_FALSE(QFile::exists(copies->copyPathOf(&doc->page())));
     }
     ASSERT_TRUE(waitForCopyOf(doc));
-    EXPECT_EQ(RecoveryFile::read(copies->copyPathOf(doc)).copy.text, doc->page().text());
+    EXPECT_EQ(RecoveryFile::read(copies->copyPathOf(&doc->page())).copy.text, doc->page().text());
     EXPECT_TRUE(QTest::qWaitFor([&] { return figure().isEmpty(); }, 5000));
     EXPECT_EQ(prompts.messages().size(), 1);
 }
@@ -673,7 +732,7 @@ TEST_F(SafetyNet, ACopyMadeToReplaceAnotherLeavesTheOtherUntilItIsOnDisk) {
     });
     {
         FileSizeLimit limit(64);
-        ASSERT_TRUE(offerRecovery(frame, *store, *copies));
+        ASSERT_TRUE(offerRecovery(pages, *store, *copies));
     }
     ASSERT_EQ(frame.documents().size(), 1);
     TMDIEdit* doc = frame.documents().constFirst();
@@ -687,6 +746,6 @@ TEST_F(SafetyNet, ACopyMadeToReplaceAnotherLeavesTheOtherUntilItIsOnDisk) {
             return !QFile::exists(left);
         },
         5000));
-    EXPECT_EQ(RecoveryFile::read(copies->copyPathOf(doc)).copy.text,
+    EXPECT_EQ(RecoveryFile::read(copies->copyPathOf(&doc->page())).copy.text,
               QStringLiteral("the only copy"));
 }

@@ -3,9 +3,9 @@
 // the folder it started in and its arguments to the file named by ARGDUMP_FILE. The hostile
 // texts only ever create a marker file: should the starter ever hand them to a shell, the test
 // fails and nothing is harmed.
-#include "Child.h"
 #include "IniFile.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "Memo.h"
 #include "PageFixture.h"
 #include "ScriptedPrompts.h"
@@ -70,10 +70,10 @@ protected:
         return doc;
     }
     // Puts program in force as one of the frame's three programs.
-    void declare(QString Viewers::*engine, const QString& program) {
-        Viewers v = frame->viewers();
+    void declare(QString Preferences::*engine, const QString& program) {
+        Preferences v = frame->preferences();
         v.*engine = program;
-        frame->setViewers(v);
+        frame->setPreferences(v);
     }
 
     QTemporaryDir dir;
@@ -102,16 +102,12 @@ TEST(WinRun, PropertiesReadBackWhatWasSet) {
     run.SetParameters(QStringLiteral(" a b/ "));
     EXPECT_EQ(run.RunProgram(), QStringLiteral("/usr/bin/prog/"));
     EXPECT_EQ(run.Parameters(), QStringLiteral(" a b/ "));
-    EXPECT_EQ(run.ShowMode(), TWinRun::sm_normal);
-    run.SetShowMode(TWinRun::sm_maximized);
-    EXPECT_EQ(run.ShowMode(), TWinRun::sm_maximized);
 }
 
 TEST_F(Run, TheFrameOwnsOneWinRunAtRest) {
     frame = std::make_unique<TMDIMain>();
     const TWinRun* run = child<TWinRun>(*frame, "WinRun");
     EXPECT_EQ(run->parent(), frame.get());
-    EXPECT_EQ(run->ShowMode(), TWinRun::sm_normal);
     EXPECT_TRUE(run->RunProgram().isEmpty());
     EXPECT_TRUE(run->Parameters().isEmpty());
     EXPECT_TRUE(run->WorkingDirectory().isEmpty());
@@ -202,10 +198,10 @@ TEST_F(Run, GraphicsToolsGetTheWholeSelection) {
         const char* name;
         const char* item;
         const char* button;
-        QString Viewers::*engine;
+        QString Preferences::*engine;
     } tools[] = {
-        {"Graphic Editor", "mGraphics", "sbPaint", &Viewers::GraphicEngine},
-        {"Viewer", "mViewer", "sbViewer", &Viewers::ViewerEngine},
+        {"Graphic Editor", "mGraphics", "sbPaint", &Preferences::GraphicEngine},
+        {"Viewer", "mViewer", "sbViewer", &Preferences::ViewerEngine},
     };
     for (const auto& t : tools) {
         SCOPED_TRACE(t.name);
@@ -343,7 +339,7 @@ TEST_F(Run, TestAsksToSaveThenStartsTheBrowserOnThePage) {
             doc->page().replaceSelection(QStringLiteral("new "));
             ASSERT_TRUE(doc->page().modified());
         }
-        declare(&Viewers::TestEngine, kArgdump);
+        declare(&Preferences::TestEngine, kArgdump);
         ScriptedPrompts prompts;
         if (c.answer)
             prompts.answers.push_back(*c.answer);

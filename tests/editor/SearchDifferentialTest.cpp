@@ -298,7 +298,7 @@ TEST_F(ReplaceAllInWindow, MatchesStepByStepOnThePage) {
         replaced += ref.text != c.page;
         const bool changed = ref.text != c.page;
         if (changed) {
-            memo().undo();
+            undo();
             ASSERT_EQ(page(), c.page) << "one undo step " << describe(c);
         }
     }

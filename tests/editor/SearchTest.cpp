@@ -331,9 +331,9 @@ TEST_F(FindCommands, ReplaceAllIsOneUndoStep) {
     replaceDialog()->findChild<QPushButton*>("bReplaceAll")->click();
     EXPECT_EQ(page(), "x bb bb bb");
     EXPECT_TRUE(memo().modified());
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), "x a a a");
-    EXPECT_FALSE(memo().canUndo());
+    EXPECT_FALSE(canUndo(*doc));
 }
 
 TEST_F(FindCommands, ReplaceWithEmptyFindTextInsertsNothing) {

@@ -1,5 +1,6 @@
 // The frame's status line: line and column of the caret, the selection's length, the page's
-// encoding and whether it is changed, for the active page, and nothing without one.
+// encoding and line breaks and whether it is changed, for the active page, and nothing without
+// one.
 #include "PageFixture.h"
 #include "TestFiles.h"
 
@@ -12,18 +13,19 @@
 
 namespace {
 
-// What the four figures show; an empty one is hidden.
+// What the five figures show; an empty one is hidden.
 struct Figures {
-    QString caret, selection, encoding, changed;
+    QString caret, selection, encoding, lineBreak, changed;
     bool operator==(const Figures& o) const {
         return caret == o.caret && selection == o.selection && encoding == o.encoding &&
-               changed == o.changed;
+               lineBreak == o.lineBreak && changed == o.changed;
     }
 };
 
 std::ostream& operator<<(std::ostream& os, const Figures& f) {
     return os << '[' << f.caret.toStdString() << " | " << f.selection.toStdString() << " | "
-              << f.encoding.toStdString() << " | " << f.changed.toStdString() << ']';
+              << f.encoding.toStdString() << " | " << f.lineBreak.toStdString() << " | "
+              << f.changed.toStdString() << ']';
 }
 
 class StatusLineTest : public PageTest {
@@ -37,7 +39,7 @@ protected:
     }
     Figures figures() const {
         return {figure("lblCaret"), figure("lblSelection"), figure("lblEncoding"),
-                figure("lblChanged")};
+                figure("lblLineBreak"), figure("lblChanged")};
     }
     QPlainTextEdit* edit() const { return child<QPlainTextEdit>(*doc, "EditMemo"); }
 };
@@ -120,23 +122,38 @@ TEST_F(StatusLineTest, EncodingAndChangedFollowThePageAndItsSaves) {
     writeAll(path, "<meta charset=\"utf-8\">\r\n<P>caf\xc3\xa9</P>\r\n");
     TMDIEdit* loaded = frame.openPath(path);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(figures(), (Figures{"Line 1, Col 1", "", "UTF-8", ""}));
+    EXPECT_EQ(figures(), (Figures{"Line 1, Col 1", "", "UTF-8", "CRLF", ""}));
 
     loaded->page().setCaret(loaded->page().length());
     loaded->page().replaceSelection(QStringLiteral("!"));
-    EXPECT_EQ(figures(), (Figures{"Line 3, Col 2", "", "UTF-8", "Changed"}));
+    EXPECT_EQ(figures(), (Figures{"Line 3, Col 2", "", "UTF-8", "CRLF", "Changed"}));
     // Another declaration, made by editing the page's beginning, is what the next save writes.
     loaded->page().setSelection(15, 5);
     loaded->page().replaceSelection(QStringLiteral("latin1"));
-    EXPECT_EQ(figures(), (Figures{"Line 1, Col 22", "", "ISO-8859-1", "Changed"}));
+    EXPECT_EQ(figures(), (Figures{"Line 1, Col 22", "", "ISO-8859-1", "CRLF", "Changed"}));
     loaded->mFileSaveClick();
-    EXPECT_EQ(figures(), (Figures{"Line 1, Col 22", "", "ISO-8859-1", ""}));
+    EXPECT_EQ(figures(), (Figures{"Line 1, Col 22", "", "ISO-8859-1", "CRLF", ""}));
     EXPECT_EQ(readAll(path), QByteArray("<meta charset=\"latin1\">\r\n<P>caf\xe9</P>\r\n!"));
 
     // Undo brings the old declaration back, and the page is changed again.
-    loaded->page().undo();
+    item(*loaded, "mEditUndo")->trigger();
     EXPECT_EQ(figure("lblEncoding"), QStringLiteral("UTF-8"));
     EXPECT_EQ(figure("lblChanged"), QStringLiteral("Changed"));
+}
+
+TEST_F(StatusLineTest, LineBreaksAndAnEncodingAgainstTheDeclarationFollowTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.htm"));
+    writeAll(path, "<meta charset=\"utf-8\">\n<P>caf\xe9</P>\n");
+    TMDIEdit* loaded = frame.openPath(path);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(figures(), (Figures{"Line 1, Col 1", "", "windows-1252 (declared UTF-8)", "LF", ""}));
+    // Read again once another program has made it CR LF and UTF-8.
+    writeAll(path, "<meta charset=\"utf-8\">\r\n<P>caf\xc3\xa9</P>\r\n\r\n");
+    prompts.answers.push_back(Answer::Yes);
+    loaded->offerReload();
+    EXPECT_EQ(figures(), (Figures{"Line 1, Col 1", "", "UTF-8", "CRLF", ""}));
+    EXPECT_EQ(prompts.messages().size(), 1); // the word at the first reading only
 }
 
 TEST_F(StatusLineTest, ShowsTheActivePageAndNothingWithoutOne) {
@@ -144,15 +161,15 @@ TEST_F(StatusLineTest, ShowsTheActivePageAndNothingWithoutOne) {
     auto* other = new TMDIEdit;
     other->setWindowTitle(QStringLiteral("other.htm"));
     frame.addDocument(other);
-    EXPECT_EQ(figures(), (Figures{"Line 1, Col 1", "", "windows-1252", ""}));
+    EXPECT_EQ(figures(), (Figures{"Line 1, Col 1", "", "windows-1252", "CRLF", ""}));
     other->page().replaceSelection(QStringLiteral("x"));
-    EXPECT_EQ(figures(), (Figures{"Line 1, Col 2", "", "windows-1252", "Changed"}));
+    EXPECT_EQ(figures(), (Figures{"Line 1, Col 2", "", "windows-1252", "CRLF", "Changed"}));
     // Back to the first page: its own figures, and the other one's changes no longer count.
     child<QMdiArea>(frame, "ClientArea")
         ->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
-    EXPECT_EQ(figures(), (Figures{"Line 2, Col 4", "3 selected", "windows-1252", ""}));
+    EXPECT_EQ(figures(), (Figures{"Line 2, Col 4", "3 selected", "windows-1252", "CRLF", ""}));
     other->page().replaceSelection(QStringLiteral("y"));
-    EXPECT_EQ(figures(), (Figures{"Line 2, Col 4", "3 selected", "windows-1252", ""}));
+    EXPECT_EQ(figures(), (Figures{"Line 2, Col 4", "3 selected", "windows-1252", "CRLF", ""}));
 
     for (TMDIEdit* d : frame.documents()) {
         d->page().setModified(false);
@@ -160,5 +177,5 @@ TEST_F(StatusLineTest, ShowsTheActivePageAndNothingWithoutOne) {
     }
     QApplication::processEvents();
     ASSERT_TRUE(frame.documents().isEmpty());
-    EXPECT_EQ(figures(), (Figures{"", "", "", ""}));
+    EXPECT_EQ(figures(), (Figures{"", "", "", "", ""}));
 }

@@ -233,7 +233,7 @@ TEST_F(TagCommands, CancelLeavesThePageAndItsSelectionAsTheyWere) {
         EXPECT_EQ(state(), before);
     }
     EXPECT_EQ(prompts.asked.size(), std::size(commands));
-    memo().undo();
+    undo();
     EXPECT_EQ(page(), QStringLiteral("first line\r\nsecond line"));
 }
 

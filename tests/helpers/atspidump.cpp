@@ -3,10 +3,11 @@
 // It asks the session bus for the accessibility bus, and the registry there for the
 // applications, then walks the named one's tree and prints a line for each object:
 //
-//   depth <TAB> role <TAB> x y width height <TAB> showing|hidden <TAB> name
+//   depth <TAB> role <TAB> x y width height <TAB> showing|hidden[ active] <TAB> name
 //
-// the extents in screen coordinates. Exit status 0 when the application was found, 2 when the
-// accessibility bus or the application is not there (yet), 1 for a wrong command line.
+// the extents in screen coordinates; "active" for the window that is the active one. Exit status 0
+// when the application was found, 2 when the accessibility bus or the application is not there
+// (yet), 1 for a wrong command line.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -25,7 +26,8 @@ namespace {
 constexpr int kCallMs = 5000;
 // Far deeper than any window's tree; it stops a loop in a broken tree.
 constexpr int kMaxDepth = 40;
-// The state bit of an object that is on the screen now.
+// The state bits of the active window, and of an object that is on the screen now.
+constexpr unsigned kStateActive = 1;
 constexpr unsigned kStateShowing = 25;
 
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
@@ -90,10 +92,11 @@ QRect extents(const QDBusConnection& bus, const Ref& at) {
     return QRect(x, y, w, h);
 }
 
-bool showing(const QDBusConnection& bus, const Ref& at) {
+// The first word of the object's states.
+uint states(const QDBusConnection& bus, const Ref& at) {
     const auto r = call(bus, at, kAccessible, QStringLiteral("GetState"));
     if (!r)
-        return false;
+        return 0;
     const QDBusArgument arg = r->arguments().constFirst().value<QDBusArgument>();
     std::vector<uint> words;
     arg.beginArray();
@@ -103,16 +106,17 @@ bool showing(const QDBusConnection& bus, const Ref& at) {
         words.push_back(w);
     }
     arg.endArray();
-    return !words.empty() && (words[0] & (1u << kStateShowing)) != 0;
+    return words.empty() ? 0 : words[0];
 }
 
 void dump(const QDBusConnection& bus, const Ref& at, int depth, QTextStream& out) {
     const QRect r = extents(bus, at);
     QString text = name(bus, at);
     text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    const uint state = states(bus, at);
     out << depth << '\t' << role(bus, at) << '\t' << r.x() << ' ' << r.y() << ' ' << r.width()
-        << ' ' << r.height() << '\t' << (showing(bus, at) ? "showing" : "hidden") << '\t' << text
-        << '\n';
+        << ' ' << r.height() << '\t' << ((state & (1u << kStateShowing)) ? "showing" : "hidden")
+        << ((state & (1u << kStateActive)) ? " active" : "") << '\t' << text << '\n';
     if (depth >= kMaxDepth)
         return;
     for (const Ref& child : children(bus, at))

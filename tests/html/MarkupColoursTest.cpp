@@ -12,19 +12,19 @@ namespace {
 
 // One letter a character: x text, t tag, n tag name, a attribute, v value, c comment,
 // r character reference. The spans must cover the line back to back.
-std::string kindsOf(const QString& line, const std::vector<MarkupColours::Span>& spans) {
+std::string kindsOf(const QString& line, const std::vector<LineSpan>& spans) {
     static const char letters[] = "xtnavcr";
     std::string kinds;
     int next = 0;
-    for (const MarkupColours::Span& s : spans) {
+    for (const LineSpan& s : spans) {
         EXPECT_EQ(s.start, next) << "a gap or an overlap before " << s.start;
         EXPECT_GT(s.length, 0);
-        kinds.append(size_t(s.length), letters[s.kind]);
+        kinds.append(size_t(s.length), letters[s.colour]);
         next = s.start + s.length;
     }
     EXPECT_EQ(next, line.size()) << "the spans do not reach the line's end";
     for (size_t k = 1; k < spans.size(); ++k)
-        EXPECT_NE(spans[k - 1].kind, spans[k].kind) << "neighbours of one kind at " << k;
+        EXPECT_NE(spans[k - 1].colour, spans[k].colour) << "neighbours of one kind at " << k;
     return kinds;
 }
 
@@ -40,7 +40,7 @@ void expectLines(std::initializer_list<Line> lines) {
     for (const Line& l : lines) {
         const QString text = QString::fromUtf8(l.text);
         SCOPED_TRACE(testing::Message() << "line " << number++ << ": " << l.text);
-        std::vector<MarkupColours::Span> spans;
+        std::vector<LineSpan> spans;
         state = MarkupColours::scanLine(state, text, &spans);
         EXPECT_EQ(kindsOf(text, spans), l.kinds);
     }
@@ -55,7 +55,7 @@ void expectPage(std::initializer_list<Line> lines) {
         const QString text = QString::fromUtf8(l.text);
         const bool last = number == int(lines.size()) - 1;
         SCOPED_TRACE(testing::Message() << "line " << number++ << ": " << l.text);
-        std::vector<MarkupColours::Span> spans;
+        std::vector<LineSpan> spans;
         const int end = MarkupColours::scanLine(state, text, &spans, last);
         EXPECT_EQ(kindsOf(text, spans), l.kinds);
         state = MarkupColours::scanLine(state, text, nullptr);
@@ -247,7 +247,7 @@ TEST(MarkupScanner, AMegabyteLine) {
     ASSERT_EQ(unit.size(), int(unitKinds.size()));
     const int repeats = 1000 * 1000 / int(unit.size());
     const QString line = unit.repeated(repeats);
-    std::vector<MarkupColours::Span> spans;
+    std::vector<LineSpan> spans;
     EXPECT_EQ(MarkupColours::scanLine(MarkupColours::pageStart, line, &spans),
               MarkupColours::pageStart);
     std::string expected;
@@ -261,8 +261,8 @@ TEST(MarkupScanner, AMegabyteLine) {
     ASSERT_GT(spans.size(), 5u);
     EXPECT_EQ(spans[5].start, 9);
     for (size_t k = 5; k < spans.size(); ++k)
-        ASSERT_TRUE(spans[k].kind == MarkupColours::Value ||
-                    spans[k].kind == MarkupColours::Reference)
+        ASSERT_TRUE(spans[k].colour == MarkupColours::Value ||
+                    spans[k].colour == MarkupColours::Reference)
             << k;
     spans.clear();
     MarkupColours::scanLine(state, QStringLiteral("a'>"), &spans);

@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -120,12 +121,16 @@ TEST(InstallTree, IntoAPrefixWithABlankInItsName) {
     const QString icon = share + QStringLiteral("icons/hicolor/scalable/apps/org.kedo.Kedo.svg");
     const QString metainfo = share + QStringLiteral("metainfo/org.kedo.Kedo.metainfo.xml");
 
-    // The entry starts the installed editor by its full path, with no file argument: the
-    // editor reads no command line.
+    // The entry starts the installed editor by its full path with the files to open (%F, the
+    // one field code), and is offered for HTML pages; nothing makes it their default.
     const QString exec = desktopValue(entry, QStringLiteral("Exec"));
-    EXPECT_EQ(exec, QStringLiteral("\"") + bin + QStringLiteral("kedo\""));
+    EXPECT_EQ(exec, QStringLiteral("\"") + bin + QStringLiteral("kedo\" %F"));
     EXPECT_EQ(execProgram(exec), bin + QStringLiteral("kedo"));
-    EXPECT_FALSE(exec.contains(QLatin1Char('%'))) << exec.toStdString();
+    EXPECT_EQ(exec.count(QLatin1Char('%')), 1) << exec.toStdString();
+    EXPECT_EQ(desktopValue(entry, QStringLiteral("MimeType")), QStringLiteral("text/html;"));
+    QDirIterator all(prefix, QDir::Files, QDirIterator::Subdirectories);
+    while (all.hasNext())
+        EXPECT_FALSE(all.next().endsWith(QLatin1String("mimeapps.list"))) << "a default claimed";
     EXPECT_EQ(desktopValue(entry, QStringLiteral("Type")), QStringLiteral("Application"));
     for (const char* key : {"Name", "GenericName", "Comment", "Categories"})
         EXPECT_FALSE(desktopValue(entry, QString::fromLatin1(key)).startsWith(QLatin1Char('<')))
@@ -156,6 +161,8 @@ TEST(InstallTree, IntoAPrefixWithABlankInItsName) {
               QStringList{QFileInfo(entry).fileName()});
     EXPECT_EQ(elementTexts(metainfo, QStringLiteral("binary"), &error),
               QStringList{QStringLiteral("kedo")});
+    EXPECT_EQ(elementTexts(metainfo, QStringLiteral("project_license"), &error),
+              QStringList{QStringLiteral("GPL-3.0-or-later")});
     EXPECT_EQ(error, QString());
 
     // The icon is well-formed SVG of its own size.
@@ -184,7 +191,7 @@ TEST(InstallTree, UnderDestDirTheEntryNamesThePrefix) {
     EXPECT_TRUE(QFileInfo::exists(usr + QStringLiteral("/bin/kedo.hlp")));
     EXPECT_EQ(desktopValue(usr + QStringLiteral("/share/applications/org.kedo.Kedo.desktop"),
                            QStringLiteral("Exec")),
-              QStringLiteral("/usr/bin/kedo"));
+              QStringLiteral("/usr/bin/kedo %F"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("usr")})
         << "nothing outside the prefix";

@@ -2,7 +2,8 @@
 // code point at a time, on many random pages: line breaks, ASCII runs long and short, Latin-1,
 // the windows-1252 punctuation and its five undefined bytes, characters neither of the
 // one-byte encodings has, surrogate pairs and lone surrogates, all cut into random pieces the
-// way the text control hands them over (a pair may be cut in two).
+// way the text control hands them over (a pair may be cut in two), written with CR LF breaks
+// and with LF ones.
 #include "Errors.h"
 #include "PageFile.h"
 #include "TestFiles.h"
@@ -15,6 +16,7 @@
 #include <vector>
 
 using PageFile::Encoding;
+using PageFile::LineBreak;
 
 namespace {
 
@@ -39,12 +41,15 @@ std::map<char16_t, char> cp1252Bytes(const QString& folder) {
 
 // ---- The reference: the page text, one code point at a time ----
 
-std::optional<QByteArray> refEncode(const QString& page, Encoding encoding,
+std::optional<QByteArray> refEncode(const QString& page, Encoding encoding, LineBreak lineBreak,
                                     const std::map<char16_t, char>& cp1252) {
     QByteArray out;
     for (qsizetype i = 0; i < page.size(); ++i) {
         const qsizetype start = i;
         const char16_t c = page[i].unicode();
+        // Page text's CR stands only before LF, in a line break.
+        if (c == u'\r' && lineBreak == LineBreak::Lf)
+            continue;
         char32_t cp = c;
         if (QChar::isHighSurrogate(c) && i + 1 < page.size() && page[i + 1].isLowSurrogate())
             cp = QChar::surrogateToUcs4(c, page[++i].unicode());
@@ -146,7 +151,8 @@ struct PageWriteDifferential : ::testing::Test {
     // Every check of one page in one encoding.
     void check(const QString& page, Encoding encoding, bool writeToo) {
         SCOPED_TRACE(PageFile::encodingName(encoding).toStdString());
-        const std::optional<QByteArray> expected = refEncode(page, encoding, cp1252);
+        const std::optional<QByteArray> expected =
+            refEncode(page, encoding, LineBreak::CrLf, cp1252);
         const std::vector<QString> pieces = randomPieces(rng, page);
         const std::vector<QString> whole = {page}; // the page text the control may keep
 
@@ -165,15 +171,20 @@ struct PageWriteDifferential : ::testing::Test {
 
         if (!writeToo)
             return;
-        writeAll(file, old);
-        if (expected) {
-            PageFile::write(file, given(pieces), encoding);
-            EXPECT_EQ(readAll(file), *expected);
-            PageFile::write(file, given(whole), encoding);
-            EXPECT_EQ(readAll(file), *expected);
-        } else {
-            EXPECT_THROW(PageFile::write(file, given(pieces), encoding), EConvertError);
-            EXPECT_EQ(readAll(file), old);
+        for (const LineBreak lineBreak : {LineBreak::CrLf, LineBreak::Lf}) {
+            SCOPED_TRACE(PageFile::lineBreakName(lineBreak).toStdString());
+            const std::optional<QByteArray> bytes = refEncode(page, encoding, lineBreak, cp1252);
+            writeAll(file, old);
+            if (bytes) {
+                PageFile::write(file, given(pieces), encoding, lineBreak);
+                EXPECT_EQ(readAll(file), *bytes);
+                PageFile::write(file, given(whole), encoding, lineBreak);
+                EXPECT_EQ(readAll(file), *bytes);
+            } else {
+                EXPECT_THROW(PageFile::write(file, given(pieces), encoding, lineBreak),
+                             EConvertError);
+                EXPECT_EQ(readAll(file), old);
+            }
         }
     }
 };
@@ -205,7 +216,7 @@ TEST_F(PageWriteDifferential, PagesLargerThanOneBlock) {
     for (const Encoding e : {Encoding::Utf8, Encoding::Latin1, Encoding::Windows1252}) {
         writeAll(file, old);
         const std::vector<QString> pieces = randomPieces(rng, page);
-        EXPECT_THROW(PageFile::write(file, given(pieces), e), EConvertError);
+        EXPECT_THROW(PageFile::write(file, given(pieces), e, LineBreak::Lf), EConvertError);
         EXPECT_EQ(readAll(file), old);
     }
 }

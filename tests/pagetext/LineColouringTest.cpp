@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -116,10 +117,16 @@ TEST(LineColouring, LooksAsPlainWhenEveryColourIsTheTexts) {
             s.edit.setLineColours(nullptr);
             const QImage plain = s.drawn();
             s.edit.setLineColours(&colours);
+            std::vector<LineColouring::DrawnStretch> drawn;
+            s.edit.lineColouring()->recordDrawingForTesting(&drawn);
             const QImage coloured = s.drawn();
+            s.edit.lineColouring()->recordDrawingForTesting(nullptr);
             EXPECT_EQ(coloured, plain) << "selected " << from << " to " << to;
-            EXPECT_FALSE(
-                s.edit.lineColouring()->colouredRuns(s.edit.document()->firstBlock()).empty());
+            // Drawn in the colours, which only look as the text's.
+            EXPECT_TRUE(
+                std::any_of(drawn.begin(), drawn.end(),
+                            [&](const auto& d) { return d.line == 0 && d.colour == nearBlack; }))
+                << "selected " << from << " to " << to;
         }
     }
 }
@@ -232,16 +239,28 @@ TEST(LineColouring, TheLastLineIsToldItIsTheLast) {
         }
     };
     const LastInBlue colours;
-    PageEdit edit;
+    Shown s;
+    PageEdit& edit = s.edit;
     edit.setPlainText(QStringLiteral("a b\nc d"));
     edit.setLineColours(&colours);
-    // Each line: L coloured as the last, n not.
+    // Each line as it is drawn: L coloured as the last, n not, - empty.
     auto shown = [&] {
+        std::vector<LineColouring::DrawnStretch> drawn;
+        edit.lineColouring()->recordDrawingForTesting(&drawn);
+        edit.viewport()->update();
+        s.drawn();
+        edit.lineColouring()->recordDrawingForTesting(nullptr);
         std::string lines;
         for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
-            const std::vector<LineColouring::Run> runs = edit.lineColouring()->colouredRuns(b);
-            const bool whole = runs.size() == 1 && runs[0].start == 0 &&
-                               runs[0].length == b.length() - 1 && runs[0].colour == Qt::blue;
+            // Every drawing of the line drew it whole in blue, and there was one.
+            bool any = false, whole = true;
+            for (const auto& d : drawn)
+                if (d.line == b.blockNumber()) {
+                    any = true;
+                    whole =
+                        whole && d.start == 0 && d.length == b.length() - 1 && d.colour == Qt::blue;
+                }
+            whole = whole && any;
             lines += b.length() == 1 ? '-' : whole ? 'L' : 'n';
         }
         return lines;

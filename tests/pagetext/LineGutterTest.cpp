@@ -48,8 +48,11 @@ struct Page {
     int margin() const { return edit.viewport()->geometry().left() - edit.contentsRect().left(); }
     // Draws the whole gutter afresh and returns the numbers drawn.
     std::vector<LineGutter::Drawn> drawAll() const {
+        std::vector<LineGutter::Drawn> drawn;
+        gutter()->recordDrawingForTesting(&drawn);
         gutter()->grab();
-        return gutter()->lastDrawn();
+        gutter()->recordDrawingForTesting(nullptr);
+        return drawn;
     }
     void show() {
         edit.show();

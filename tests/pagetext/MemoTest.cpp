@@ -74,7 +74,7 @@ TEST_F(MemoFixture, ReplaceSelectionIsOneUndoStepAndMarksTheChange) {
     EXPECT_EQ(memo.selStart(), 21);
     EXPECT_EQ(memo.selLength(), 0);
     EXPECT_TRUE(memo.modified());
-    memo.undo();
+    edit.undo();
     EXPECT_EQ(memo.text(), QStringLiteral("hello world"));
 }
 
@@ -88,8 +88,34 @@ TEST_F(MemoFixture, EditGroupJoinsEditsIntoOneUndoStep) {
         memo.replaceSelection(QStringLiteral("</B>"));
     }
     EXPECT_EQ(memo.text(), QStringLiteral("<B>abc</B>"));
-    memo.undo();
+    edit.undo();
     EXPECT_EQ(memo.text(), QStringLiteral("abc"));
+}
+
+// Qt's control, given the caret while a group's edits wait to be laid out, looks for it among
+// the lines laid out before them, and a page with no room for a line (a window tiled down to
+// its title bar) has none there: it crashed. The group keeps the caret until its edits are in.
+TEST_F(MemoFixture, EditGroupGivesTheCaretToTheControlWhenItEnds) {
+    edit.resize(400, 10);
+    edit.show();
+    memo.setText(QStringLiteral("abc\r\ndef"));
+    memo.setCaret(1);
+    {
+        Memo::EditGroup group(memo);
+        memo.setCaret(2);
+        memo.replaceSelection(QStringLiteral("<B>"));
+        EXPECT_EQ(memo.selStart(), 5);
+        memo.setSelection(8, 3);
+        EXPECT_EQ(memo.selectedText(), QStringLiteral("def"));
+        memo.replaceSelection(QStringLiteral("</B>"));
+        memo.scrollToCaret();
+        EXPECT_EQ(edit.textCursor().position(), memo.toDocPos(1)) << "not before the group ends";
+    }
+    EXPECT_EQ(memo.text(), QStringLiteral("ab<B>c\r\n</B>"));
+    EXPECT_EQ(memo.selStart(), 12);
+    EXPECT_EQ(edit.textCursor().position(), memo.toDocPos(12));
+    edit.undo();
+    EXPECT_EQ(memo.text(), QStringLiteral("abc\r\ndef"));
 }
 
 TEST_F(MemoFixture, TextIsReadWithoutCopyingThePage) {
@@ -138,8 +164,8 @@ TEST_F(MemoFixture, PiecesAndStoreFollowEveryEdit) {
     for (int step = 0; step < 300; ++step) {
         SCOPED_TRACE(step);
         const int action = int(rng.bounded(10));
-        if (action == 0 && memo.canUndo()) {
-            memo.undo();
+        if (action == 0 && edit.document()->isUndoAvailable()) {
+            edit.undo();
         } else if (action == 1) {
             Memo::EditGroup group(memo);
             for (int i = 0; i < 3; ++i) {
@@ -251,8 +277,8 @@ TEST_F(MemoFixture, ReplaceRangeIsAnUndoStepOfItsOwnAfterTyping) {
     edit.setTextCursor(typing);
     memo.replaceRange(memo.selStart(), 0, QStringLiteral("</p>"));
     EXPECT_EQ(memo.text(), QStringLiteral("<p></p>"));
-    memo.undo();
+    edit.undo();
     EXPECT_EQ(memo.text(), QStringLiteral("<p>"));
-    memo.undo();
+    edit.undo();
     EXPECT_EQ(memo.text(), QStringLiteral("<p"));
 }

@@ -81,7 +81,7 @@ TEST(PageEdit, PastedTextIsOneUndoStep) {
     QGuiApplication::clipboard()->setMimeData(data);
     page.edit.paste();
     EXPECT_EQ(page.memo.text(), QStringLiteral("one a\r\nb\r\nc"));
-    page.memo.undo();
+    page.edit.undo();
     EXPECT_EQ(page.memo.text(), QStringLiteral("one two"));
     QGuiApplication::clipboard()->clear();
 }

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -170,12 +171,107 @@ TEST(DesktopMenuStore, StrangeNamesStillMakeValidFiles) {
                              "semi;colon",     "Ünïcödé",     "quote \" and %f"};
     for (const QString& n : names) {
         SCOPED_TRACE(n.toStdString());
-        ASSERT_TRUE(store.createGroup(n));
-        ASSERT_TRUE(store.addItem(n, "/bin/echo " + n, n, QString()));
-        EXPECT_EQ(validate(store.itemFile(n, n)), QString());
-        EXPECT_EQ(validate(store.directoryFile(n)), QString());
+        // A line break is no part of a group's name (it could not be listed), but of an item's.
+        const QString group = n.contains(QLatin1Char('\n')) ? QStringLiteral("Lines") : n;
+        ASSERT_TRUE(store.createGroup(group));
+        ASSERT_TRUE(store.addItem(group, "/bin/echo " + n, n, QString()));
+        EXPECT_EQ(validate(store.itemFile(group, n)), QString());
+        EXPECT_EQ(validate(store.directoryFile(group)), QString());
     }
     EXPECT_EQ(store.groups().size(), int(std::size(names)));
+}
+
+// A group's name is kept and found again exactly, or refused when it is asked for: a name that
+// ends in white space or holds a control character could not be listed or shown as typed, and
+// every item sent into it would be lost.
+TEST(DesktopMenuStore, AGroupNameIsKeptExactlyOrRefused) {
+    TempHome home;
+    DesktopMenuStore store;
+    TProgmanServer server(store);
+    const auto create = [](QString name) {
+        return "[CreateGroup(\"" + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + "\")]";
+    };
+    const QString add = "[AddItem(/bin/true, \"True\", /bin/true)]";
+    const QString refused[] = {
+        "Tools (new) ",
+        "Tools\t",
+        QStringLiteral("Tools") + QChar(0xA0),   // NBSP
+        QStringLiteral("Tools") + QChar(0x85),   // NEL
+        QStringLiteral("Tools") + QChar(0x3000), // ideographic space
+        "Tools\x7f",
+        "To\x01ols",
+        "tab\tinside",
+        "two\nlines",
+        "cr\rhere",
+        QStringLiteral("line") + QChar(0x2028) + "separator",
+        QStringLiteral("C1") + QChar(0x9B) + "control",
+        " ",
+    };
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(store.createGroup(name));
+        EXPECT_FALSE(server.Execute("c", create(name) + add));
+        EXPECT_EQ(server.CurrentGroup("c"), QString());
+    }
+    EXPECT_EQ(store.groups(), QStringList());
+    QDirIterator none(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(none.hasNext()) << "a refused group left " << none.next().toStdString();
+
+    const QString kept[] = {"Tools (new)",
+                            " leading blank",
+                            QChar(0xA0) + QStringLiteral("NBSP first"),
+                            QStringLiteral("inner") + QChar(0xA0) + "NBSP",
+                            "Ünïcödé",
+                            "x)][y \"quoted\""};
+    QString listed;
+    for (const QString& name : kept) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(server.Execute("c", create(name) + add));
+        EXPECT_EQ(server.CurrentGroup("c"), name);
+        EXPECT_TRUE(store.hasGroup(name));
+        EXPECT_EQ(store.groupName(name), name);
+        EXPECT_TRUE(QFileInfo::exists(store.itemFile(name, "True")));
+    }
+    QStringList expected(std::begin(kept), std::end(kept));
+    QStringList groups = store.groups();
+    expected.sort();
+    groups.sort();
+    EXPECT_EQ(groups, expected);
+    for (const QString& name : kept)
+        EXPECT_TRUE(server.Request("Progman")->split("\r\n").contains(name)) << name.toStdString();
+}
+
+// A link at one of the names the program manager writes is replaced by the file, never
+// followed to a file outside the menus; and the file it points to is not read as a group.
+TEST(DesktopMenuStore, ALinkAtOneOfItsFileNamesIsReplacedNotFollowed) {
+    TempHome home;
+    QTemporaryDir outside;
+    DesktopMenuStore store;
+    const QString names[] = {store.directoryFile("Kedo"), store.menuFile("Kedo"),
+                             store.itemFile("Kedo", "Kedo.exe"), store.itemFile("Kedo", "Gone")};
+    const QByteArray victim = "[Desktop Entry]\nName=Not yours\n";
+    for (int i = 0; i < 4; ++i) {
+        QDir().mkpath(QFileInfo(names[i]).path());
+        const QString target = outside.filePath(QString::number(i));
+        if (i < 3) // the last one dangles
+            makeFile(target, victim, false);
+        ASSERT_TRUE(QFile::link(target, names[i]));
+    }
+    EXPECT_FALSE(store.hasGroup("Kedo"));
+    ASSERT_TRUE(store.createGroup("Kedo"));
+    ASSERT_TRUE(store.addItem("Kedo", "/bin/true", "Kedo.exe", QString()));
+    ASSERT_TRUE(store.addItem("Kedo", "/bin/true", "Gone", QString()));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(QFileInfo(name).isSymLink());
+        EXPECT_TRUE(QFileInfo(name).isFile());
+    }
+    EXPECT_EQ(keyOf(names[0], "Name"), "Kedo");
+    EXPECT_EQ(keyOf(names[2], "Exec"), "/bin/true");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(readAll(outside.filePath(QString::number(i))).toUtf8(), victim);
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath("3")));
+    EXPECT_EQ(store.groups(), QStringList{"Kedo"});
 }
 
 TEST(DesktopMenuStore, AWriteThatStopsShortLeavesNoCutFile) {

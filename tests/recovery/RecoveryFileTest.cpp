@@ -38,7 +38,27 @@ TEST_P(RoundTrips, GiveBackWhatWentIn) {
     EXPECT_EQ(d.copy.header.path, c.header.untitled ? QString() : c.header.path);
     EXPECT_EQ(d.copy.header.encoding, c.header.encoding);
     EXPECT_EQ(d.copy.header.writtenMs, c.header.writtenMs);
+    EXPECT_EQ(d.copy.header.lfBreaks, c.header.lfBreaks);
+    EXPECT_EQ(d.copy.header.overruledLabel, c.header.overruledLabel);
     EXPECT_TRUE(d.copy.text == c.pieces.join(QString())) << "the text differs";
+}
+
+// The copies an earlier version left: format 1, without line breaks or a label of their own,
+// are read as pages of CR LF breaks.
+TEST(Format1Copies, AreReadStill) {
+    Header h{false, QStringLiteral("/old.htm"), QStringLiteral("ISO-8859-1"), 1600000000000};
+    h.lfBreaks = true; // format 1 cannot say so
+    h.overruledLabel = QStringLiteral("utf-8");
+    const QByteArray bytes = RecoveryFile::encode(h, {QStringLiteral("caf\u00e9\r\n")}, 1);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 8), 1u);
+    const RecoveryFile::Decoded d = RecoveryFile::decode(bytes);
+    ASSERT_TRUE(d.ok()) << d.problem.toStdString();
+    EXPECT_EQ(d.copy.header.path, h.path);
+    EXPECT_EQ(d.copy.header.encoding, h.encoding);
+    EXPECT_EQ(d.copy.header.writtenMs, h.writtenMs);
+    EXPECT_FALSE(d.copy.header.lfBreaks);
+    EXPECT_TRUE(d.copy.header.overruledLabel.isEmpty());
+    EXPECT_EQ(d.copy.text, QStringLiteral("caf\u00e9\r\n"));
 }
 
 Header saved(const QString& path, const char* encoding) {
@@ -63,6 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("one\r\n"), QString(), QStringLiteral("two")}},
         RoundTrip{
             "LargeText", saved(QStringLiteral("/big.htm"), "UTF-8"), {largeText(), largeText()}},
+        // A page saved with LF breaks, read against its declaration.
+        RoundTrip{"LfBreaksAndAnOverruledLabel",
+                  [] {
+                      Header h = saved(QStringLiteral("/lf.htm"), "windows-1252");
+                      h.lfBreaks = true;
+                      h.overruledLabel = QStringLiteral("UTF-8");
+                      return h;
+                  }(),
+                  {QStringLiteral("<meta charset=UTF-8>\u00fd")}},
         // A page never saved keeps no path, whatever it was given.
         RoundTrip{"UntitledDropsAPath",
                   Header{true, QStringLiteral("/stale.htm"), QStringLiteral("UTF-8"), -5},
@@ -169,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                     qToLittleEndian(quint32(RecoveryFile::kVersion + 1), b.data() + 8);
                     return b + "whatever a later layout holds";
                 },
-                "it is in format 2, which this version of Kedo does not know"}),
+                "it is in format 3, which this version of Kedo does not know"}),
     [](const ::testing::TestParamInfo<Spoiled>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "Errors.h"
-#include "Main.h"
+#include "FormMain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,24 @@ TEST(ExpandFile, ReportsEachFailureWithItsPath) {
     EXPECT_TRUE(QFileInfo(dst).isExecutable());
     EXPECT_EQ(expandError(src, dir.filePath("kedo.hlp")), QString());
     EXPECT_FALSE(QFileInfo(dir.filePath("kedo.hlp")).isExecutable());
+}
+
+// The program file made runnable is the one written, never a file a link at its name points to.
+TEST(ExpandFile, ALinkAtTheProgramsNameIsReplacedAndItsTargetLeftAsItWas) {
+    QTemporaryDir dir, outside;
+    const QString victim = outside.filePath("victim");
+    writeAll(victim, "the victim's own bytes");
+    ASSERT_TRUE(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QByteArray program = "#!/bin/sh\necho the installed editor\n";
+    writeAll(dir.filePath("kedo.ex_"), szdd(program));
+    ASSERT_TRUE(QFile::link(victim, dir.filePath("kedo.exe")));
+
+    EXPECT_EQ(expandError(dir.filePath("kedo.ex_"), dir.filePath("kedo.exe"), true), QString());
+    EXPECT_FALSE(QFileInfo(dir.filePath("kedo.exe")).isSymLink());
+    EXPECT_EQ(readAll(dir.filePath("kedo.exe")), program);
+    EXPECT_TRUE(QFileInfo(dir.filePath("kedo.exe")).isExecutable());
+    EXPECT_EQ(readAll(victim), QByteArray("the victim's own bytes"));
+    EXPECT_FALSE(QFileInfo(victim).isExecutable());
 }
 
 TEST(IsDirectory, AnswersForFoldersOnly) {

@@ -1,8 +1,8 @@
 // The installer's window driven as a person would, against the real program manager on the
 // test's own session bus, with a disk made here.
 #include "DesktopSession.h"
+#include "FormMain.h"
 #include "LineField.h"
-#include "Main.h"
 #include "Pm.h"
 #include "Prompts.h"
 #include "ScriptedPrompts.h"
@@ -197,6 +197,30 @@ TEST_F(Install, AnEmptyPathOrGroupNameIsRefused) {
     endSetup();
     EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + "/kedo"));
     EXPECT_FALSE(QFileInfo::exists(groupFile("kedo")));
+}
+
+// A group name the program manager would not keep is refused with the error box, and the window
+// stays for another name: the install never ends in silence with its items lost.
+TEST_F(Install, AGroupNameThatCouldNotBeFoundAgainIsRefusedAloud) {
+    startProgman();
+    const QString target = QDir::homePath() + "/kedo";
+    QDir().mkpath(target);
+    setEntries(target, "Tools (new) ");
+    QTest::mouseClick(form().ButtonInstall, Qt::LeftButton);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked.at(0).kind, Asked::Error);
+    EXPECT_EQ(prompts.messages(), QStringList{"Could not create grpup. Group name: Tools (new) ."});
+    EXPECT_TRUE(form().isVisible());
+
+    prompts.asked.clear();
+    setEntries(target, "Tools (new)");
+    QTest::mouseClick(form().ButtonInstall, Qt::LeftButton);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.messages().join("|").toStdString();
+    EXPECT_FALSE(form().isVisible());
+    endSetup();
+    EXPECT_EQ(desktopKey(groupFile("tools_20_28new_29"), "Name"), "Tools (new)");
+    EXPECT_EQ(desktopKey(itemFile("tools_20_28new_29", "kedo_2eexe"), "Exec"),
+              target + "/kedo.exe");
 }
 
 TEST_F(Install, ARelativePathGivesItemsWithAbsoluteCommandLines) {

@@ -6,8 +6,18 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +72,21 @@ QByteArray literalSzdd(const QByteArray& data) {
         out += chunk;
     }
     return out;
+}
+
+// Runs steps on a thread of their own. Steps that never end (a read that waits on a pipe for
+// good) stop the test program with a message rather than leaving the run hanging.
+template <typename Steps> void endsInTime(const std::string& what, Steps steps) {
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> done = ended->get_future();
+    std::thread([steps, ended] {
+        steps();
+        ended->set_value();
+    }).detach();
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        return;
+    std::fprintf(stderr, "%s: still waiting after ten seconds\n", what.c_str());
+    std::_Exit(1);
 }
 
 class Expand : public ::testing::Test {
@@ -234,6 +259,68 @@ TEST_F(Expand, DamagedFilesNeverCrash) {
     EXPECT_GT(refused, 0);
     std::cout << "[ damaged inputs tried: " << tried << ", refused: " << refused << " ]\n";
     RecordProperty("damaged", tried);
+}
+
+// Only regular files are read from the disk: a pipe, a socket or a device under a source's name
+// opens without waiting, and every copy from it fails as from a damaged disk; the file under
+// the destination's name stays as it was.
+TEST_F(Expand, ASourceThatIsNoFileIsADamagedDisk) {
+    writeAll(path("old.exe"), "the working program");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.ex_")).constData(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray sockPath = QFile::encodeName(path("socket.ex_"));
+    ASSERT_LT(sockPath.size(), qsizetype(sizeof addr.sun_path));
+    std::memcpy(addr.sun_path, sockPath.constData(), size_t(sockPath.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.ex_")));
+    ASSERT_TRUE(QFile::link(path("pipe.ex_"), path("linked.ex_")));
+    for (const char* name : {"pipe.ex_", "socket.ex_", "zero.ex_", "linked.ex_"}) {
+        SCOPED_TRACE(name);
+        const QString source = path(name);
+        endsInTime(name, [&] {
+            EXPECT_FALSE(LZIsCompressed(source));
+            EXPECT_EQ(expand(source, path("old.exe")), LZERROR_READ);
+        });
+        EXPECT_EQ(readAll(path("old.exe")), QByteArray("the working program"));
+    }
+    ::close(sock);
+}
+
+// A symbolic link at the destination's name is replaced by the expanded file: the file it
+// points to, or the one a dangling link names, is never written.
+TEST_F(Expand, ALinkAtTheDestinationIsReplacedNotWrittenThrough) {
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    writeAll(victim, "the victim's own bytes");
+    QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString absent = outside.filePath(QStringLiteral("absent"));
+    const QString folder = outside.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray data = mixedData(5000, 5);
+    writeAll(path("disk.ex_"), literalSzdd(data));
+    for (const QString& target : {victim, absent, folder}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(path("kedo.exe"));
+        ASSERT_TRUE(QFile::link(target, path("kedo.exe")));
+        bool placed = false;
+        EXPECT_EQ(expand(path("disk.ex_"), path("kedo.exe"), &placed), data.size());
+        EXPECT_TRUE(placed);
+        const QFileInfo now(path("kedo.exe"));
+        EXPECT_FALSE(now.isSymLink());
+        EXPECT_TRUE(now.isFile());
+        EXPECT_TRUE(readAll(path("kedo.exe")) == data);
+    }
+    EXPECT_EQ(readAll(victim), QByteArray("the victim's own bytes"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_FALSE(QFileInfo::exists(absent));
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    // Nothing was left beside the name either.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
+              QStringList({"disk.ex_", "kedo.exe"}));
 }
 
 } // namespace

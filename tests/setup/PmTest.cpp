@@ -12,6 +12,9 @@ TEST(ProgManCommands, NamesGoOutAsTheyStandOrSafelyQuoted) {
         {"a,b", "[CreateGroup(\"a,b\")]"},
         {"x)][ExitProgman(", "[CreateGroup(\"x)][ExitProgman(\")]"},
         {"say \"hi\"", "[CreateGroup(\"say \"\"hi\"\"\")]"},
+        // White space at an end is quoted, or the program manager would drop it.
+        {" lead", "[CreateGroup(\" lead\")]"},
+        {"\xc2\xa0lead", "[CreateGroup(\"\xc2\xa0lead\")]"},
     };
     for (const auto& c : groups)
         EXPECT_EQ(CreateGroupCommand(QString::fromUtf8(c.first)), QString::fromUtf8(c.second));
@@ -59,6 +62,36 @@ TEST(ProgManLink, NoNameSmugglesInACommand) {
     }
     TProgMan pm;
     EXPECT_EQ(pm.GetGroups(), QStringList{hostile});
+}
+
+// A name the program manager would not keep is refused before anything is sent, with the error
+// the installer shows; a name it keeps comes back in the group list exactly as it went.
+TEST(ProgManLink, AGroupNameIsRefusedOrComesBackExactly) {
+    KEDO_REQUIRE_SESSION_BUS();
+    TempHome home;
+    RunningProgman progman;
+    ASSERT_TRUE(progman.start());
+    TProgMan pm;
+    const QString refused[] = {"Tools (new) ", QStringLiteral("NBSP") + QChar(0xA0),
+                               QStringLiteral("NEL") + QChar(0x85), "DEL\x7f", "bell\x07ringing"};
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        try {
+            pm.CreateGroup(name);
+            ADD_FAILURE() << "the name was sent";
+        } catch (const EProgManError& e) {
+            EXPECT_EQ(e.message(), "Could not create grpup. Group name: " + name);
+        }
+    }
+    EXPECT_EQ(pm.GetGroups(), QStringList());
+    QStringList kept = {" Leading blank", QChar(0xA0) + QStringLiteral("NBSP first"),
+                        "Tools (new)"};
+    for (const QString& name : kept)
+        pm.CreateGroup(name);
+    QStringList groups = pm.GetGroups();
+    groups.sort();
+    kept.sort();
+    EXPECT_EQ(groups, kept);
 }
 
 } // namespace

@@ -1,0 +1,590 @@
+#include "MDIEdit.h"
+
+#include "CommandWidgets.h"
+#include "DocumentHost.h"
+#include "Errors.h"
+#include "FindDialogs.h"
+#include "Help.h"
+#include "Insertion.h"
+#include "MarkupAssist.h"
+#include "MarkupColours.h"
+#include "Memo.h"
+#include "PageEdit.h"
+#include "Paths.h"
+#include "Prompts.h"
+#include "SaveQuestion.h"
+#include "Search.h"
+#include "TagCommands.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace {
+
+constexpr int kEditorHelpContext = 5;
+
+QFont arial13() {
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(13);
+    return f;
+}
+
+using CommandTable::Command;
+
+// The window's handler of each of its commands.
+const CommandTable::Handler<TMDIEdit> kDocumentHandlers[] = {
+    {Command::FileSave, &TMDIEdit::mFileSaveClick},
+    {Command::SaveAs, &TMDIEdit::mSaveAsClick},
+    {Command::Close, &TMDIEdit::mCloseClick},
+    {Command::FileTest, &TMDIEdit::mFileTestClick},
+    {Command::Graphics, &TMDIEdit::mGraphicsClick},
+    {Command::Viewer, &TMDIEdit::mViewerClick},
+    {Command::EditUndo, &TMDIEdit::mEditUndoClick},
+    {Command::EditRedo, &TMDIEdit::mEditRedoClick},
+    {Command::EditCut, &TMDIEdit::mEditCutClick},
+    {Command::EditCopy, &TMDIEdit::mEditCopyClick},
+    {Command::EditPaste, &TMDIEdit::mEditPasteClick},
+    {Command::EditDelete, &TMDIEdit::mEditDeleteClick},
+    {Command::EditSelectAll, &TMDIEdit::mEditSelectAllClick},
+    {Command::EditFont, &TMDIEdit::mEditFontClick},
+    {Command::EditWordWrap, &TMDIEdit::mEditWordWrapClick},
+    {Command::EditColourMarkup, &TMDIEdit::mEditColourMarkupClick},
+    {Command::EditLineNumbers, &TMDIEdit::mEditLineNumbersClick},
+    {Command::SearchFind, &TMDIEdit::mSearchFindClick},
+    {Command::SearchAgain, &TMDIEdit::mSearchAgainClick},
+    {Command::SearchReplace, &TMDIEdit::mSearchReplaceClick},
+    {Command::Comments, &TMDIEdit::mCommentsClick},
+    {Command::Rules, &TMDIEdit::mRulesClick},
+    {Command::EditComplete, &TMDIEdit::mEditCompleteClick},
+    {Command::EditCloseTags, &TMDIEdit::mEditCloseTagsClick},
+    {Command::EditMarkPairs, &TMDIEdit::mEditMarkPairsClick},
+    {Command::EditRenamePairs, &TMDIEdit::mEditRenamePairsClick},
+    {Command::SearchMatchingTag, &TMDIEdit::mSearchMatchingTagClick},
+    {Command::SearchSelectElement, &TMDIEdit::mSearchSelectElementClick},
+    {Command::CharactersToReferences, &TMDIEdit::mCharactersToReferencesClick},
+    {Command::ReferencesToCharacters, &TMDIEdit::mReferencesToCharactersClick},
+};
+
+} // namespace
+
+TMDIEdit::TMDIEdit(DocumentHost* host, QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    EditMemo = new PageEdit(this);
+    EditMemo->setObjectName(QStringLiteral("EditMemo"));
+    EditMemo->setFont(arial13());
+    EditMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    EditMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EditMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Keep showing the selection while a find dialog has the focus.
+    QPalette pal = EditMemo->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight,
+                 pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    EditMemo->setPalette(pal);
+    EditMemo->installEventFilter(this);
+    m_assist = new MarkupAssist(EditMemo, &EditMemo->memo());
+    // Files dropped on the page open as Open would, once the drop is over.
+    connect(
+        EditMemo, &PageEdit::filesDropped, this,
+        [this](const QStringList& paths) {
+            if (m_host)
+                m_host->openFiles(paths);
+        },
+        Qt::QueuedConnection);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(EditMemo);
+    setFocusProxy(EditMemo);
+
+    FindDialog = new TFindDialog(this);
+    ReplaceDialog = new TReplaceDialog(this);
+    connect(FindDialog, &TFindDialog::findNext, this,
+            Errors::guarded([this] { Find(FindDialog); }));
+    connect(ReplaceDialog, &TFindDialog::findNext, this,
+            Errors::guarded([this] { Find(ReplaceDialog); }));
+    connect(ReplaceDialog, &TReplaceDialog::replace, this,
+            Errors::guarded(this, &TMDIEdit::Replace));
+
+    buildMenus();
+    // FormCreate: the check mark follows the control's word wrap.
+    mEditWordWrap->setChecked(EditMemo->lineWrapMode() != QPlainTextEdit::NoWrap);
+    if (host)
+        setHost(host);
+    else
+        showDisplay(PageDisplay());
+}
+
+void TMDIEdit::setHost(DocumentHost* host) {
+    if (m_host || !host)
+        return;
+    m_host = host;
+    // The frame's Recent Pages follows Open here too.
+    CommandWidgets::placeRecentPages(MainMenu.first(), CommandTable::kDocumentMenus[0],
+                                     host->recentPagesMenu());
+    showDisplay(host->display());
+}
+
+void TMDIEdit::runCommand(Command command) {
+    if (CommandTable::targetOf(command) == CommandTable::Target::Frame) {
+        if (m_host)
+            m_host->runCommand(command);
+        return;
+    }
+    CommandTable::runHandler(*this, kDocumentHandlers, command);
+}
+
+TMDIEdit::~TMDIEdit() {
+    qDeleteAll(MainMenu);
+}
+
+void TMDIEdit::buildMenus() {
+    MainMenu = CommandWidgets::buildDocumentMenus(this, [this](Command c) { runCommand(c); });
+    const auto item = [this](const char* name) {
+        for (QMenu* menu : std::as_const(MainMenu))
+            if (auto* a = menu->findChild<QAction*>(QString::fromLatin1(name)))
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    mEditWordWrap = item("mEditWordWrap");
+    mEditColourMarkup = item("mEditColourMarkup");
+    mEditLineNumbers = item("mEditLineNumbers");
+    // Find Again works once Find... has been used in this window.
+    mSearchAgain = item("mSearchAgain");
+    mSearchAgain->setEnabled(false);
+}
+
+void TMDIEdit::setCaptionFromPath() {
+    setWindowTitle(Paths::fileNamePart(FilePath));
+}
+
+void TMDIEdit::LoadDocument(const QString& path) {
+    PageFile::Page file = PageFile::read(path);
+    FilePath = path;
+    setCaptionFromPath();
+    m_encoding = file.encoding;
+    m_lineBreak = file.lineBreak;
+    m_overruled = file.overruledLabel;
+    m_disk.remember(file.identity);
+    // The text goes in with the file's own line breaks, and is let go of at once: the page is
+    // then held once, in the control.
+    page().setText(std::exchange(file.text, QString()));
+    page().setModified(false);
+    page().setCaret(0);
+    page().scrollToCaret();
+    if (!file.overruledLabel.isEmpty())
+        Prompts::get().message(
+            QStringLiteral("\"%1\" declares the charset UTF-8, but line %2 is not UTF-8. It is "
+                           "opened as windows-1252, every byte as it is, and saved so while its "
+                           "declaration stands.")
+                .arg(caption())
+                .arg(file.notUtf8Line));
+}
+
+PageFile::Encoding TMDIEdit::declaredEncoding(bool* overruling) const {
+    return PageFile::encodingOf(page().head(PageFile::kEncodingHead), m_encoding, m_overruled,
+                                overruling);
+}
+
+QString TMDIEdit::encodingName() const {
+    return PageFile::encodingName(declaredEncoding());
+}
+
+QString TMDIEdit::encodingShown() const {
+    bool overruling = false;
+    const QString name = PageFile::encodingName(declaredEncoding(&overruling));
+    return overruling ? name + QStringLiteral(" (declared UTF-8)") : name;
+}
+
+Memo& TMDIEdit::page() const {
+    return EditMemo->memo();
+}
+
+PageFile::Pieces TMDIEdit::pagePieces() const {
+    return [this](const std::function<void(QStringView)>& take) { page().readPieces(take); };
+}
+
+PageFile::PageReading TMDIEdit::pageReading() const {
+    const Memo& memo = page();
+    return {memo.head(PageFile::kEncodingHead), pagePieces(),
+            [&memo](const std::function<void(QStringView)>& take) { memo.readStore(take); },
+            [&memo] { return memo.text(); }};
+}
+
+bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
+    for (;;) {
+        const PageFile::SavePlan plan = PageFile::planSave(pageReading(), m_encoding, m_overruled);
+        encoding = plan.encoding;
+        if (plan.unencodable.count == 0)
+            return true;
+        // The answer becomes an edit of the page, so that what is written is what the page
+        // shows, and the next save asks nothing.
+        switch (
+            SaveQuestion::ask(plan, caption(), page().lineOfPos(int(plan.unencodable.first)) + 1)) {
+        case SaveQuestion::Answer::Cancel:
+            return false;
+        case SaveQuestion::Answer::Utf8:
+            if (plan.utf8Declaration)
+                Insertion::replaceKeepingSelection(page(), *plan.utf8Declaration);
+            m_encoding = PageFile::Encoding::Utf8;
+            break;
+        case SaveQuestion::Answer::References:
+            Insertion::replaceKeepingSelection(page(), plan.references);
+            break;
+        }
+    }
+}
+
+void TMDIEdit::writePage(PageFile::Encoding encoding, const PageOnDisk::SaveTo& to) {
+    emit aboutToWrite(to.path);
+    m_disk.remember(PageFile::write(to.path, pagePieces(), encoding, m_lineBreak, to.replaceLink));
+    m_encoding = encoding;
+    page().setModified(false);
+    emit saved();
+}
+
+TMDIEdit::Saved TMDIEdit::save() {
+    if (FilePath.isEmpty())
+        return saveAs();
+    const PageOnDisk::SaveTo to = m_disk.beforeSave(FilePath, caption());
+    if (!to.go)
+        return Saved::No;
+    PageFile::Encoding encoding{};
+    if (!settleEncoding(encoding))
+        return Saved::No;
+    writePage(encoding, to);
+    if (to.removed)
+        PageOnDisk::tellSavedAnew(caption());
+    return Saved::Yes;
+}
+
+TMDIEdit::Saved TMDIEdit::saveAs() {
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("Save HTML File.");
+    spec.filter = QStringLiteral("HTML (*.htm)|*.htm|Text (*.txt)|*.txt|All (*.*)|*.*");
+    spec.defaultExt = QStringLiteral("htm");
+    spec.fileName = FilePath;
+    spec.overwritePrompt = true;
+    const std::optional<QString> chosen = Prompts::get().saveFile(spec);
+    if (!chosen)
+        return Saved::NoName;
+    // Asked before the name changes: a cancelled save leaves the page as it was.
+    PageFile::Encoding encoding{};
+    if (!settleEncoding(encoding))
+        return Saved::No;
+    FilePath = *chosen;
+    setCaptionFromPath();
+    PageOnDisk::SaveTo to;
+    to.path = FilePath;
+    writePage(encoding, to);
+    return Saved::Yes;
+}
+
+void TMDIEdit::mFileSaveClick() {
+    save();
+}
+
+void TMDIEdit::mSaveAsClick() {
+    saveAs();
+}
+
+void TMDIEdit::mCloseClick() {
+    parentWidget() ? parentWidget()->close() : close();
+}
+
+Answer TMDIEdit::askToSave() const {
+    return Prompts::get().confirm(QStringLiteral("Save Changes to \"%1\"").arg(caption()), true);
+}
+
+bool TMDIEdit::FormCloseQuery() {
+    if (!page().modified())
+        return true;
+    switch (askToSave()) {
+    case Answer::Yes: {
+        // A failed or cancelled save keeps the window open; a page whose Save As dialog was
+        // cancelled closes unsaved.
+        Saved saved = Saved::No;
+        return Errors::guard([&] { saved = save(); }) && saved != Saved::No;
+    }
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMDIEdit::closeEvent(QCloseEvent* event) {
+    if (m_skipQuery) {
+        event->accept();
+    } else if (FormCloseQuery()) {
+        event->accept();
+        emit closingAgreed();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TMDIEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EditMemo) {
+        if (event->type() == QEvent::ShortcutOverride &&
+            CommandWidgets::isDocumentMenuKey(
+                QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
+            event->ignore();
+            return true;
+        }
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+            // The release stays here too: passed up to the frame it would show the contents.
+            if (event->type() == QEvent::KeyPress)
+                Help::showContext(kEditorHelpContext);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMDIEdit::mEditUndoClick() {
+    EditMemo->undo();
+}
+void TMDIEdit::mEditRedoClick() {
+    EditMemo->redo();
+}
+void TMDIEdit::mEditCutClick() {
+    EditMemo->cut();
+}
+void TMDIEdit::mEditCopyClick() {
+    EditMemo->copy();
+}
+void TMDIEdit::mEditPasteClick() {
+    EditMemo->paste();
+}
+
+void TMDIEdit::mEditDeleteClick() {
+    if (page().selLength() > 0)
+        page().replaceSelection(QString());
+}
+
+void TMDIEdit::mEditSelectAllClick() {
+    // Select without scrolling.
+    const Memo::KeptView view(page());
+    page().setSelection(0, page().length());
+}
+
+void TMDIEdit::mEditFontClick() {
+    if (const std::optional<QFont> f = Prompts::get().chooseFont(EditMemo->font()))
+        EditMemo->setFont(*f);
+}
+
+void TMDIEdit::mEditWordWrapClick() {
+    // The action's check mark has already been reversed by the click.
+    const bool wrap = mEditWordWrap->isChecked();
+    EditMemo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    EditMemo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+}
+
+void TMDIEdit::mEditColourMarkupClick() {
+    PageDisplay d = m_display;
+    d.colourMarkup = mEditColourMarkup->isChecked();
+    changeDisplay(d);
+}
+
+void TMDIEdit::mEditLineNumbersClick() {
+    PageDisplay d = m_display;
+    d.lineNumbers = mEditLineNumbers->isChecked();
+    changeDisplay(d);
+}
+
+void TMDIEdit::typingChoice(bool PageDisplay::*choice, const char* item) {
+    PageDisplay d = m_display;
+    for (QMenu* menu : std::as_const(MainMenu))
+        if (auto* a = menu->findChild<QAction*>(QLatin1String(item)))
+            d.*choice = a->isChecked();
+    changeDisplay(d);
+}
+
+void TMDIEdit::mEditCompleteClick() {
+    typingChoice(&PageDisplay::complete, "mEditComplete");
+}
+void TMDIEdit::mEditCloseTagsClick() {
+    typingChoice(&PageDisplay::closeTags, "mEditCloseTags");
+}
+void TMDIEdit::mEditMarkPairsClick() {
+    typingChoice(&PageDisplay::markPairs, "mEditMarkPairs");
+}
+void TMDIEdit::mEditRenamePairsClick() {
+    typingChoice(&PageDisplay::renamePairs, "mEditRenamePairs");
+}
+void TMDIEdit::mSearchMatchingTagClick() {
+    m_assist->goToMatchingTag();
+}
+void TMDIEdit::mSearchSelectElementClick() {
+    m_assist->selectElement();
+}
+void TMDIEdit::mCharactersToReferencesClick() {
+    m_assist->charactersToReferences();
+}
+void TMDIEdit::mReferencesToCharactersClick() {
+    m_assist->referencesToCharacters();
+}
+
+void TMDIEdit::changeDisplay(const PageDisplay& display) {
+    if (m_host)
+        m_host->changeDisplay(display);
+    else
+        showDisplay(display);
+}
+
+void TMDIEdit::showDisplay(const PageDisplay& display) {
+    m_display = display;
+    mEditColourMarkup->setChecked(display.colourMarkup);
+    mEditLineNumbers->setChecked(display.lineNumbers);
+    const struct {
+        const char* item;
+        bool PageDisplay::*choice;
+    } typing[] = {{"mEditComplete", &PageDisplay::complete},
+                  {"mEditCloseTags", &PageDisplay::closeTags},
+                  {"mEditMarkPairs", &PageDisplay::markPairs},
+                  {"mEditRenamePairs", &PageDisplay::renamePairs}};
+    for (const auto& t : typing)
+        for (QMenu* menu : std::as_const(MainMenu))
+            if (auto* a = menu->findChild<QAction*>(QLatin1String(t.item)))
+                a->setChecked(display.*t.choice);
+    m_assist->setChoices(
+        {display.complete, display.closeTags, display.markPairs, display.renamePairs});
+    EditMemo->setLineNumbers(display.lineNumbers);
+    static const MarkupColours markup;
+    EditMemo->setLineColours(display.colourMarkup ? &markup : nullptr);
+}
+
+void TMDIEdit::startPage(const QStringList& lines, int caret) {
+    // Setting the text leaves no undo step: the skeleton is where the page starts.
+    page().setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    page().setCaret(caret);
+    page().setModified(true);
+    page().scrollToCaret();
+}
+
+void TMDIEdit::startRecoveredPage(const QString& text, const QString& path,
+                                  PageFile::Encoding encoding, PageFile::LineBreak lineBreak,
+                                  const QString& overruled) {
+    FilePath = path;
+    if (FilePath.isEmpty())
+        setWindowTitle(QStringLiteral("Untitled"));
+    else
+        setCaptionFromPath();
+    page().setText(text);
+    m_encoding = encoding;
+    m_lineBreak = lineBreak;
+    m_overruled = overruled;
+    // What became of the file before now is unknown; what becomes of it from now on is asked
+    // about.
+    if (!FilePath.isEmpty())
+        m_disk.remember(FileIdentity::of(FilePath));
+    page().setCaret(0);
+    page().setModified(true);
+    page().scrollToCaret();
+}
+
+void TMDIEdit::offerReload() {
+    // Asked once at a time: the question's own window coming and going activates the frame.
+    if (m_offeringReload || FilePath.isEmpty() || page().modified())
+        return;
+    m_offeringReload = true;
+    const bool reload = m_disk.offerReload(FilePath, caption());
+    m_offeringReload = false;
+    if (reload)
+        Errors::guard([&] { LoadDocument(FilePath); });
+}
+
+QString TMDIEdit::SelectedText() const {
+    return page().selectedText();
+}
+
+void TMDIEdit::ReplaceSelection(const QString& text) {
+    Insertion::replaceSelection(page(), text);
+}
+
+void TMDIEdit::insertBeforeSelection(const QString& text) {
+    Insertion::insertBeforeSelection(page(), text);
+}
+
+void TMDIEdit::wrapSelection(const QString& before, const QString& after) {
+    Insertion::wrapSelection(page(), before, after);
+}
+
+void TMDIEdit::InsertLinesAfterCaret(const QStringList& lines) {
+    Insertion::insertLinesAfterCaret(page(), lines);
+}
+
+void TMDIEdit::mRulesClick() {
+    TagCommands::rule(*this);
+}
+
+void TMDIEdit::mCommentsClick() {
+    TagCommands::comment(*this);
+}
+
+void TMDIEdit::mSearchFindClick() {
+    FindDialog->showAndRaise();
+    mSearchAgain->setEnabled(true);
+}
+
+void TMDIEdit::mSearchAgainClick() {
+    Find(FindDialog);
+}
+
+void TMDIEdit::mSearchReplaceClick() {
+    ReplaceDialog->showAndRaise();
+}
+
+namespace {
+void reportNotFound(const QString& text) {
+    Prompts::get().message(QStringLiteral("Failed to find \"") + text + QLatin1Char('"'));
+}
+} // namespace
+
+void TMDIEdit::Find(TFindDialog* sender) {
+    if (!LocateText(page(), sender->findText(), sender->options()))
+        reportNotFound(sender->findText());
+}
+
+void TMDIEdit::Replace() {
+    if (!ReplaceText(page(), ReplaceDialog->findText(), ReplaceDialog->replaceText(),
+                     ReplaceDialog->options()))
+        reportNotFound(ReplaceDialog->findText());
+}
+
+void TMDIEdit::mFileTestClick() {
+    if (page().modified()) {
+        switch (askToSave()) {
+        case Answer::Yes:
+            // A failed or cancelled save stops the command here: the browser would show the
+            // old file.
+            if (save() == Saved::No)
+                return;
+            break;
+        case Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    if (!FilePath.isEmpty() && m_host) // a page never saved has nothing to show
+        m_host->RunTestEngine(FilePath);
+}
+
+void TMDIEdit::mGraphicsClick() {
+    if (m_host)
+        m_host->RunGraphicEngine(SelectedText());
+}
+
+void TMDIEdit::mViewerClick() {
+    if (m_host)
+        m_host->RunViewerEngine(SelectedText());
+}
