@@ -2,6 +2,8 @@
 
 #include "HtmlElements.h"
 
+#include <algorithm>
+
 namespace {
 
 using Blank = HtmlTokenizer;
@@ -132,6 +134,75 @@ int rawTextEnd(QStringView text, int from, QStringView name) {
     return -1;
 }
 
+// Whether "script" and a blank, "/" or ">" follow at k.
+bool scriptNameAt(QStringView text, int k) {
+    if (!text.sliced(std::min<qsizetype>(k, text.size()))
+             .startsWith(QLatin1String("script"), Qt::CaseInsensitive))
+        return false;
+    if (k + 6 >= text.size())
+        return false;
+    const char16_t after = text[k + 6].unicode();
+    return Blank::isBlank(after) || after == u'/' || after == u'>';
+}
+
+// Where a script's end tag starts, as a browser reads a script's text: "<!--" starts an
+// escape and "-->" ends it, and inside one a "<script>" starts a stretch up to its own
+// "</script>" in which the script's end tag is text, so that
+// <script><!-- document.write("<script></script>") --></script> is one script. -1 when the
+// text holds none.
+int scriptEnd(QStringView text, int from) {
+    enum { Data, Escaped, DoubleEscaped } state = Data;
+    const int n = int(text.size());
+    auto endTagAt = [&](int k) {
+        return k + 1 < n && text[k + 1] == u'/' && scriptNameAt(text, k + 2);
+    };
+    int dashes = 0; // the "-" in a row just before, up to two, in an escape
+    for (int k = from; k < n; ++k) {
+        const char16_t c = text[k].unicode();
+        if (state == Data) {
+            if (c != u'<') {
+                const qsizetype next = text.indexOf(u'<', k);
+                if (next < 0)
+                    return -1;
+                k = int(next) - 1;
+                continue;
+            }
+            if (endTagAt(k))
+                return k;
+            if (k + 3 < n && text[k + 1] == u'!' && text[k + 2] == u'-' && text[k + 3] == u'-') {
+                state = Escaped;
+                dashes = 2; // "<!-->" ends as it starts
+                k += 3;
+            }
+            continue;
+        }
+        if (c == u'-') {
+            dashes = std::min(dashes + 1, 2);
+            continue;
+        }
+        if (c == u'>' && dashes == 2) {
+            state = Data;
+            dashes = 0;
+            continue;
+        }
+        dashes = 0;
+        if (c != u'<')
+            continue;
+        if (state == Escaped) {
+            if (endTagAt(k))
+                return k;
+            if (scriptNameAt(text, k + 1)) {
+                state = DoubleEscaped;
+                k += 7;
+            }
+        } else if (endTagAt(k)) {
+            state = Escaped;
+            k += 8;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 HtmlTokenizer::HtmlTokenizer(QStringView text, int from) : m_text(text), m_pos(from) {}
@@ -155,15 +226,16 @@ bool HtmlTokenizer::next(HtmlToken& token) {
         token.start = m_pos;
         token.nameStart = m_rawNameStart;
         token.nameEnd = m_rawNameEnd;
-        const int end =
-            m_plainText
-                ? -1
-                : rawTextEnd(s, m_pos, s.sliced(m_rawNameStart, m_rawNameEnd - m_rawNameStart));
+        const QStringView name = s.sliced(m_rawNameStart, m_rawNameEnd - m_rawNameStart);
+        const int end = m_plainText ? -1
+                        : m_script  ? scriptEnd(s, m_pos)
+                                    : rawTextEnd(s, m_pos, name);
         token.closed = end >= 0;
         token.end = end >= 0 ? end : n;
         m_pos = token.end;
         m_rawNameStart = m_rawNameEnd = -1;
         m_plainText = false;
+        m_script = false;
         return true;
     }
     while (m_pos < n) {
@@ -187,6 +259,7 @@ bool HtmlTokenizer::next(HtmlToken& token) {
                     m_rawNameStart = token.nameStart;
                     m_rawNameEnd = token.nameEnd;
                     m_plainText = e->content() == HtmlElements::Content::PlainText;
+                    m_script = e->content() == HtmlElements::Content::ScriptData;
                 }
             }
             return true;

@@ -74,5 +74,6 @@ private:
     int m_rawNameStart = -1;
     int m_rawNameEnd = -1;
     bool m_plainText = false;
+    bool m_script = false; // its content is a script's, with the escapes of one
     bool m_passedCommentEnd = false;
 };

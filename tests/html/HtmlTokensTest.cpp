@@ -75,6 +75,12 @@ TEST(HtmlTokens, AsABrowsersTokenizerCutsThem) {
         {"<script>if (a<b) x=\"</p>\";</script>", "<script script:if (a<b) x=\"</p>\"; </script"},
         {"<SCRIPT>x</Script >", "<SCRIPT SCRIPT:x </Script"},
         {"<script>x</scriptx></script>", "<script script:x</scriptx> </script"},
+        // A script's text escaped by "<!--" keeps a script's end tag inside an inner script.
+        {"<script><!-- document.write(\"<script></script>\") --></script><p>",
+         "<script script:<!-- document.write(\"<script></script>\") --> </script <p"},
+        {"<script><!-- x </script><p>", "<script script:<!-- x  </script <p"},
+        {"<script><!-- <script> --></script><p>", "<script script:<!-- <script> --> </script <p"},
+        {"<script><!-- <script> </script><p>", "<script script:<!-- <script> </script><p>…"},
         {"<style>p{}</style><p>", "<style style:p{} </style <p"},
         {"<textarea><b>&amp;</textarea>", "<textarea textarea:<b>&amp; </textarea"},
         {"<title>a<b></title>", "<title title:a<b> </title"},
