@@ -77,6 +77,7 @@ MarkupAssist::MarkupAssist(PageEdit* page, Memo* memo)
         if (!m_inKey) {
             closeList();
             m_dismissed = -1;
+            m_quoteFromEnd = -1;
         }
         if (m_choices.markPairs)
             m_marks.start();
@@ -128,6 +129,22 @@ bool MarkupAssist::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MarkupAssist::keyBefore(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        // A modifier pressed on its way to a key: nothing yet.
+        m_inKey = true;
+        return false;
+    default:
+        break;
+    }
     const bool listOpen = listShown();
     if (listOpen && plain(event)) {
         switch (event->key()) {
@@ -159,6 +176,8 @@ bool MarkupAssist::keyBefore(QKeyEvent* event) {
     const QString typed = typedText(event);
     if (typed.size() != 1 || !MarkupCompletion::continues(Completion::AttributeValue, typed[0]))
         m_dismissed = -1; // the name is over
+    if (overtypeQuote(event, typed))
+        return true;
     if (listOpen) {
         const bool goesOn =
             (typed.size() == 1 && MarkupCompletion::continues(m_completion.kind, typed[0])) ||
@@ -233,9 +252,39 @@ void MarkupAssist::choose(int row) {
     }
     m_memo->scrollToCaret();
     m_inKey = inKey;
-    // An attribute written: its values, when they are known, come next.
-    if (c.kind == Completion::AttributeName && m_choices.complete)
-        showListHere();
+    if (c.kind == Completion::AttributeName && item.insert.endsWith(QLatin1Char('"'))) {
+        // The closing quote written with the attribute is typed over, as long as the caret
+        // stays in the value: counted from the page's end, it stays put while the value grows.
+        m_quoteFromEnd = m_memo->length() - (c.replaceStart + int(item.insert.size()) - 1);
+        // Its values, when they are known, come next.
+        if (m_choices.complete)
+            showListHere();
+    }
+}
+
+bool MarkupAssist::overtypeQuote(const QKeyEvent* event, const QString& typed) {
+    if (m_quoteFromEnd < 0)
+        return false;
+    const int quote = m_memo->length() - m_quoteFromEnd;
+    const int caret = m_memo->selStart();
+    if (m_memo->selLength() > 0 || caret > quote) {
+        m_quoteFromEnd = -1;
+        return false;
+    }
+    if (typed == QLatin1String("\"") && caret == quote &&
+        m_memo->slice(quote, 1) == QLatin1String("\"")) {
+        m_quoteFromEnd = -1;
+        closeList();
+        m_memo->setCaret(quote + 1);
+        return true;
+    }
+    // Typing in the value, or going back in it, keeps the quote to type over; any other key
+    // lets it go.
+    const bool inValue = (typed.size() == 1 && typed != QLatin1String("\"")) ||
+                         (plain(event) && event->key() == Qt::Key_Backspace && caret > 0);
+    if (!inValue)
+        m_quoteFromEnd = -1;
+    return false;
 }
 
 void MarkupAssist::openAfter(QChar c) {

@@ -67,6 +67,8 @@ private:
     bool showListHere();
     void closeList();
     void choose(int row);
+    // A '"' typed right before the closing quote an attribute was written with steps over it.
+    bool overtypeQuote(const QKeyEvent* event, const QString& typed);
     // After a key that typed c: opens the list where c begins a name completion offers.
     void openAfter(QChar c);
     // After a typed ">": the end tag of the start tag it ended, when it has none.
@@ -86,7 +88,8 @@ private:
     CompletionList* m_list;
     Completion m_completion;
     Choices m_choices;
-    QTimer m_marks;       // marks looked for once the caret stops, after the event at hand
-    bool m_inKey = false; // between keyBefore and keyAfter, and while writing an entry
-    int m_dismissed = -1; // where the name starts whose list Escape closed
+    QTimer m_marks;          // marks looked for once the caret stops, after the event at hand
+    bool m_inKey = false;    // between keyBefore and keyAfter, and while writing an entry
+    int m_dismissed = -1;    // where the name starts whose list Escape closed
+    int m_quoteFromEnd = -1; // the closing quote to type over, counted from the page's end
 };

@@ -420,7 +420,7 @@ void Session::key(const QString& keys) {
         ADD_FAILURE() << "xdotool key " << keys.toStdString() << " failed";
 }
 
-void Session::type(const QString& text) {
+void Session::type(const QString& text, int delayMs) {
     for (const QChar c : text) {
         if (c.unicode() >= 0x80 && !typedCharacters().contains(c)) {
             ADD_FAILURE() << "no key types U+" << std::hex << c.unicode()
@@ -429,7 +429,7 @@ void Session::type(const QString& text) {
         }
     }
     if (!tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                          QStringLiteral("30"), QStringLiteral("--"), text}))
+                                          QString::number(delayMs), QStringLiteral("--"), text}))
         ADD_FAILURE() << "xdotool type " << text.toStdString() << " failed";
 }
 

@@ -178,7 +178,9 @@ public:
 
     // Input.
     void key(const QString& keys);
-    void type(const QString& text);
+    // Types text a key every delayMs milliseconds (30 unless told: a fast typist's keys come
+    // 3 ms apart).
+    void type(const QString& text, int delayMs = 30);
     void click(QPoint at, int button = 1);
     void moveMouse(QPoint to);
     QPoint pointer();

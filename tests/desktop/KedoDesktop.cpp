@@ -209,10 +209,11 @@ void KedoTest::clickMenuItem(const QString& title, int row) {
     const std::vector<QRect> menus = measureMenus(&titles);
     const int i = int(titles.indexOf(title));
     ASSERT_GE(i, 0) << "no menu " << title.toStdString();
-    // Rows of a menu whose items are all alike: HTML's nine, or Windows' three without a page.
+    // Rows of a menu whose items are all alike: HTML's, or Windows' three without a page.
     const bool page = titles == kBarWithPage;
     const QRect uniform = menus[size_t(titles.indexOf(page ? "HTML" : "Windows"))];
-    const double rowHeight = uniform.height() / (page ? 9.0 : 3.0);
+    const double rowHeight =
+        uniform.height() / double(page ? std::size(CommandTable::kDocumentHTML) : 3);
     const QRect popup = menus[size_t(i)];
     const int barTop = frameRect().top();
     session().click(QPoint(popup.left() + 10, (barTop + popup.top()) / 2));

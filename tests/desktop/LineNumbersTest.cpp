@@ -71,8 +71,11 @@ protected:
         return ok;
     }
 
-    // Edit > Line Numbers, the menu's last item, from the keyboard.
-    void lineNumbersItem() { menuCommand(QStringLiteral("alt+e"), QStringLiteral("Up Return")); }
+    // Edit > Line Numbers, the fifth item from the menu's end (the four for typing follow it),
+    // from the keyboard.
+    void lineNumbersItem() {
+        menuCommand(QStringLiteral("alt+e"), QStringLiteral("Up Up Up Up Up Return"));
+    }
 
     // Polls until a caret blinks beside the numbers, right of them in the row of at; their
     // ink tells where they end.

@@ -196,8 +196,9 @@ protected:
             << name(l.background).toStdString();
     }
 
-    // Edit > Colour Mark-up, the item above the last, clicked with the mouse.
-    void clickColourMarkup() { clickMenuItem(QStringLiteral("Edit"), -2); }
+    // Edit > Colour Mark-up, the sixth item from the menu's end (Line Numbers and the four for
+    // typing follow it), clicked with the mouse.
+    void clickColourMarkup() { clickMenuItem(QStringLiteral("Edit"), -6); }
 
     bool iniSays(const char* value, QString* why) {
         const QByteArray key = QByteArray("ColourMarkup=") + value;
@@ -250,8 +251,9 @@ TEST_F(MarkupOnScreen, TurnedOffStaysOffAfterARestartAndTurnsOnAgain) {
     openEnlarged();
     EXPECT_TRUE(lineShows(plain, &line))
         << "coloured after the restart: " << line.describe().toStdString();
-    // On again from the keyboard: up from the top of the Edit menu, past Line Numbers.
-    menuCommand(QStringLiteral("alt+e"), QStringLiteral("Up Up Return"));
+    // On again from the keyboard: up from the top of the Edit menu, past the four items for
+    // typing and Line Numbers.
+    menuCommand(QStringLiteral("alt+e"), QStringLiteral("Up Up Up Up Up Up Return"));
     EXPECT_TRUE(lineShows(coloured, &line))
         << "not coloured again: " << line.describe().toStdString();
     EXPECT_TRUE(iniSays("1", &why)) << why.toStdString();

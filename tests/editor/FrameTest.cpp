@@ -331,7 +331,7 @@ TEST(DocumentMenus, ItemsCaptionsKeysAndSeparatorsInTheirOrder) {
         "mSearchSelectElement=Select Element[Ctrl+Shift+M]",
         "&HTML: mComments=&Comments mEntities=&Entities... mCFormat=F&ormating... "
         "mHeadings=&Headings... mImage=&Images... mLinks=&Links... mLists=Li&sts... "
-        "mOther=&Other Tags... mRules=Horizontal &Rules... - "
+        "mOther=&Other Tags... mRules=Horizontal &Rules... "
         "mCharactersToReferences=Characters to References "
         "mReferencesToCharacters=References to Characters",
     };

@@ -26,6 +26,7 @@ protected:
 
     // Keys as a user types them: text, and {Enter} {Tab} {Esc} {Up} {Down} {Back} {Del}
     // {Left} {Space} (Ctrl+Space) {Undo} (Ctrl+Z).
+    // Shift and Ctrl come as keys of their own before the key they change, as on a desktop.
     void type(const QString& keys) {
         for (int i = 0; i < keys.size(); ++i) {
             if (keys[i] == u'{') {
@@ -44,18 +45,24 @@ protected:
                              {"Back", Qt::Key_Backspace, Qt::NoModifier},
                              {"Del", Qt::Key_Delete, Qt::NoModifier},
                              {"Left", Qt::Key_Left, Qt::NoModifier},
+                             {"End", Qt::Key_End, Qt::NoModifier},
                              {"Space", Qt::Key_Space, Qt::ControlModifier},
                              {"Undo", Qt::Key_Z, Qt::ControlModifier}};
                 bool sent = false;
                 for (const auto& n : named)
                     if (name == QLatin1String(n.name)) {
+                        if (n.mods & Qt::ControlModifier)
+                            QTest::keyPress(edit(), Qt::Key_Control);
                         QTest::keyClick(edit(), n.key, n.mods);
                         sent = true;
                     }
                 ASSERT_TRUE(sent) << name.toStdString();
                 continue;
             }
-            QTest::keyClicks(edit(), QString(keys[i]));
+            const QChar c = keys[i];
+            if (c.isUpper() || QStringLiteral("<>\"&_:!?()").contains(c))
+                QTest::keyPress(edit(), Qt::Key_Shift, Qt::ShiftModifier);
+            QTest::keyClicks(edit(), QString(c));
         }
     }
     // The page with "|" at the caret.
@@ -99,6 +106,10 @@ TEST_F(Assisted, KeysTypedWithTheListAndWithoutIt) {
         {"<a |>", "tar{Enter}", "<a target=\"|\">", false},
         {"<a |>", "tar{Enter}{Enter}", "<a target=\"_blank\"|>", false},
         {"<p |", "d{Enter}r{Enter}", "<p dir=\"rtl\"|", false},
+        // The closing quote written with an attribute is typed over.
+        {"<p |>", "cl{Tab}x\"", "<p class=\"x\"|>", false},
+        {"<p |>", "cl{Tab}x{Back}y\"\"", "<p class=\"y\"\"|>", false},
+        {"<p |>", "cl{Tab}{Left}\"", "<p class=\"|\"\">", false},
         {"caf|", "&eac{Enter}", "caf&eacute;|", false},
         // Escape closes the list, and the key after it types as always.
         {"|", "<di{Esc}v{Enter}", "<div\r\n|", false},
@@ -123,6 +134,11 @@ TEST_F(Assisted, KeysTypedWithTheListAndWithoutIt) {
         {"|", "<br><img src=x><hr/>", "<br><img src=x><hr/>|", true},
         {"|", "<div/>", "<div/>|", true},
         {"|</p>", "<p>", "<p>|</p>", true},
+        {"|", "<p>{Back}>", "<p>|</p>", true},
+        {"<BODY>\r\n|\r\n</BODY>", "<ul><li>a{Enter}<em>{Undo}z{End} <p>{Back}>",
+         "<BODY>\r\n<ul><li>a\r\n<em>z</li></ul> <p>|</p>\r\n</BODY>", true},
+        {"a\r\n<b>\r\nx|\r\n</b>", " <p>{Back}>", "a\r\n<b>\r\nx <p>|</p>\r\n</b>", true},
+        {"|", "<p></p>", "<p></p>|</p>", true},
         {"<div class=\"a\"|x</div>", ">", "<div class=\"a\">|x</div>", true},
         {"<script>|</script>", "a > b", "<script>a > b|</script>", true},
         {"<p title=\"|\">", "a>", "<p title=\"a>|\">", true},
