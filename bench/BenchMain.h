@@ -60,15 +60,23 @@ struct Ratio {
     std::string counter = {};
 };
 
+// An absolute budget: the median real time per iteration of a benchmark with repetitions, in
+// milliseconds, must stay within ms.
+struct Budget {
+    std::string measured;
+    double ms;
+};
+
 // Qt's offscreen platform, unless another is asked for; before the QApplication is made.
 inline void useOffscreen() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// Runs the benchmarks and prints the ratios; 1 when one of them misses its limit. The caller
-// makes the QApplication, if the benchmarks need one in this process.
-inline int report(int argc, char** argv, const std::vector<Ratio>& ratios) {
+// Runs the benchmarks and prints the ratios and budgets; 1 when one of them misses its limit.
+// The caller makes the QApplication, if the benchmarks need one in this process.
+inline int report(int argc, char** argv, const std::vector<Ratio>& ratios,
+                  const std::vector<Budget>& budgets = {}) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -114,6 +122,20 @@ inline int report(int argc, char** argv, const std::vector<Ratio>& ratios) {
             std::printf("  %s %6.3f", r.counter.empty() ? "fastest" : "least", fastest);
         std::printf("\n");
     }
+    for (const Budget& b : budgets) {
+        const auto median = reporter.values.find(b.measured + "_median");
+        if (median == reporter.values.end())
+            continue;
+        const auto fastest = reporter.values.find(b.measured + "_min");
+        const double ms = median->second.seconds * 1000;
+        const bool ok = ms <= b.ms;
+        failed += !ok;
+        std::printf("budget %-60s median %8.3f ms (limit %.1f ms) %-6s", b.measured.c_str(), ms,
+                    b.ms, ok ? "ok" : "MISSED");
+        if (fastest != reporter.values.end())
+            std::printf("  fastest %8.3f ms", fastest->second.seconds * 1000);
+        std::printf("\n");
+    }
     benchmark::Shutdown();
     return failed ? 1 : 0;
 }
@@ -122,10 +144,10 @@ inline int report(int argc, char** argv, const std::vector<Ratio>& ratios) {
 // given, runs while the application is still there, to let go of the windows the benchmarks
 // kept from one run to the next.
 inline int run(int argc, char** argv, const std::vector<Ratio>& ratios,
-               const std::function<void()>& done = {}) {
+               const std::function<void()>& done = {}, const std::vector<Budget>& budgets = {}) {
     useOffscreen();
     QApplication app(argc, argv);
-    const int result = report(argc, argv, ratios);
+    const int result = report(argc, argv, ratios, budgets);
     if (done)
         done();
     return result;
@@ -134,11 +156,12 @@ inline int run(int argc, char** argv, const std::vector<Ratio>& ratios,
 // The same, with the repetitions of all the benchmarks run in random order, so that a slow
 // spell of the machine falls on both sides of a ratio alike.
 inline int runInterleaved(int argc, char** argv, const std::vector<Ratio>& ratios,
-                          const std::function<void()>& done = {}) {
+                          const std::function<void()>& done = {},
+                          const std::vector<Budget>& budgets = {}) {
     std::vector<char*> args(argv, argv + argc);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);
-    return run(int(args.size()), args.data(), ratios, done);
+    return run(int(args.size()), args.data(), ratios, done, budgets);
 }
 
 } // namespace bench

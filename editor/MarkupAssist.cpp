@@ -56,8 +56,8 @@ bool plain(const QKeyEvent* e) {
     return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// How far back the quick looks read before a key's place: they only ask whether a tag or a
-// reference begins just before it.
+// How far back the quick looks read before a key's place, in its line: they only ask whether a
+// tag or a reference begins just before it.
 constexpr int kQuickLook = 256;
 
 } // namespace
@@ -290,8 +290,7 @@ bool MarkupAssist::overtypeQuote(const QKeyEvent* event, const QString& typed) {
 void MarkupAssist::openAfter(QChar c) {
     if (m_memo->selLength() > 0)
         return;
-    const int pos = m_memo->selStart();
-    const QString before = m_memo->slice(std::max(0, pos - kQuickLook), std::min(pos, kQuickLook));
+    const QString before = lineBeforeCaret();
     const int n = int(before.size());
     bool look = false;
     if (isNameChar(c)) {
@@ -345,8 +344,14 @@ void MarkupAssist::closeTag() {
     m_memo->replaceRange(pos, 0, endTag + QLatin1Char('>'));
 }
 
-bool MarkupAssist::maybeInTagName(int pos) const {
-    const QString before = m_memo->slice(std::max(0, pos - kQuickLook), std::min(pos, kQuickLook));
+QString MarkupAssist::lineBeforeCaret() const {
+    const int column = m_memo->caretColumn();
+    return m_memo->line(m_memo->caretLine())
+        .mid(std::max(0, column - kQuickLook), std::min(column, kQuickLook));
+}
+
+bool MarkupAssist::maybeInTagName() const {
+    const QString before = lineBeforeCaret();
     int k = int(before.size());
     while (k > 0 && isNameChar(before[k - 1]))
         --k;
@@ -370,7 +375,7 @@ bool MarkupAssist::renamePair(QKeyEvent* event) {
     else
         return false;
     const int caret = m_memo->selStart();
-    if (!maybeInTagName(caret))
+    if (!maybeInTagName())
         return false;
     const std::optional<HtmlToken> tag = MarkupStructure::tagAt(*m_source, caret);
     if (!tag)
@@ -431,7 +436,7 @@ bool MarkupAssist::renamePair(QKeyEvent* event) {
 void MarkupAssist::updateMarks() {
     std::vector<std::pair<int, int>> marks;
     const int pos = m_memo->selStart();
-    if (m_choices.markPairs && m_memo->selLength() == 0 && maybeInTagName(pos)) {
+    if (m_choices.markPairs && m_memo->selLength() == 0 && maybeInTagName()) {
         const std::optional<HtmlToken> tag = MarkupStructure::tagAt(*m_source, pos);
         if (tag && tag->nameStart <= pos && pos <= tag->nameEnd) {
             const std::optional<MarkupStructure::Pair> pair =

@@ -79,8 +79,11 @@ private:
     void updateMarks();
     // A conversion of the selection, or with nothing selected of the page, as one undo step.
     bool convert(QString (*selection)(QStringView), ConvertedPage (*page)(QStringView));
+    // The caret's line before the caret, its last kQuickLook characters: what the quick looks
+    // read, never the page around it.
+    QString lineBeforeCaret() const;
     // Whether the caret may stand in a tag's name: a quick look at the characters before it.
-    bool maybeInTagName(int pos) const;
+    bool maybeInTagName() const;
 
     PageEdit* m_page;
     Memo* m_memo;

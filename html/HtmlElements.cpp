@@ -1,6 +1,7 @@
 #include "HtmlElements.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -364,8 +365,53 @@ const Enumerated kEnumerated[] = {
     {"font basefont", "size", "1 2 3 4 5 6 7 -2 -1 +1 +2 +3 +4"},
 };
 
+// Names compared as a browser compares them, ASCII letters in either case alike. Called for
+// every tag of a stretch the editor reads, many times over: the length first.
 bool same(QStringView a, QLatin1String b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = static_cast<unsigned char>(b[i].toLatin1());
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The same for a name given as a C string, read up to its end once.
+bool same(QStringView a, const char* b) {
+    qsizetype i = 0;
+    for (; b[i]; ++i) {
+        if (i >= a.size())
+            return false;
+        char16_t x = a[i].unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (x != static_cast<unsigned char>(b[i]))
+            return false;
+    }
+    return i == a.size();
+}
+
+bool same(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 // The words of a blank-separated list.
@@ -414,7 +460,7 @@ unsigned flagsOf(QStringView name) {
 
 bool is(QStringView name, std::initializer_list<const char*> names) {
     for (const char* n : names)
-        if (same(name, QLatin1String(n)))
+        if (same(name, n))
             return true;
     return false;
 }
@@ -471,7 +517,7 @@ void endUntil(std::vector<QStringView>& open, std::initializer_list<const char*>
 // them, innermost first, except, when given, one name.
 void endImplied(std::vector<QStringView>& open, QStringView except = {}) {
     while (!open.empty() && (flagsOf(open.back()) & ImpliedEnd) &&
-           (except.isNull() || open.back().compare(except, Qt::CaseInsensitive) != 0))
+           (except.isNull() || !same(open.back(), except)))
         open.pop_back();
 }
 
@@ -556,11 +602,32 @@ HtmlElements::Range HtmlElements::startingWith(QStringView prefix) {
 }
 
 const HtmlElements::Element* HtmlElements::find(QStringView name) {
-    const Range r = startingWith(name);
-    // The shortest name of those that start so sorts first.
-    if (r.empty() || std::strlen(r.first->name) != size_t(name.size()))
+    // Asked for every tag the editor reads: the elements by their first letter, then the
+    // names of that letter compared whole.
+    struct Letter {
+        const Element* first = kEnd;
+        const Element* last = kEnd;
+    };
+    static const std::array<Letter, 26> kLetters = [] {
+        std::array<Letter, 26> letters;
+        for (const Element* e = kBegin; e != kEnd; ++e) {
+            Letter& l = letters[size_t(e->name[0] - 'a')];
+            if (l.first == kEnd)
+                l.first = e;
+            l.last = e + 1;
+        }
+        return letters;
+    }();
+    if (name.isEmpty())
         return nullptr;
-    return r.first;
+    const char16_t first = name[0].unicode() | 0x20;
+    if (first < u'a' || first > u'z')
+        return nullptr;
+    const Letter& l = kLetters[size_t(first - u'a')];
+    for (const Element* e = l.first; e != l.last; ++e)
+        if (same(name, e->name))
+            return e;
+    return nullptr;
 }
 
 std::vector<QLatin1String> HtmlElements::globalAttributes() {
@@ -724,7 +791,7 @@ void HtmlElements::endTag(std::vector<QStringView>& open, QStringView name) {
     }
     if (is(name, {"td", "th", "tr", "tbody", "thead", "tfoot", "table", "caption", "colgroup"})) {
         for (int i = int(open.size()) - 1; i >= 0; --i) {
-            if (open[size_t(i)].compare(name, Qt::CaseInsensitive) == 0) {
+            if (same(open[size_t(i)], name)) {
                 endFrom(open, i);
                 return;
             }
@@ -756,23 +823,21 @@ void HtmlElements::endTag(std::vector<QStringView>& open, QStringView name) {
         return;
     }
     if (flags & Formatting) {
-        const int at = inScope(open, Scope::Default, [name](QStringView e) {
-            return e.compare(name, Qt::CaseInsensitive) == 0;
-        });
+        const int at =
+            inScope(open, Scope::Default, [name](QStringView e) { return same(e, name); });
         if (at >= 0)
             endFormatting(open, at);
         return;
     }
     if (flags & (Special | Boundary)) {
-        endFrom(open, inScope(open, Scope::Default, [name](QStringView e) {
-                    return e.compare(name, Qt::CaseInsensitive) == 0;
-                }));
+        endFrom(open,
+                inScope(open, Scope::Default, [name](QStringView e) { return same(e, name); }));
         return;
     }
     // Any other element: the innermost of its name, unless a special element comes first.
     for (int i = int(open.size()) - 1; i >= 0; --i) {
         const QStringView e = open[size_t(i)];
-        if (e.compare(name, Qt::CaseInsensitive) == 0) {
+        if (same(e, name)) {
             endFrom(open, i);
             return;
         }

@@ -203,6 +203,22 @@ int scriptEnd(QStringView text, int from) {
     return -1;
 }
 
+// Whether name may be one of the elements whose content is no mark-up (script, style, textarea,
+// title, xmp, iframe, noembed, noframes, plaintext): their first letters.
+bool mayHoldNoMarkup(QStringView name) {
+    switch (name.isEmpty() ? 0 : name[0].unicode() | 0x20) {
+    case u's':
+    case u't':
+    case u'x':
+    case u'i':
+    case u'n':
+    case u'p':
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 HtmlTokenizer::HtmlTokenizer(QStringView text, int from) : m_text(text), m_pos(from) {}
@@ -241,9 +257,11 @@ bool HtmlTokenizer::next(HtmlToken& token) {
     while (m_pos < n) {
         const qsizetype lt = s.indexOf(u'<', m_pos);
         const int segmentEnd = lt < 0 ? n : int(lt);
-        if (!m_passedCommentEnd && segmentEnd - m_pos >= 3 &&
-            s.sliced(m_pos, segmentEnd - m_pos).contains(u"-->"))
-            m_passedCommentEnd = true;
+        if (!m_passedCommentEnd && segmentEnd - m_pos >= 3) {
+            // Text seldom holds a ">": looked for first, at the speed of memory.
+            const QStringView segment = s.sliced(m_pos, segmentEnd - m_pos);
+            m_passedCommentEnd = segment.contains(u'>') && segment.contains(u"-->");
+        }
         if (lt < 0 || lt + 1 >= n) {
             m_pos = n;
             return false;
@@ -253,7 +271,8 @@ bool HtmlTokenizer::next(HtmlToken& token) {
         token = HtmlToken();
         if (isLetter(c) || (c == u'/' && at + 2 < n && isLetter(s[at + 2].unicode()))) {
             m_pos = readTag(s, at, token, nullptr);
-            if (token.kind == HtmlToken::StartTag && token.closed) {
+            if (token.kind == HtmlToken::StartTag && token.closed &&
+                mayHoldNoMarkup(token.name(s))) {
                 const HtmlElements::Element* e = HtmlElements::find(token.name(s));
                 if (e && e->content() != HtmlElements::Content::Markup) {
                     m_rawNameStart = token.nameStart;

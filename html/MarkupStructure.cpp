@@ -185,7 +185,7 @@ struct Scanned {
 
 Scanned scanOpen(const PageSource& page, int pos, int extraAhead,
                  const std::function<bool(const Simulation&)>& enough) {
-    for (int look = MarkupStructure::kFirstLook;; look *= 4) {
+    for (int look = MarkupStructure::kFirstLook;; look = MarkupStructure::nextLook(look)) {
         Scanned s;
         s.window = readWindow(page, pos - look, pos + extraAhead);
         const int end = pos - s.window.base;
@@ -223,7 +223,7 @@ HtmlToken PageWindow::onPage(HtmlToken t) const {
 
 Place MarkupStructure::placeAt(const PageSource& page, int pos) {
     pos = qBound(0, pos, page.length());
-    for (int look = kFirstLook;; look *= 4) {
+    for (int look = kFirstLook;; look = nextLook(look)) {
         Place place;
         place.window = readWindow(page, pos - look, pos + kTagAhead);
         place.pos = pos - place.window.base;
@@ -305,7 +305,7 @@ std::optional<MarkupStructure::Pair> MarkupStructure::pairOf(const PageSource& p
     const HtmlElements::Element* known = HtmlElements::find(page.read(tag.nameStart, nameLength));
     if (known && known->isVoid())
         return std::nullopt;
-    for (int ahead = kFirstLook;; ahead *= 4) {
+    for (int ahead = kFirstLook;; ahead = nextLook(ahead)) {
         // The elements open before the tag, then the tag and what follows it, until the
         // element it opened is no longer open.
         const Scanned s =

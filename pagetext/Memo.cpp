@@ -2,6 +2,8 @@
 
 #include "DocumentSnapshot.h"
 
+#include <algorithm>
+
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -206,10 +208,23 @@ QString Memo::slice(int start, int count) const {
         return QString();
     const int from = toDocPos(start);
     const int to = toDocPos(end);
-    QTextCursor c(doc());
-    c.setPosition(from);
-    c.setPosition(to, QTextCursor::KeepAnchor);
-    QString text = toPageText(c.selectedText());
+    // Read line by line: a cursor put on a line would lay it out, a megabyte of it on a
+    // minified page, for every look at a few characters near a key.
+    QString text;
+    text.reserve(end - start + 2);
+    QTextBlock b = doc()->findBlock(from);
+    // Each block's position from the one before: asking a block for it searches the document.
+    for (int position = b.position(); b.isValid() && position <= to;
+         position += b.length(), b = b.next()) {
+        const QString line = b.text();
+        const int a = std::max(from, position) - position;
+        const int e = std::min(to, position + int(line.size())) - position;
+        if (e > a)
+            text += QStringView(line).sliced(a, e - a);
+        const int lineBreak = position + int(line.size());
+        if (lineBreak >= from && lineBreak < to)
+            text += QLatin1String("\r\n");
+    }
     // A page position between a break's CR and LF stands on the break in the document.
     if (toPagePos(from) < start)
         text.remove(0, 1);

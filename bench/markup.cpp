@@ -1,0 +1,305 @@
+// What the help while HTML is typed costs, and how fast it answers. A key typed with
+// completion, the closing of tags and paired tags all on, against the same window with all of
+// them off (colours and line numbers off on both sides, so that nothing else shares the key),
+// at the start, middle and end of a 20 MB page of 50-character lines and at the start and
+// middle of a minified page of one 1 MB line. And on the 20 MB page, each within a display
+// frame: the list shown after "<x" typed at its end, "</" typed and closed with Enter there,
+// and Search > Matching Tag from places all over it. Keys go the way of real ones
+// through QTest, and the page is drawn after each.
+#include "BenchMain.h"
+#include "CompletionList.h"
+#include "IniFile.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
+#include "Memo.h"
+#include "support/PageMaker.h"
+#include "support/PageWindow.h"
+#include "support/Typing.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using namespace bench;
+
+QTemporaryDir& tmp() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+enum Page { Lines, OneLine, Enclosed };
+
+// The page's file, written when first asked for; empty when it could not be written. The page
+// of lines ends in a line that closes whatever value or tag its mark-up left open (the page
+// maker cuts tags at line ends), so that its end is text.
+QString pagePath(Page page) {
+    static std::map<Page, QString> paths;
+    QString& path = paths[page];
+    if (path.isEmpty()) {
+        QByteArray bytes;
+        if (page == Lines) {
+            bytes = makePageOfMegabytes(20) + "\"'>\r\n";
+        } else if (page == Enclosed) {
+            // One element around all of it: its end tag lies beyond the farthest look.
+            bytes = "<DIV>\r\n" + makePageOfMegabytes(20) + "\"'>\r\n</DIV>\r\n";
+        } else {
+            bytes = makePage(1000 * 1000 + 2, 1);
+            bytes.chop(2);
+        }
+        const QString file = tmp().filePath(page == Lines     ? QStringLiteral("lines.htm")
+                                            : page == OneLine ? QStringLiteral("oneline.htm")
+                                                              : QStringLiteral("enclosed.htm"));
+        if (writeFile(file, bytes))
+            path = file;
+    }
+    return path;
+}
+
+// A frame whose pages get every help while HTML is typed, or none; neither colours nor line
+// numbers.
+std::unique_ptr<TMDIMain> makeFrame(bool help) {
+    auto frame = std::make_unique<TMDIMain>();
+    PageDisplay d;
+    d.colourMarkup = false;
+    d.lineNumbers = false;
+    d.complete = d.closeTags = d.markPairs = d.renamePairs = help;
+    frame->changeDisplay(d);
+    return frame;
+}
+
+// One side, one page open, kept for the whole run.
+struct Setup {
+    std::unique_ptr<TMDIMain> frame;
+    TMDIEdit* doc = nullptr;
+    QPlainTextEdit* edit = nullptr;
+    int typed[3] = {};
+};
+
+std::map<std::pair<bool, Page>, std::unique_ptr<Setup>>& setups() {
+    static std::map<std::pair<bool, Page>, std::unique_ptr<Setup>> all;
+    return all;
+}
+
+Setup* setup(bool help, Page page) {
+    std::unique_ptr<Setup>& s = setups()[{help, page}];
+    if (s)
+        return s->edit ? s.get() : nullptr;
+    s = std::make_unique<Setup>();
+    const QString path = pagePath(page);
+    if (path.isEmpty())
+        return nullptr;
+    s->frame = makeFrame(help);
+    s->edit = showPage(*s->frame, path, &s->doc);
+    return s->edit ? s.get() : nullptr;
+}
+
+QTextCursor placeFor(Where where, QTextDocument* doc, Page page, int key) {
+    if (page == Lines)
+        return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key)));
+    QTextCursor c(doc);
+    c.setPosition(where == Start ? 0 : doc->characterCount() / 2);
+    return c;
+}
+
+void typeKeys(benchmark::State& state, bool help) {
+    const Page page = Page(state.range(0));
+    const Where where = Where(state.range(1));
+    Setup* s = setup(help, page);
+    if (!s) {
+        state.SkipWithError("the page could not be set up");
+        return;
+    }
+    QTextDocument* doc = s->edit->document();
+    const int length = doc->characterCount();
+    int& typed = s->typed[where];
+    const int typedBefore = typed;
+    bench::typeKeys(state, s->edit, typed,
+                    [&](int key) { return placeFor(where, doc, page, key); });
+    const bool arrived = page == Lines ? everyKeyArrived(doc, where, length, typedBefore, typed)
+                                       : doc->characterCount() == length + typed - typedBefore;
+    if (!arrived)
+        state.SkipWithError("not every key reached the page where it was typed");
+}
+
+void BM_KeyHelpOff(benchmark::State& state) {
+    typeKeys(state, false);
+}
+void BM_KeyHelpOn(benchmark::State& state) {
+    typeKeys(state, true);
+}
+
+void key(QPlainTextEdit* edit, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(edit, k, mods);
+    QApplication::processEvents();
+}
+
+// Takes away what the page grew by since it was length characters long, at its end.
+void cutBackTo(Memo& page, int length) {
+    page.setSelection(length, page.length() - length);
+    page.replaceSelection(QString());
+    QApplication::processEvents();
+}
+
+// "<x" typed at the page's end: the time of the "x", to the list shown beside it.
+void BM_ListAfterLessThanX(benchmark::State& state) {
+    Setup* s = setup(true, Lines);
+    if (!s) {
+        state.SkipWithError("the page could not be set up");
+        return;
+    }
+    Memo& page = s->doc->page();
+    auto* list = s->doc->findChild<CompletionList*>(QStringLiteral("CompletionList"));
+    const int length = page.length();
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.setCaret(length);
+        key(s->edit, Qt::Key_Less);
+        state.ResumeTiming();
+        key(s->edit, Qt::Key_X);
+        state.PauseTiming();
+        const bool shown = list && list->isVisible() && !list->labels().isEmpty();
+        key(s->edit, Qt::Key_Escape);
+        cutBackTo(page, length);
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("no list after \"<x\"");
+            return;
+        }
+    }
+}
+
+// "</" typed at the page's end and closed by Enter: the three keys, to the end tag written.
+void BM_EndTagClosed(benchmark::State& state) {
+    Setup* s = setup(true, Lines);
+    if (!s) {
+        state.SkipWithError("the page could not be set up");
+        return;
+    }
+    Memo& page = s->doc->page();
+    const int length = page.length();
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.setCaret(length);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        key(s->edit, Qt::Key_Less);
+        key(s->edit, Qt::Key_Slash);
+        key(s->edit, Qt::Key_Return);
+        state.PauseTiming();
+        const QString written = page.slice(length, page.length() - length);
+        cutBackTo(page, length);
+        state.ResumeTiming();
+        if (!written.startsWith(QLatin1String("</")) || !written.endsWith(QLatin1Char('>')) ||
+            written.size() < 4) {
+            state.SkipWithError("\"</\" was not closed");
+            return;
+        }
+    }
+}
+
+// Search > Matching Tag from places all over the page, taken in a fixed order that jumps about it:
+// in tags, in text, near and far from the partner.
+void BM_MatchingTag(benchmark::State& state) {
+    const Page which = Page(state.range(0));
+    Setup* s = setup(true, which);
+    if (!s) {
+        state.SkipWithError("the page could not be set up");
+        return;
+    }
+    Memo& page = s->doc->page();
+    const int length = page.length();
+    // The menu item, as its key Ctrl+M runs it (an offscreen window is never active, and a
+    // shortcut works only in the active one).
+    QAction* matching = nullptr;
+    for (QMenu* menu : s->doc->menus())
+        if (auto* a = menu->findChild<QAction*>(QStringLiteral("mSearchMatchingTag")))
+            matching = a;
+    if (!matching) {
+        state.SkipWithError("no Matching Tag item");
+        return;
+    }
+    quint32 seed = 12345;
+    int moved = 0, tried = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        seed = seed * 1664525u + 1013904223u;
+        // On the page held in one element, from the name of its start tag every time.
+        const int at = which == Enclosed ? 2 : int(seed % quint32(length));
+        page.setCaret(at);
+        QApplication::processEvents();
+        const int before = page.selStart();
+        state.ResumeTiming();
+        matching->trigger();
+        QApplication::processEvents();
+        state.PauseTiming();
+        moved += page.selStart() != before;
+        ++tried;
+        state.ResumeTiming();
+    }
+    state.counters["moved"] = double(moved) / std::max(1, tried);
+    if (moved == 0 && which != Enclosed)
+        state.SkipWithError("Matching Tag moved the caret from none of the places");
+}
+
+void keyCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"page", "at"});
+    for (const int where : {Start, Middle, End})
+        b->Args({Lines, where});
+    b->Iterations(100)->Repetitions(15)->Unit(benchmark::kMillisecond);
+    reportAggregates(b);
+}
+
+void lineKeyCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"page", "at"});
+    for (const int where : {Start, Middle})
+        b->Args({OneLine, where});
+    b->Iterations(3)->Repetitions(7)->Unit(benchmark::kMillisecond);
+    reportAggregates(b);
+}
+
+void answerCases(benchmark::internal::Benchmark* b) {
+    b->Iterations(20)->Repetitions(9)->Unit(benchmark::kMillisecond);
+    reportAggregates(b);
+}
+
+BENCHMARK(BM_KeyHelpOff)->Apply(keyCases)->Name("BM_KeyHelpOff");
+BENCHMARK(BM_KeyHelpOn)->Apply(keyCases)->Name("BM_KeyHelpOn");
+BENCHMARK(BM_KeyHelpOff)->Apply(lineKeyCases)->Name("BM_LineKeyHelpOff");
+BENCHMARK(BM_KeyHelpOn)->Apply(lineKeyCases)->Name("BM_LineKeyHelpOn");
+BENCHMARK(BM_ListAfterLessThanX)->Apply(answerCases);
+BENCHMARK(BM_EndTagClosed)->Apply(answerCases);
+BENCHMARK(BM_MatchingTag)->Apply(answerCases)->ArgNames({"page"})->Arg(Lines)->Arg(Enclosed);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<Ratio> ratios;
+    for (const char* at : {"0", "1", "2"})
+        ratios.push_back(
+            {std::string("BM_KeyHelpOn/page:0/at:") + at + "/iterations:100/repeats:15",
+             std::string("BM_KeyHelpOff/page:0/at:") + at + "/iterations:100/repeats:15", 1.2});
+    for (const char* at : {"0", "1"})
+        ratios.push_back(
+            {std::string("BM_LineKeyHelpOn/page:1/at:") + at + "/iterations:3/repeats:7",
+             std::string("BM_LineKeyHelpOff/page:1/at:") + at + "/iterations:3/repeats:7", 1.2});
+    // A display frame each.
+    const std::vector<Budget> budgets = {
+        {"BM_ListAfterLessThanX/iterations:20/repeats:9", 16},
+        {"BM_EndTagClosed/iterations:20/repeats:9", 16},
+        {"BM_MatchingTag/page:0/iterations:20/repeats:9", 16},
+        // The farthest look ahead, to no end tag.
+        {"BM_MatchingTag/page:2/iterations:20/repeats:9", 16},
+    };
+    setIniFilePathForTesting(tmp().filePath(QStringLiteral("kedo.INI")));
+    return runInterleaved(
+        argc, argv, ratios, [] { setups().clear(); }, budgets);
+}
