@@ -397,6 +397,9 @@ private:
             {3, "resize", &Fuzzer::resize},
             {6, "scroll", &Fuzzer::scroll},
             {4, "mouse", &Fuzzer::mouse},
+            {3, "help while typing HTML on or off", &Fuzzer::toggleTyping},
+            {5, "completion keys, Matching Tag, Select Element", &Fuzzer::tagKeys},
+            {2, "characters to references and back", &Fuzzer::references},
         };
         static const int total = [] {
             int sum = 0;
@@ -580,6 +583,43 @@ private:
     void toggleColours() { item("mEditColourMarkup")->trigger(); }
     void toggleLineNumbers() { item("mEditLineNumbers")->trigger(); }
     void toggleWordWrap() { item("mEditWordWrap")->trigger(); }
+    void toggleTyping() {
+        static const char* const items[] = {"mEditComplete", "mEditCloseTags", "mEditMarkPairs",
+                                            "mEditRenamePairs"};
+        item(pick(items))->trigger();
+    }
+    void tagKeys() {
+        switch (below(8)) {
+        case 0:
+            key(Qt::Key_Space, Qt::ControlModifier);
+            break;
+        case 1:
+            key(chance(50) ? Qt::Key_Up : Qt::Key_Down);
+            break;
+        case 2:
+            key(Qt::Key_Return);
+            break;
+        case 3:
+            key(Qt::Key_Tab);
+            break;
+        case 4:
+            key(Qt::Key_Escape);
+            break;
+        case 5:
+            item("mSearchMatchingTag")->trigger();
+            break;
+        case 6:
+            item("mSearchSelectElement")->trigger();
+            break;
+        default:
+            // A name typed into, as renaming a pair does.
+            key(chance(50) ? Qt::Key_Backspace : Qt::Key_Delete);
+            break;
+        }
+    }
+    void references() {
+        item(chance(50) ? "mCharactersToReferences" : "mReferencesToCharacters")->trigger();
+    }
 
     void font() {
         if (chance(50)) {
