@@ -5,7 +5,8 @@
 # file associations (xdg-utils, which asks file for a document's type) start installed menu
 # items as a desktop's menu does; the X session library serves a session manager of their own;
 # the X protocol library binds keys for the characters the tests type; the accessibility bus
-# lets them read a program as a screen reader does.
+# lets them read a program as a screen reader does. HTML Tidy checks the mark-up of a page,
+# Hunspell with its US English dictionary its spelling.
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 
@@ -14,6 +15,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
     libgtest-dev googletest libbenchmark-dev libxcb-damage0-dev
     libmspack-dev mscompress zlib1g-dev
+    libtidy-dev libhunspell-dev hunspell-en-us
     fonts-liberation libfontconfig-dev
     dbus dbus-bin desktop-file-utils appstream xdg-utils libglib2.0-bin file
     clang-format-14
