@@ -7,6 +7,7 @@
 #include "Main.h"
 #include "MarkupColours.h"
 #include "Memo.h"
+#include "PageCheck.h"
 #include "PageEdit.h"
 #include "Paths.h"
 #include "Prompts.h"
@@ -62,6 +63,8 @@ TMDIEdit::TMDIEdit(QWidget* parent) : QWidget(parent) {
     EditMemo->setPalette(pal);
     EditMemo->installEventFilter(this);
     memo = new Memo(EditMemo);
+    m_check = new PageCheck(
+        *memo, *edit, [this] { return FilePath; }, this);
     // Files dropped on the page open as Open would, once the drop is over.
     connect(
         edit, &PageEdit::filesDropped, this,
@@ -145,6 +148,8 @@ const ItemSpec kItems[] = {
     {In::Edit, nullptr, nullptr, nullptr, nullptr},
     {In::Edit, "mEditColourMarkup", "Colour Mark-up", nullptr, &TMDIEdit::mEditColourMarkupClick},
     {In::Edit, "mEditLineNumbers", "Line Numbers", nullptr, &TMDIEdit::mEditLineNumbersClick},
+    {In::Edit, "mEditCheckAsYouType", "Check as You Type", nullptr,
+     &TMDIEdit::mEditCheckAsYouTypeClick},
     {In::Search, "mSearchFind", "&Find...", "Ctrl+F", &TMDIEdit::mSearchFindClick},
     {In::Search, "mSearchAgain", "Find &Again", "F3", &TMDIEdit::mSearchAgainClick},
     {In::Search, "mSearchReplace", "&Replace...", "Ctrl+H", &TMDIEdit::mSearchReplaceClick},
@@ -157,6 +162,11 @@ const ItemSpec kItems[] = {
     {In::HTML, "mLists", "Li&sts...", nullptr, &TMDIEdit::mListsClick},
     {In::HTML, "mOther", "&Other Tags...", nullptr, &TMDIEdit::mOtherClick},
     {In::HTML, "mRules", "Horizontal &Rules...", nullptr, &TMDIEdit::mRulesClick},
+    {In::HTML, nullptr, nullptr, nullptr, nullptr},
+    {In::HTML, "mCheckPage", "Check Page", "F7", &TMDIEdit::mCheckPageClick},
+    {In::HTML, "mNextMessage", "Next Message", "F8", &TMDIEdit::mNextMessageClick},
+    {In::HTML, "mPreviousMessage", "Previous Message", "Shift+F8",
+     &TMDIEdit::mPreviousMessageClick},
 };
 
 } // namespace
@@ -197,6 +207,9 @@ void TMDIEdit::buildMenus() {
     mEditLineNumbers =
         MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditLineNumbers"));
     mEditLineNumbers->setCheckable(true);
+    mEditCheckAsYouType =
+        MainMenu.at(int(In::Edit))->findChild<QAction*>(QStringLiteral("mEditCheckAsYouType"));
+    mEditCheckAsYouType->setCheckable(true);
     // Find Again works once Find... has been used in this window.
     mSearchAgain =
         MainMenu.at(int(In::Search))->findChild<QAction*>(QStringLiteral("mSearchAgain"));
@@ -494,6 +507,27 @@ void TMDIEdit::mEditLineNumbersClick() {
     changeDisplay(d);
 }
 
+void TMDIEdit::mEditCheckAsYouTypeClick() {
+    PageDisplay d = m_display;
+    d.checkAsYouType = mEditCheckAsYouType->isChecked();
+    changeDisplay(d);
+}
+
+void TMDIEdit::mCheckPageClick() {
+    m_check->checkNow();
+    emit messagesWanted();
+}
+
+void TMDIEdit::mNextMessageClick() {
+    m_check->goTo(m_check->nextFrom(false));
+    emit messagesWanted();
+}
+
+void TMDIEdit::mPreviousMessageClick() {
+    m_check->goTo(m_check->nextFrom(true));
+    emit messagesWanted();
+}
+
 void TMDIEdit::changeDisplay(const PageDisplay& display) {
     if (MDIMain)
         MDIMain->changeDisplay(display);
@@ -505,6 +539,9 @@ void TMDIEdit::showDisplay(const PageDisplay& display) {
     m_display = display;
     mEditColourMarkup->setChecked(display.colourMarkup);
     mEditLineNumbers->setChecked(display.lineNumbers);
+    mEditCheckAsYouType->setChecked(display.checkAsYouType);
+    m_check->setChoice(
+        {display.checkAsYouType, display.checkMarkup, display.checkLinks, display.checkSpelling});
     auto* edit = static_cast<PageEdit*>(EditMemo);
     edit->setLineNumbers(display.lineNumbers);
     static const MarkupColours markup;

@@ -13,6 +13,7 @@ class QAction;
 class QMenu;
 class QPlainTextEdit;
 class Memo;
+class PageCheck;
 class TFindDialog;
 class TReplaceDialog;
 enum class Answer;
@@ -32,6 +33,8 @@ public:
     QList<QMenu*> menus() const { return MainMenu; }
     // The page's text control as the editing routines see it.
     Memo& page() const { return *memo; }
+    // The checking of the page: its messages, underlines and the status line's counts.
+    PageCheck& check() const { return *m_check; }
 
     // Starts the page of File > New: lines, each followed by CR LF, with the caret at caret.
     // The page counts as changed, never saved, but the skeleton is no edit to take back.
@@ -75,6 +78,8 @@ public:
 signals:
     // The close query let the window close: the page is saved, or to be closed without saving.
     void closingAgreed();
+    // Check Page, Next Message or Previous Message: the Messages list is to be shown.
+    void messagesWanted();
 
 public slots:
     void mFileSaveClick();
@@ -91,6 +96,10 @@ public slots:
     void mEditWordWrapClick();
     void mEditColourMarkupClick();
     void mEditLineNumbersClick();
+    void mEditCheckAsYouTypeClick();
+    void mCheckPageClick();
+    void mNextMessageClick();
+    void mPreviousMessageClick();
     void mCommentsClick();
     void mRulesClick();
     void mFileTestClick();
@@ -147,6 +156,7 @@ private:
     void changeDisplay(const PageDisplay& display);
     QPlainTextEdit* EditMemo = nullptr;
     Memo* memo = nullptr;
+    PageCheck* m_check = nullptr;
     QString FilePath;
 
     // File, Edit, Search and HTML.
@@ -154,6 +164,7 @@ private:
     QAction* mEditWordWrap = nullptr;
     QAction* mEditColourMarkup = nullptr;
     QAction* mEditLineNumbers = nullptr;
+    QAction* mEditCheckAsYouType = nullptr;
     QAction* mSearchAgain = nullptr;
 
     // This window's own find and replace dialogs: they keep their texts and options while the

@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "MessagesPanel.h"
 
 #include "Child.h"
 #include "Dlgabout.h"
@@ -84,6 +85,15 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     auto* line = new StatusLine(this);
     setStatusBar(line);
     m_statusLine = line;
+    // Shown when asked for (Check Page, Next Message); the counts stand in the status line.
+    m_messages = new MessagesPanel(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_messages);
+    m_messages->hide();
+    line->addPermanentWidget(m_messages->statusFigure());
+    connect(m_messages, &MessagesPanel::placeChosen, this, [this] {
+        if (TMDIEdit* doc = documents().isEmpty() ? nullptr : activeDocument())
+            doc->setFocus();
+    });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { followActiveDocument(); });
     // Files dropped anywhere on the frame open; a page takes its own drops.
     setAcceptDrops(true);
@@ -355,6 +365,7 @@ void TMDIMain::addDocument(TMDIEdit* doc) {
         },
         Qt::QueuedConnection);
     connect(doc, &TMDIEdit::saved, this, [this, doc] { rememberPage(doc->filePath()); });
+    connect(doc, &TMDIEdit::messagesWanted, m_messages, &QWidget::show);
     w->setGeometry(newWindowPlace(w));
     w->show();
     mdiArea->setActiveSubWindow(w);
@@ -384,6 +395,7 @@ void TMDIMain::followActiveDocument() {
         return; // the frame merely lost the focus
     if (m_statusLine)
         m_statusLine->setDocument(doc);
+    m_messages->setCheck(doc ? &doc->check() : nullptr);
 }
 
 TMDIEdit* TMDIMain::openPath(const QString& path) {

@@ -23,6 +23,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolButton;
+class MessagesPanel;
 class StatusLine;
 class TMDIEdit;
 class TWinRun;
@@ -156,6 +157,7 @@ private:
     QFrame* Panel1 = nullptr;
     QFrame* pTools = nullptr;
     QPointer<StatusLine> m_statusLine;
+    MessagesPanel* m_messages = nullptr; // the Messages list under the document windows
 
     QMenu* mFile = nullptr;
     QMenu* mWindows = nullptr;

@@ -165,11 +165,12 @@ private:
 
 } // namespace
 
-void TagWalk::walk(const CheckText& page, const std::function<void(const Tag&)>& take) {
+void TagWalk::walk(const CheckText& page, const std::function<void(const Tag&)>& take, int lines) {
     Walker walker(take);
     int state = MarkupColours::pageStart;
     std::vector<MarkupColours::Span> spans;
-    for (int n = 0; n < page.lineCount(); ++n) {
+    const int count = lines < 0 ? page.lineCount() : std::min(lines, page.lineCount());
+    for (int n = 0; n < count; ++n) {
         spans.clear();
         const QStringView text = page.line(n);
         state = MarkupColours::scanLine(state, text, &spans);

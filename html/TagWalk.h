@@ -34,8 +34,9 @@ struct Tag {
 
 namespace TagWalk {
 
-// Gives take each tag of page in order, once its > is read (or the page ends).
-void walk(const CheckText& page, const std::function<void(const Tag&)>& take);
+// Gives take each tag of page in order, once its > is read (or the page ends); of the first
+// lines lines only, when lines is not negative.
+void walk(const CheckText& page, const std::function<void(const Tag&)>& take, int lines = -1);
 
 // text with its character references read, as TagWalk gives a value.
 QString readReferences(const QString& text);

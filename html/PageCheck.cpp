@@ -1,0 +1,483 @@
+#include "PageCheck.h"
+
+#include "CheckColours.h"
+#include "CheckText.h"
+#include "DocumentSnapshot.h"
+#include "LineUnderlining.h"
+#include "LinkCheck.h"
+#include "Memo.h"
+#include "PageEdit.h"
+#include "Spelling.h"
+#include "TagWalk.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QTextDocument>
+#include <QThreadPool>
+#include <algorithm>
+
+namespace {
+
+// A page up to this long is copied at once; a longer one is read a slice at a time between
+// keys.
+constexpr int kCopiedAtOnce = 4 << 20;
+// How many lines before and after those in view are spelt with them, so that a small scroll
+// finds its words spelt.
+constexpr int kSpellMargin = 20;
+constexpr int kSpellCacheLines = 20000;
+constexpr int kSlowMs = 250;
+// <html> stands in a page's first lines, or the page has none.
+constexpr int kLanguageLines = 2000;
+
+QString cacheKey(TextParts::State state, QStringView line) {
+    return QString::number(state) + QChar(u'\x1f') + line.toString();
+}
+
+bool byPlace(const CheckMessage& a, const CheckMessage& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+}
+
+// The language <html lang> gives, from the page's first lines.
+QString pageLanguage(const CheckText& page) {
+    QString language;
+    bool seen = false;
+    TagWalk::walk(
+        page,
+        [&](const Tag& tag) {
+            if (seen || tag.end)
+                return;
+            if (tag.name == u"html") {
+                if (const TagAttribute* lang = tag.attribute(QStringLiteral("lang")))
+                    language = lang->value;
+                seen = true;
+            } else if (tag.name == u"body" || tag.name == u"p" || tag.name == u"div") {
+                seen = true;
+            }
+        },
+        kLanguageLines);
+    return language;
+}
+
+} // namespace
+
+struct PageCheck::Job {
+    std::shared_ptr<const CheckText> page;
+    QString folder;
+    Choice choice;
+    bool full = true; // the mark-up and the links too, not the spelling alone
+    int first = 0, last = -1;
+    std::shared_ptr<const std::vector<TextParts::State>> states;
+    QString dictionary; // empty: chosen by the page's language
+    QHash<QString, std::vector<CheckMessage>> cache;
+    int wordsGeneration = 0;
+    MarkupChecker checker;
+    std::shared_ptr<std::atomic<bool>> cancel;
+};
+
+struct PageCheck::Outcome {
+    bool cancelled = false;
+    bool full = true;
+    bool markupFailed = false;
+    std::vector<CheckMessage> messages;
+    std::vector<CheckMessage> misspelt;
+    int first = 0, last = -1;
+    std::shared_ptr<const std::vector<TextParts::State>> states;
+    QString dictionary;
+    QHash<QString, std::vector<CheckMessage>> cache;
+    int wordsGeneration = 0;
+};
+
+PageCheck::PageCheck(Memo& memo, PageEdit& edit, std::function<QString()> filePath, QObject* parent)
+    : QObject(parent), m_memo(memo), m_edit(edit), m_filePath(std::move(filePath)) {
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(1000);
+    connect(&m_idle, &QTimer::timeout, this, [this] { begin(true); });
+    m_slow.setSingleShot(true);
+    m_slow.setInterval(kSlowMs);
+    connect(&m_slow, &QTimer::timeout, this, [this] {
+        m_slowShown = running();
+        if (m_slowShown)
+            emit changed();
+    });
+    connect(edit.document(), &QTextDocument::contentsChange, this, [this] { pageChanged(); });
+    connect(&edit, &QPlainTextEdit::updateRequest, this,
+            [this](const QRect&, int) { viewMoved(); });
+    connect(&edit, &PageEdit::contextMenuAbout, this, &PageCheck::offerAt);
+    if (m_choice.asYouType)
+        m_idle.start();
+}
+
+PageCheck::~PageCheck() {
+    cancelJob();
+}
+
+void PageCheck::setChoice(const Choice& choice) {
+    if (choice == m_choice)
+        return;
+    const bool startNow = choice.asYouType && !m_choice.asYouType;
+    m_choice = choice;
+    if (!choice.asYouType)
+        m_idle.stop();
+    if (startNow)
+        m_idle.start();
+}
+
+void PageCheck::setIdleDelay(int ms) {
+    m_idle.setInterval(ms);
+}
+
+void PageCheck::pageChanged() {
+    ++m_generation;
+    // What is being read is no longer the page.
+    cancelJob();
+    if (m_snapshot)
+        m_snapshot->cancel();
+    if (m_choice.asYouType)
+        m_idle.start();
+}
+
+void PageCheck::cancelJob() {
+    if (m_cancel)
+        *m_cancel = true;
+    m_cancel.reset();
+    m_slow.stop();
+    if (m_slowShown) {
+        m_slowShown = false;
+        emit changed();
+    }
+}
+
+void PageCheck::checkNow() {
+    m_idle.stop();
+    begin(true);
+}
+
+void PageCheck::begin(bool full) {
+    if (!m_choice.markup && !m_choice.links && !m_choice.spelling)
+        return;
+    if (running()) {
+        if (!full)
+            return;
+        cancelJob();
+    }
+    if (!full && m_page && m_pageGeneration == m_generation) {
+        start(m_page, false);
+        return;
+    }
+    QTextDocument* doc = m_edit.document();
+    if (doc->characterCount() <= kCopiedAtOnce) {
+        snapshotTaken(DocumentSnapshot::takeNow(doc));
+        return;
+    }
+    if (!m_snapshot) {
+        m_snapshot = new DocumentSnapshot(doc, this);
+        connect(m_snapshot, &DocumentSnapshot::finished, this, &PageCheck::snapshotTaken);
+    }
+    m_snapshot->start();
+    // The snapshot is read between keys; the status line says so as the check would.
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_slow.start();
+}
+
+void PageCheck::snapshotTaken(const QStringList& pieces) {
+    m_cancel.reset();
+    m_page = std::make_shared<const CheckText>(pieces);
+    m_pageGeneration = m_generation;
+    m_states.reset();
+    m_dictionary.clear();
+    start(m_page, true);
+}
+
+void PageCheck::start(std::shared_ptr<const CheckText> page, bool full) {
+    Job job;
+    job.page = std::move(page);
+    const QString path = m_filePath ? m_filePath() : QString();
+    job.folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    job.choice = m_choice;
+    job.full = full;
+    const auto [first, last] = m_edit.linesInView();
+    job.first = std::max(0, first - kSpellMargin);
+    job.last = last + kSpellMargin;
+    job.states = m_states;
+    job.dictionary = full ? QString() : m_dictionary;
+    if (Spelling::wordsGeneration() != m_wordsGeneration)
+        m_spellCache.clear();
+    job.cache = m_spellCache;
+    job.wordsGeneration = Spelling::wordsGeneration();
+    job.checker = m_checker;
+    m_cancel = job.cancel = std::make_shared<std::atomic<bool>>(false);
+    const std::weak_ptr<int> alive = m_alive;
+    const int generation = m_generation;
+    m_slow.start();
+    QThreadPool::globalInstance()->start([this, job, alive, generation] {
+        std::shared_ptr<Outcome> outcome = run(job);
+        // Back on the GUI thread, where this may be gone or the page changed meanwhile.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive, outcome, generation, cancel = job.cancel] {
+                if (alive.expired() || *cancel || generation != m_generation)
+                    return;
+                finished(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::shared_ptr<PageCheck::Outcome> PageCheck::run(const Job& job) {
+    auto outcome = std::make_shared<Outcome>();
+    outcome->full = job.full;
+    outcome->cache = job.cache;
+    outcome->wordsGeneration = job.wordsGeneration;
+    const CheckText& page = *job.page;
+    auto cancelled = [&] { return job.cancel->load(); };
+    QString language;
+    if (job.full) {
+        if (job.choice.markup) {
+            const MarkupChecker::Result r = job.checker.run(page, job.cancel.get());
+            if (r.outcome == MarkupChecker::Result::Cancelled)
+                return outcome->cancelled = true, outcome;
+            outcome->markupFailed = r.outcome == MarkupChecker::Result::Failed;
+            outcome->messages = r.messages;
+        }
+        if (job.choice.links && !cancelled()) {
+            std::vector<CheckMessage> links = LinkCheck::check(page, job.folder, job.cancel.get());
+            outcome->messages.insert(outcome->messages.end(), links.begin(), links.end());
+        }
+        std::stable_sort(outcome->messages.begin(), outcome->messages.end(), byPlace);
+    }
+    if (job.choice.spelling && !cancelled()) {
+        outcome->dictionary = job.dictionary;
+        if (outcome->dictionary.isEmpty())
+            outcome->dictionary =
+                Spelling::dictionaryFor(pageLanguage(page), QLocale::system().name());
+        std::shared_ptr<Spelling> spelling = Spelling::forDictionary(outcome->dictionary);
+        const int last = std::min(job.last, page.lineCount() - 1);
+        // The state each line starts in, from the page's start to the last line spelt.
+        auto states = std::make_shared<std::vector<TextParts::State>>(
+            job.states ? *job.states : std::vector<TextParts::State>{});
+        if (states->empty())
+            states->push_back(TextParts::pageStart);
+        for (int n = int(states->size()) - 1; n < last && !cancelled(); ++n)
+            states->push_back(TextParts::scan((*states)[std::size_t(n)], page.line(n), nullptr));
+        outcome->states = states;
+        outcome->first = job.first;
+        outcome->last = last;
+        if (spelling)
+            for (int n = job.first; n <= last && !cancelled(); ++n) {
+                const QStringView line = page.line(n);
+                const QString key = cacheKey((*states)[std::size_t(n)], line);
+                auto known = outcome->cache.constFind(key);
+                if (known == outcome->cache.constEnd()) {
+                    std::vector<TextParts::Part> parts;
+                    TextParts::scan((*states)[std::size_t(n)], line, &parts);
+                    known = outcome->cache.insert(key, spelling->misspelt(0, line, parts));
+                }
+                for (CheckMessage m : known.value()) {
+                    m.line = n;
+                    outcome->misspelt.push_back(std::move(m));
+                }
+            }
+        if (outcome->cache.size() > kSpellCacheLines)
+            outcome->cache.clear();
+    }
+    outcome->cancelled = cancelled();
+    return outcome;
+}
+
+void PageCheck::finished(const std::shared_ptr<Outcome>& outcome) {
+    m_cancel.reset();
+    m_slow.stop();
+    m_slowShown = false;
+    if (outcome->cancelled)
+        return;
+    if (outcome->full) {
+        m_checked = true;
+        m_markupFailed = outcome->markupFailed;
+        m_messages = outcome->messages;
+    }
+    m_misspelt = outcome->misspelt;
+    if (outcome->states)
+        m_states = outcome->states;
+    if (!outcome->dictionary.isEmpty())
+        m_dictionary = outcome->dictionary;
+    m_spelledFirst = outcome->first;
+    m_spelledLast = outcome->last;
+    m_spellCache = outcome->cache;
+    m_wordsGeneration = outcome->wordsGeneration;
+    showUnderlines();
+    emit changed();
+}
+
+void PageCheck::showUnderlines() {
+    std::vector<LineUnderline> marks;
+    marks.reserve(m_messages.size() + m_misspelt.size());
+    for (std::size_t i = 0; i < m_messages.size(); ++i) {
+        const CheckMessage& m = m_messages[i];
+        marks.push_back({m.line, m.from, m.length, int(m.kind), int(i)});
+    }
+    for (std::size_t i = 0; i < m_misspelt.size(); ++i) {
+        const CheckMessage& m = m_misspelt[i];
+        marks.push_back({m.line, m.from, m.length, int(m.kind), -1 - int(i)});
+    }
+    // Where two stand at one place, the graver is drawn last, over the other.
+    std::stable_sort(
+        marks.begin(), marks.end(),
+        [](const LineUnderline& a, const LineUnderline& b) { return a.colour > b.colour; });
+    m_edit.underlining().set(std::move(marks), CheckColours::colours(m_edit.palette()));
+}
+
+void PageCheck::viewMoved() {
+    if (!m_choice.spelling || !m_checked || running() || m_pageGeneration != m_generation)
+        return;
+    const auto [first, last] = m_edit.linesInView();
+    const int lastLine = m_page ? m_page->lineCount() - 1 : 0;
+    if (first >= m_spelledFirst && std::min(last, lastLine) <= m_spelledLast)
+        return;
+    begin(false);
+}
+
+QString PageCheck::status() const {
+    if (m_slowShown)
+        return QStringLiteral("Checking\u2026");
+    if (!m_checked)
+        return QString();
+    int counts[CheckMessage::KindCount] = {};
+    for (const CheckMessage& m : m_messages)
+        ++counts[m.kind];
+    counts[CheckMessage::Spelling] = int(m_misspelt.size());
+    static const char* const kNames[CheckMessage::KindCount][2] = {{"error", "errors"},
+                                                                   {"warning", "warnings"},
+                                                                   {"access", "access"},
+                                                                   {"link", "links"},
+                                                                   {"spelling", "spelling"}};
+    QStringList parts;
+    if (m_markupFailed)
+        parts << QStringLiteral("Check failed");
+    for (int k = 0; k < CheckMessage::KindCount; ++k)
+        if (counts[k])
+            parts << QStringLiteral("%1 %2").arg(counts[k]).arg(
+                QLatin1String(kNames[k][counts[k] == 1 ? 0 : 1]));
+    return parts.isEmpty() ? QStringLiteral("No faults") : parts.join(QStringLiteral(", "));
+}
+
+void PageCheck::goTo(int index) {
+    if (index < 0 || index >= int(m_messages.size()))
+        return;
+    const CheckMessage& m = m_messages[std::size_t(index)];
+    int line = m.line, from = m.from, length = m.length;
+    if (const LineUnderline* now = m_edit.underlining().find(index)) {
+        line = now->line;
+        from = now->start;
+        length = now->length;
+    } else {
+        // Its line was edited since: the place as it was, as far as the line still reaches.
+        line = std::min(line, m_memo.lineCount() - 1);
+        const int size = int(m_memo.line(line).size());
+        from = std::min(from, size);
+        length = std::min(length, size - from);
+    }
+    m_memo.setSelection(m_memo.lineStart(line) + from, length);
+    m_memo.scrollToCaret();
+    emit shown(index);
+}
+
+int PageCheck::nextFrom(bool backwards) const {
+    const std::vector<LineUnderline>& marks = m_edit.underlining().underlines();
+    std::vector<const LineUnderline*> places;
+    for (const LineUnderline& u : marks)
+        if (u.id >= 0)
+            places.push_back(&u);
+    if (places.empty())
+        return -1;
+    const int caret = m_memo.selStart();
+    const int caretLine = m_memo.lineOfPos(caret);
+    const int caretColumn = caret - m_memo.lineStart(caretLine);
+    auto after = [&](const LineUnderline* u) {
+        return u->line > caretLine || (u->line == caretLine && u->start > caretColumn);
+    };
+    auto before = [&](const LineUnderline* u) {
+        return u->line < caretLine || (u->line == caretLine && u->start < caretColumn);
+    };
+    if (!backwards) {
+        for (const LineUnderline* u : places)
+            if (after(u))
+                return u->id;
+        return places.front()->id;
+    }
+    for (auto it = places.rbegin(); it != places.rend(); ++it)
+        if (before(*it))
+            return (*it)->id;
+    return places.back()->id;
+}
+
+void PageCheck::offerAt(QMenu* menu, int line, int column) {
+    const LineUnderline* word = nullptr;
+    const std::vector<LineUnderline> here = m_edit.underlining().at(line, column);
+    for (const LineUnderline& u : here)
+        if (u.id < 0)
+            word = &u;
+    if (!word || -1 - word->id >= int(m_misspelt.size()))
+        return;
+    const QString text = m_misspelt[std::size_t(-1 - word->id)].text;
+    const int start = m_memo.lineStart(word->line) + word->start;
+    // The line has not changed since (an edit would have taken the underline), but be sure.
+    if (m_memo.line(word->line).mid(word->start, word->length) != text)
+        return;
+    std::shared_ptr<Spelling> spelling = Spelling::forDictionary(m_dictionary);
+    QAction* top = menu->actions().value(0);
+    auto add = [&](const QString& caption, const char* name) {
+        auto* a = new QAction(caption, menu);
+        a->setObjectName(QLatin1String(name));
+        menu->insertAction(top, a);
+        return a;
+    };
+    const QStringList suggestions = spelling ? spelling->suggestions(text) : QStringList();
+    for (const QString& s : suggestions) {
+        QAction* a = add(s, "spellingSuggestion");
+        const int length = word->length;
+        connect(a, &QAction::triggered, this, [this, start, length, s] {
+            m_memo.setSelection(start, length);
+            m_memo.replaceSelection(s);
+        });
+    }
+    if (suggestions.isEmpty())
+        add(QStringLiteral("No Suggestions"), "spellingNoSuggestions")->setEnabled(false);
+    connect(add(QStringLiteral("Add to Dictionary"), "spellingAdd"), &QAction::triggered, this,
+            [this, text] {
+                Spelling::addToPersonal(text);
+                dropWord(text);
+            });
+    connect(add(QStringLiteral("Ignore"), "spellingIgnore"), &QAction::triggered, this,
+            [this, text] {
+                Spelling::ignore(text);
+                dropWord(text);
+            });
+    if (top)
+        menu->insertSeparator(top);
+}
+
+void PageCheck::dropWord(const QString& word) {
+    m_spellCache.clear();
+    // The underlines left stand where the edits since the check have moved them.
+    std::vector<LineUnderline> marks;
+    std::vector<CheckMessage> kept;
+    for (const LineUnderline& u : m_edit.underlining().underlines()) {
+        if (u.id >= 0) {
+            marks.push_back(u);
+            continue;
+        }
+        const std::size_t k = std::size_t(-1 - u.id);
+        if (k >= m_misspelt.size() || m_misspelt[k].text == word)
+            continue;
+        CheckMessage m = m_misspelt[k];
+        m.line = u.line;
+        m.column = m.from = u.start;
+        marks.push_back({u.line, u.start, u.length, u.colour, -1 - int(kept.size())});
+        kept.push_back(std::move(m));
+    }
+    m_misspelt = std::move(kept);
+    m_edit.underlining().set(std::move(marks), CheckColours::colours(m_edit.palette()));
+    emit changed();
+}
