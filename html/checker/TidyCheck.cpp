@@ -1,9 +1,30 @@
 #include "TidyCheck.h"
 
+#include <cstring>
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
 
 namespace {
+
+// Accessibility messages that find no fault but remind the author of what to test by hand
+// (every image "ensure information not conveyed through color alone", every style "style sheets
+// require testing"), and those that ask for longdesc, which HTML5 no longer has: on every page
+// they would bury the faults.
+const char* const kReminders[] = {
+    "INFORMATION_NOT_CONVEYED_",     "STYLESHEETS_REQUIRE_TESTING_",
+    "PROGRAMMATIC_OBJECTS_REQUIRE_", "TEXT_EQUIVALENTS_REQUIRE_UPDATING_",
+    "ENSURE_PROGRAMMATIC_OBJECTS_",  "REMOVE_FLICKER_",
+    "IMG_MISSING_LONGDESC",          "IMG_MISSING_DLINK",
+};
+
+bool isReminder(const char* key) {
+    if (!key)
+        return false;
+    for (const char* prefix : kReminders)
+        if (std::strncmp(key, prefix, std::strlen(prefix)) == 0)
+            return true;
+    return false;
+}
 
 struct Collected {
     std::vector<CheckerFormat::Record> records;
@@ -18,7 +39,7 @@ Bool TIDY_CALL take(TidyMessage message) {
         kind = 'w';
         break;
     case TidyAccess:
-        kind = 'a';
+        kind = isReminder(tidyGetMessageKey(message)) ? 0 : 'a';
         break;
     case TidyError:
     case TidyBadDocument:

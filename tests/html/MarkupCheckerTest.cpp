@@ -91,8 +91,9 @@ TEST(MarkupChecker, MessagesStandWhereTheFaultIsInThePage) {
 
 TEST(MarkupChecker, APageWithoutFaultsHasNoMessages) {
     const QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta "
-                                        "charset=\"utf-8\"><title>A</title></head>\n<body><p>"
-                                        "Fine.</p></body></html>\n");
+                                        "charset=\"utf-8\"><title>A</title></head>\n<body><p "
+                                        "style=\"color: red\">Fine <img src=\"a.png\" "
+                                        "alt=\"A\">.</p></body></html>\n");
     const MarkupChecker::Result r = MarkupChecker(bin("kedo-check")).run(CheckText::fromPage(page));
     ASSERT_EQ(r.outcome, MarkupChecker::Result::Checked);
     for (const CheckMessage& m : r.messages)
