@@ -116,21 +116,24 @@ protected:
         return true;
     }
 
-    // The status line's figure of the check, as a screen reader reads it.
-    bool checkFigureSays(const QString& text, QString* seen) {
+    // The status line's figure of the check, as a screen reader reads it now.
+    QString checkFigure() {
+        const AccessibleTree tree = AccessibleTree::read(session(), QStringLiteral("kedo"));
+        for (const size_t bar : tree.find(QStringLiteral("status bar")))
+            for (const size_t i : tree.children(bar))
+                if (tree.at(i).role == QStringLiteral("label"))
+                    return tree.at(i).name;
+        return QString();
+    }
+    bool checkFigureShows(const std::function<bool(const QString&)>& ok, QString* seen) {
         return Desktop::poll([&] {
-                   const AccessibleTree tree =
-                       AccessibleTree::read(session(), QStringLiteral("kedo"));
-                   for (const size_t bar : tree.find(QStringLiteral("status bar")))
-                       for (const size_t i : tree.children(bar))
-                           if (tree.at(i).role == QStringLiteral("label")) {
-                               *seen = tree.at(i).name;
-                               if (*seen == text)
-                                   return true;
-                           }
-                   return session().anyCrashed();
+                   *seen = checkFigure();
+                   return ok(*seen) || session().anyCrashed();
                }) &&
                !session().anyCrashed();
+    }
+    bool checkFigureSays(const QString& text, QString* seen) {
+        return checkFigureShows([&](const QString& s) { return s == text; }, seen);
     }
 
     // The page's context menu for the first line's first word, then keys in it.
@@ -223,6 +226,57 @@ TEST_F(Checking, AWordAddedToTheDictionaryStaysAddedAtTheNextStart) {
     ASSERT_TRUE(checkFigureSays(QStringLiteral("No faults"), &seen)) << seen.toStdString();
     EXPECT_TRUE(firstLineShows([](const FirstLine& l) { return !l.red.isValid(); }, &line))
         << "underlined after the restart: " << line.describe().toStdString();
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+}
+
+TEST_F(Checking, F8GoesToTheNextMessageAndShiftF8ToThePreviousOne) {
+    start("[Display]\r\nColourMarkup=0\r\nLineNumbers=0\r\nCheckSpelling=0\r\n");
+    const QString path = openWith("<p>one <foo>x</foo></p>\r\n<p>two <bar>y</bar></p>\r\n");
+    QString seen;
+    ASSERT_TRUE(checkFigureShows(
+        [](const QString& s) { return s.contains(QStringLiteral("error")); }, &seen))
+        << seen.toStdString();
+    // From the page's start the next fault is <foo>; from its end the last is </bar>.
+    session().key(QStringLiteral("ctrl+Home F8"));
+    session().type(QStringLiteral("X"));
+    session().key(QStringLiteral("ctrl+End shift+F8"));
+    session().type(QStringLiteral("Y"));
+    save();
+    QString why;
+    EXPECT_TRUE(session().waitForFile(path, "<p>one Xx</foo></p>\r\n<p>two <bar>yY</p>\r\n", &why))
+        << why.toStdString();
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+}
+
+TEST_F(Checking, CheckAsYouTypeTurnedOffLeavesTheCheckToCheckPage) {
+    start(kSpellingOnly);
+    openWith("qqzzword is here\r\n");
+    FirstLine line;
+    ASSERT_TRUE(firstLineShows([](const FirstLine& l) { return l.red.isValid(); }, &line))
+        << line.describe().toStdString();
+    // Edit > Check as You Type: up from the menu's top, past Line Numbers and Colour Mark-up.
+    menuCommand(QStringLiteral("alt+e"), QStringLiteral("Up Up Up Return"));
+    QString why;
+    ASSERT_TRUE(session().waitForFile(
+        iniFile(), [](const QByteArray& ini) { return ini.contains("CheckAsYouType=0"); }, &why))
+        << why.toStdString();
+    // A key in the line takes its underline; no check comes after the pause.
+    session().key(QStringLiteral("ctrl+Home"));
+    session().type(QStringLiteral("qqyy"));
+    ASSERT_TRUE(firstLineShows([](const FirstLine& l) { return !l.red.isValid(); }, &line))
+        << line.describe().toStdString();
+    // Well past the second after the last key.
+    EXPECT_FALSE(Desktop::poll(
+        [&] {
+            line = firstLine(session().screenshot());
+            return line.red.isValid();
+        },
+        2500))
+        << "checked without being asked: " << line.describe().toStdString();
+    session().key(QStringLiteral("F7"));
+    EXPECT_TRUE(firstLineShows([](const FirstLine& l) { return l.red.isValid(); }, &line))
+        << "Check Page underlined nothing: " << line.describe().toStdString();
+    save();
     EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
 }
 
