@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QThreadPool>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -28,6 +29,9 @@ constexpr int kCopiedAtOnce = 4 << 20;
 constexpr int kSpellMargin = 20;
 constexpr int kSpellCacheLines = 20000;
 constexpr int kSlowMs = 250;
+// The messages kept of a check, the first by place: more are counted but neither listed nor
+// underlined, so that a page with a fault on every line costs every key no more than this.
+constexpr std::size_t kMostMessages = 10000;
 // <html> stands in a page's first lines, or the page has none.
 constexpr int kLanguageLines = 2000;
 
@@ -81,6 +85,7 @@ struct PageCheck::Outcome {
     bool full = true;
     bool markupFailed = false;
     std::vector<CheckMessage> messages;
+    std::vector<int> counts = std::vector<int>(CheckMessage::KindCount, 0); // found, kept or not
     std::vector<CheckMessage> misspelt;
     int first = 0, last = -1;
     std::shared_ptr<const std::vector<TextParts::State>> states;
@@ -167,7 +172,8 @@ void PageCheck::begin(bool full) {
         return;
     }
     QTextDocument* doc = m_edit.document();
-    if (doc->characterCount() <= kCopiedAtOnce) {
+    if (doc->characterCount() <= m_copiedAtOnce) {
+        m_snapshotFull = full;
         snapshotTaken(DocumentSnapshot::takeNow(doc));
         return;
     }
@@ -175,6 +181,7 @@ void PageCheck::begin(bool full) {
         m_snapshot = new DocumentSnapshot(doc, this);
         connect(m_snapshot, &DocumentSnapshot::finished, this, &PageCheck::snapshotTaken);
     }
+    m_snapshotFull = full;
     m_snapshot->start();
     // The snapshot is read between keys; the status line says so as the check would.
     m_cancel = std::make_shared<std::atomic<bool>>(false);
@@ -183,11 +190,14 @@ void PageCheck::begin(bool full) {
 
 void PageCheck::snapshotTaken(const QStringList& pieces) {
     m_cancel.reset();
+    // What was found of the page before it changed holds no more.
+    if (m_pageGeneration != m_generation) {
+        m_states.reset();
+        m_dictionary.clear();
+    }
     m_page = std::make_shared<const CheckText>(pieces);
     m_pageGeneration = m_generation;
-    m_states.reset();
-    m_dictionary.clear();
-    start(m_page, true);
+    start(m_page, m_snapshotFull);
 }
 
 void PageCheck::start(std::shared_ptr<const CheckText> page, bool full) {
@@ -246,6 +256,10 @@ std::shared_ptr<PageCheck::Outcome> PageCheck::run(const Job& job) {
             outcome->messages.insert(outcome->messages.end(), links.begin(), links.end());
         }
         std::stable_sort(outcome->messages.begin(), outcome->messages.end(), byPlace);
+        for (const CheckMessage& m : outcome->messages)
+            ++outcome->counts[std::size_t(m.kind)];
+        if (outcome->messages.size() > kMostMessages)
+            outcome->messages.resize(kMostMessages);
     }
     if (job.choice.spelling && !cancelled()) {
         outcome->dictionary = job.dictionary;
@@ -296,6 +310,7 @@ void PageCheck::finished(const std::shared_ptr<Outcome>& outcome) {
         m_checked = true;
         m_markupFailed = outcome->markupFailed;
         m_messages = outcome->messages;
+        m_counts = outcome->counts;
     }
     m_misspelt = outcome->misspelt;
     if (outcome->states)
@@ -306,6 +321,9 @@ void PageCheck::finished(const std::shared_ptr<Outcome>& outcome) {
     m_spelledLast = outcome->last;
     m_spellCache = outcome->cache;
     m_wordsGeneration = outcome->wordsGeneration;
+    // A large page is not held twice: the lines scrolled in are read from it again.
+    if (m_page && m_page->text().size() > m_copiedAtOnce)
+        m_page.reset();
     showUnderlines();
     emit changed();
 }
@@ -332,7 +350,7 @@ void PageCheck::viewMoved() {
     if (!m_choice.spelling || !m_checked || running() || m_pageGeneration != m_generation)
         return;
     const auto [first, last] = m_edit.linesInView();
-    const int lastLine = m_page ? m_page->lineCount() - 1 : 0;
+    const int lastLine = m_memo.lineCount() - 1;
     if (first >= m_spelledFirst && std::min(last, lastLine) <= m_spelledLast)
         return;
     begin(false);
@@ -343,9 +361,8 @@ QString PageCheck::status() const {
         return QStringLiteral("Checking\u2026");
     if (!m_checked)
         return QString();
-    int counts[CheckMessage::KindCount] = {};
-    for (const CheckMessage& m : m_messages)
-        ++counts[m.kind];
+    std::vector<int> counts = m_counts;
+    counts.resize(CheckMessage::KindCount);
     counts[CheckMessage::Spelling] = int(m_misspelt.size());
     static const char* const kNames[CheckMessage::KindCount][2] = {{"error", "errors"},
                                                                    {"warning", "warnings"},
@@ -359,7 +376,12 @@ QString PageCheck::status() const {
         if (counts[k])
             parts << QStringLiteral("%1 %2").arg(counts[k]).arg(
                 QLatin1String(kNames[k][counts[k] == 1 ? 0 : 1]));
-    return parts.isEmpty() ? QStringLiteral("No faults") : parts.join(QStringLiteral(", "));
+    if (parts.isEmpty())
+        return QStringLiteral("No faults");
+    QString status = parts.join(QStringLiteral(", "));
+    if (m_messages.size() < std::size_t(std::accumulate(m_counts.begin(), m_counts.end(), 0)))
+        status += QStringLiteral(" (the first %1 listed)").arg(m_messages.size());
+    return status;
 }
 
 void PageCheck::goTo(int index) {

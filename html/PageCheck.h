@@ -53,13 +53,15 @@ public:
     // How long after the last change a check begins (1000 ms).
     void setIdleDelay(int ms);
     void setChecker(const MarkupChecker& checker) { m_checker = checker; }
+    // Pages longer than chars (4 Mi) are read a slice at a time between keys, and not kept.
+    void setCopiedAtOnceForTesting(int chars) { m_copiedAtOnce = chars; }
 
     // Checks now, whatever the choice of checking as one types.
     void checkNow();
     bool running() const { return bool(m_cancel); }
     // Whether the last check's checker failed.
     bool markupFailed() const { return m_markupFailed; }
-    // The mark-up and link messages of the last check, by their place.
+    // The mark-up and link messages of the last check, by their place: the first ten thousand.
     const std::vector<CheckMessage>& messages() const { return m_messages; }
     // The misspelt words found in the lines checked, by their place.
     const std::vector<CheckMessage>& misspelt() const { return m_misspelt; }
@@ -105,6 +107,8 @@ private:
     QTimer m_idle;
     QTimer m_slow; // a check that takes this long says so in the status line
     DocumentSnapshot* m_snapshot = nullptr;
+    bool m_snapshotFull = true; // the snapshot being read is for a whole check
+    int m_copiedAtOnce = 4 << 20;
 
     int m_generation = 0;                        // counts the page's changes
     std::shared_ptr<std::atomic<bool>> m_cancel; // of the job running, if any
@@ -112,6 +116,7 @@ private:
     bool m_slowShown = false;
     bool m_markupFailed = false;
     std::vector<CheckMessage> m_messages;
+    std::vector<int> m_counts; // of the messages found, by kind, listed or not
     std::vector<CheckMessage> m_misspelt;
 
     // What the last check read, while the page is as it was then: the lines in view that

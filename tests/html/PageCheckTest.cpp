@@ -238,6 +238,31 @@ TEST(PageCheck, OnlyTheLinesInViewAreSpeltAndThoseScrolledInNext) {
     EXPECT_TRUE(lastLine);
 }
 
+TEST(PageCheck, ALargePageIsReadBetweenKeysAndReadAgainForTheLinesScrolledIn) {
+    QString text = QStringLiteral("<html lang=\"en\"><body>\r\n");
+    for (int i = 0; i < 600; ++i)
+        text += QStringLiteral("<p>line %1 qqwrong <a href=\"#n%1\">x</a></p>\r\n").arg(i);
+    Page page(text);
+    page.check.setCopiedAtOnceForTesting(1000); // the page is far longer
+    page.check.setChoice({false, false, true, true});
+    ASSERT_TRUE(page.checked());
+    EXPECT_EQ(page.check.messages().size(), 600u);
+    EXPECT_EQ(page.check.messages().back().line, 600);
+    ASSERT_FALSE(page.check.misspelt().empty());
+    int changes = 0;
+    QObject::connect(&page.check, &PageCheck::changed, [&] { ++changes; });
+    page.edit.verticalScrollBar()->setValue(page.edit.verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitFor([&] { return changes > 0 && !page.check.running(); }));
+    EXPECT_EQ(page.check.misspelt().back().line, 600);
+    EXPECT_EQ(page.check.messages().size(), 600u);
+    // A key while the page is being read drops what was read.
+    page.check.checkNow();
+    ASSERT_TRUE(page.check.running());
+    page.memo.setCaret(0);
+    page.memo.replaceSelection(QStringLiteral("x"));
+    EXPECT_FALSE(page.check.running());
+}
+
 TEST(PageCheck, TheContextMenuOffersSuggestionsAddAndIgnore) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
@@ -303,6 +328,19 @@ TEST(PageCheck, TheContextMenuOffersSuggestionsAddAndIgnore) {
     EXPECT_TRUE(page.check.misspelt().empty());
     qunsetenv("XDG_DATA_HOME");
     Spelling::forgetWordsForTesting();
+}
+
+TEST(PageCheck, AFaultOnEveryLineIsCountedButOnlyTheFirstTenThousandListed) {
+    QString text;
+    for (int i = 0; i < 10500; ++i)
+        text += QStringLiteral("<a href=\"gone%1.html\">x</a>\r\n").arg(i);
+    Page page(text);
+    page.check.setChoice({false, false, true, false});
+    ASSERT_TRUE(page.checked());
+    ASSERT_EQ(page.check.messages().size(), 10000u);
+    EXPECT_EQ(page.check.messages().back().line, 9999);
+    EXPECT_EQ(page.edit.underlining().underlines().size(), 10000u);
+    EXPECT_EQ(page.check.status(), QStringLiteral("10500 links (the first 10000 listed)"));
 }
 
 TEST(PageCheck, CheckingAsOneTypesBeginsAfterThePause) {
