@@ -186,7 +186,9 @@ TEST(PageCheck, AChangeOfThePageAbandonsTheCheck) {
     page.check.setChecker(MarkupChecker(bin("fakechecker"), {"hang"}));
     page.check.checkNow();
     ASSERT_TRUE(page.check.running());
-    QTest::qWait(100);
+    EXPECT_EQ(page.check.status(), QString()); // a quick check says nothing while it runs
+    QTest::qWait(400);
+    EXPECT_EQ(page.check.status(), QStringLiteral("Checking\u2026"));
     page.memo.setCaret(0);
     page.memo.replaceSelection(QStringLiteral(" "));
     EXPECT_FALSE(page.check.running());
