@@ -224,8 +224,11 @@ void PageCheck::start(std::shared_ptr<const CheckText> page, bool full) {
     QThreadPool::globalInstance()->start([this, job, alive, generation] {
         std::shared_ptr<Outcome> outcome = run(job);
         // Back on the GUI thread, where this may be gone or the page changed meanwhile.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || *job.cancel)
+            return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            app,
             [this, alive, outcome, generation, cancel = job.cancel] {
                 if (alive.expired() || *cancel || generation != m_generation)
                     return;

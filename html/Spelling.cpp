@@ -17,7 +17,8 @@ namespace {
 struct Shared {
     std::mutex mutex;
     QStringList folders{QStringLiteral("/usr/share/hunspell")};
-    QHash<QString, std::weak_ptr<Spelling>> loaded;
+    // Loading a dictionary takes a tenth of a second: each one asked for stays loaded.
+    QHash<QString, std::shared_ptr<Spelling>> loaded;
     QStringList personal; // in the order added; read from the file when first needed
     QSet<QString> personalSet;
     bool personalRead = false;
@@ -128,14 +129,14 @@ std::shared_ptr<Spelling> Spelling::forDictionary(const QString& dictionary) {
     Shared& s = shared();
     {
         std::lock_guard lock(s.mutex);
-        if (std::shared_ptr<Spelling> kept = s.loaded.value(dictionary).lock())
+        if (std::shared_ptr<Spelling> kept = s.loaded.value(dictionary))
             return kept;
     }
     std::shared_ptr<Spelling> made(new Spelling(dictionary));
     if (!made->load())
         return nullptr;
     std::lock_guard lock(s.mutex);
-    if (std::shared_ptr<Spelling> kept = s.loaded.value(dictionary).lock())
+    if (std::shared_ptr<Spelling> kept = s.loaded.value(dictionary))
         return kept; // another thread was quicker
     s.loaded.insert(dictionary, made);
     return made;

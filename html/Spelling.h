@@ -35,7 +35,7 @@ public:
     // <html lang> gives it, "en-GB", "de"), when one is installed; else for the user's locale,
     // else en_US; empty when none of them is.
     static QString dictionaryFor(const QString& language, const QString& locale);
-    // The spelling with that dictionary, loaded once and shared; nullptr when it cannot be read.
+    // The spelling with that dictionary, loaded once and kept; nullptr when it cannot be read.
     static std::shared_ptr<Spelling> forDictionary(const QString& dictionary);
 
     // The personal word list's file; $XDG_DATA_HOME as QStandardPaths reads it.
