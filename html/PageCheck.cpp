@@ -11,6 +11,7 @@
 #include "TagWalk.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
@@ -110,12 +111,20 @@ PageCheck::PageCheck(Memo& memo, PageEdit& edit, std::function<QString()> filePa
     connect(&edit, &QPlainTextEdit::updateRequest, this,
             [this](const QRect&, int) { viewMoved(); });
     connect(&edit, &PageEdit::contextMenuAbout, this, &PageCheck::offerAt);
+    // A new colour scheme: the underlines take its colours.
+    edit.installEventFilter(this);
     if (m_choice.asYouType)
         m_idle.start();
 }
 
 PageCheck::~PageCheck() {
     cancelJob();
+}
+
+bool PageCheck::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_edit && event->type() == QEvent::PaletteChange)
+        m_edit.underlining().setColours(CheckColours::colours(m_edit.palette()));
+    return QObject::eventFilter(watched, event);
 }
 
 void PageCheck::setChoice(const Choice& choice) {

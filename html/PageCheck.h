@@ -79,6 +79,9 @@ public:
     // showing the menu.
     void offerAt(QMenu* menu, int line, int column);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The messages or the status changed.
     void changed();

@@ -35,6 +35,11 @@ void LineUnderlining::set(std::vector<LineUnderline> underlines, const QList<QCo
     redraw();
 }
 
+void LineUnderlining::setColours(const QList<QColor>& colours) {
+    m_colours = colours;
+    redraw();
+}
+
 void LineUnderlining::clear() {
     if (m_underlines.empty())
         return;

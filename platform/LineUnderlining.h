@@ -36,6 +36,8 @@ public:
     // Underlines in place of those there were, in colours by index.
     void set(std::vector<LineUnderline> underlines, const QList<QColor>& colours);
     void clear();
+    // The same underlines in other colours (the page's scheme changed).
+    void setColours(const QList<QColor>& colours);
     // As they stand now, by line and start.
     const std::vector<LineUnderline>& underlines() const { return m_underlines; }
     // The one numbered id, or nullptr when it went with an edit.
