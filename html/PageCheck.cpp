@@ -418,7 +418,7 @@ void PageCheck::goTo(int index) {
 }
 
 int PageCheck::nextFrom(bool backwards) const {
-    const std::vector<LineUnderline>& marks = m_edit.underlining().underlines();
+    const std::vector<LineUnderline> marks = m_edit.underlining().underlines();
     std::vector<const LineUnderline*> places;
     for (const LineUnderline& u : marks)
         if (u.id >= 0)

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The length of an underline whose line an edit touched.
+constexpr int kGone = -1;
+
 bool before(const LineUnderline& a, const LineUnderline& b) {
     return a.line != b.line ? a.line < b.line : a.start < b.start;
 }
@@ -41,8 +44,6 @@ void LineUnderlining::setColours(const QList<QColor>& colours) {
 }
 
 void LineUnderlining::clear() {
-    if (m_underlines.empty())
-        return;
     m_underlines.clear();
     redraw();
 }
@@ -51,9 +52,18 @@ void LineUnderlining::redraw() {
     m_edit->viewport()->update();
 }
 
+std::vector<LineUnderline> LineUnderlining::underlines() const {
+    std::vector<LineUnderline> live;
+    live.reserve(m_underlines.size());
+    for (const LineUnderline& u : m_underlines)
+        if (u.length != kGone)
+            live.push_back(u);
+    return live;
+}
+
 const LineUnderline* LineUnderlining::find(int id) const {
     for (const LineUnderline& u : m_underlines)
-        if (u.id == id)
+        if (u.id == id && u.length != kGone)
             return &u;
     return nullptr;
 }
@@ -63,7 +73,8 @@ std::vector<LineUnderline> LineUnderlining::at(int line, int column) const {
     auto it = std::lower_bound(m_underlines.begin(), m_underlines.end(),
                                LineUnderline{line, 0, 0, 0, 0}, before);
     for (; it != m_underlines.end() && it->line == line; ++it)
-        if (column >= it->start && (column < it->start + it->length || column == it->start))
+        if (it->length != kGone && column >= it->start &&
+            (column < it->start + it->length || column == it->start))
             found.push_back(*it);
     return found;
 }
@@ -80,13 +91,17 @@ void LineUnderlining::contentsChange(int position, int, int added) {
         last = m_doc->lastBlock();
     const int from = first.isValid() ? first.blockNumber() : 0;
     const int oldTo = last.blockNumber() - moved; // the last line touched, as it was numbered
-    auto gone = [&](const LineUnderline& u) { return u.line >= from && u.line <= oldTo; };
-    m_underlines.erase(std::remove_if(m_underlines.begin(), m_underlines.end(), gone),
-                       m_underlines.end());
+    // Sorted by line: a key costs a search and its own line's underlines, not all of them. They
+    // are marked gone rather than taken out, which would move all those after them.
+    const auto begin = std::lower_bound(m_underlines.begin(), m_underlines.end(),
+                                        LineUnderline{from, 0, 0, 0, 0}, before);
+    const auto end =
+        std::lower_bound(begin, m_underlines.end(), LineUnderline{oldTo + 1, 0, 0, 0, 0}, before);
+    for (auto it = begin; it != end; ++it)
+        it->length = kGone;
     if (moved != 0)
-        for (LineUnderline& u : m_underlines)
-            if (u.line > oldTo)
-                u.line += moved;
+        for (auto it = end; it != m_underlines.end(); ++it)
+            it->line += moved;
 }
 
 void LineUnderlining::draw(QPainter& painter, const QTextBlock& first, const QPointF& offset,
@@ -114,7 +129,7 @@ void LineUnderlining::draw(QPainter& painter, const QTextBlock& first, const QPo
         }
         QTextLayout* layout = block.layout();
         for (; it != m_underlines.end() && it->line == number; ++it) {
-            if (!block.isVisible() || !layout || layout->lineCount() == 0 ||
+            if (it->length == kGone || !block.isVisible() || !layout || layout->lineCount() == 0 ||
                 r.bottom() < clip.top() || r.top() > clip.bottom())
                 continue;
             const int end = it->start + it->length;

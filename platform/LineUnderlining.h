@@ -39,7 +39,8 @@ public:
     // The same underlines in other colours (the page's scheme changed).
     void setColours(const QList<QColor>& colours);
     // As they stand now, by line and start.
-    const std::vector<LineUnderline>& underlines() const { return m_underlines; }
+    std::vector<LineUnderline> underlines() const;
+    bool any() const { return !m_underlines.empty(); }
     // The one numbered id, or nullptr when it went with an edit.
     const LineUnderline* find(int id) const;
     // Those that cover column of line (or, for one of no length, stand at it).
@@ -55,7 +56,7 @@ private:
 
     QPlainTextEdit* m_edit;
     QTextDocument* m_doc;
-    std::vector<LineUnderline> m_underlines;
+    std::vector<LineUnderline> m_underlines; // those gone with an edit among them, marked so
     QList<QColor> m_colours;
     int m_blockCount = 0;
     QMetaObject::Connection m_connection;

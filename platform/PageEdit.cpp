@@ -119,7 +119,7 @@ void PageEdit::paintEvent(QPaintEvent* event) {
     if (!m_colouring || !m_colouring->colours() ||
         (!placeholderText().isEmpty() && document()->isEmpty())) {
         QPlainTextEdit::paintEvent(event);
-        if (m_underlining && !m_underlining->underlines().empty()) {
+        if (m_underlining && m_underlining->any()) {
             QPainter painter(viewport());
             m_underlining->draw(painter, firstVisibleBlock(), contentOffset(), event->rect());
         }
