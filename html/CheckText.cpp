@@ -7,6 +7,32 @@ constexpr char16_t kBreak = QChar::ParagraphSeparator;
 } // namespace
 
 CheckText::CheckText(const QStringList& pieces) : m_text(pieces.join(QString())) {
+    findLines();
+}
+
+CheckText CheckText::fromText(QString text) {
+    CheckText t;
+    if (text.contains(u'\r')) {
+        // CR LF as Memo keeps it: one break each, in place.
+        char16_t* d = reinterpret_cast<char16_t*>(text.data());
+        qsizetype w = 0;
+        for (qsizetype r = 0; r < text.size(); ++r) {
+            if (d[r] == u'\r' && r + 1 < text.size() && d[r + 1] == u'\n') {
+                d[w++] = kBreak;
+                ++r;
+            } else {
+                d[w++] = d[r];
+            }
+        }
+        text.truncate(w);
+    }
+    t.m_text = std::move(text);
+    t.findLines();
+    return t;
+}
+
+void CheckText::findLines() {
+    m_starts.clear();
     m_starts.push_back(0);
     const qsizetype n = m_text.size();
     const char16_t* d = reinterpret_cast<const char16_t*>(m_text.utf16());
@@ -42,16 +68,21 @@ QStringView CheckText::line(int n) const {
 }
 
 QByteArray CheckText::checkerBytes() const {
-    QString copy = m_text;
-    char16_t* d = reinterpret_cast<char16_t*>(copy.data());
-    for (qsizetype i = 0; i < copy.size(); ++i) {
-        if (d[i] == kBreak)
-            d[i] = u'\n';
+    // A line at a time, so that a large page is not copied whole once more on the way.
+    QByteArray out;
+    out.reserve(m_text.size() + m_text.size() / 8);
+    for (int n = 0; n < lineCount(); ++n) {
+        if (n > 0)
+            out += '\n';
+        const QStringView l = line(n);
+        const qsizetype from = out.size();
+        out += l.toUtf8();
         // The text control keeps no CR of its own; one would be a line break to the checker.
-        else if (d[i] == u'\r')
-            d[i] = u' ';
+        for (qsizetype i = from; i < out.size(); ++i)
+            if (out[i] == '\r')
+                out[i] = ' ';
     }
-    return copy.toUtf8();
+    return out;
 }
 
 std::pair<int, int> CheckText::toPlace(unsigned checkerLine, unsigned checkerColumn) const {

@@ -2,7 +2,6 @@
 
 #include "CheckColours.h"
 #include "CheckText.h"
-#include "DocumentSnapshot.h"
 #include "LineUnderlining.h"
 #include "LinkCheck.h"
 #include "Memo.h"
@@ -22,9 +21,6 @@
 
 namespace {
 
-// A page up to this long is copied at once; a longer one is read a slice at a time between
-// keys.
-constexpr int kCopiedAtOnce = 4 << 20;
 // How many lines before and after those in view are spelt with them, so that a small scroll
 // finds its words spelt.
 constexpr int kSpellMargin = 20;
@@ -68,7 +64,8 @@ QString pageLanguage(const CheckText& page) {
 } // namespace
 
 struct PageCheck::Job {
-    std::shared_ptr<const CheckText> page;
+    std::shared_ptr<const CheckText> page; // or, to be made on the thread, from text:
+    QString text;
     QString folder;
     Choice choice;
     bool full = true; // the mark-up and the links too, not the spelling alone
@@ -82,6 +79,7 @@ struct PageCheck::Job {
 };
 
 struct PageCheck::Outcome {
+    std::shared_ptr<const CheckText> page;
     bool cancelled = false;
     bool full = true;
     bool markupFailed = false;
@@ -146,8 +144,6 @@ void PageCheck::pageChanged() {
     ++m_generation;
     // What is being read is no longer the page.
     cancelJob();
-    if (m_snapshot)
-        m_snapshot->cancel();
     if (m_choice.asYouType)
         m_idle.start();
 }
@@ -177,41 +173,28 @@ void PageCheck::begin(bool full) {
         cancelJob();
     }
     if (!full && m_page && m_pageGeneration == m_generation) {
-        start(m_page, false);
+        start(m_page, QString(), false);
         return;
     }
-    QTextDocument* doc = m_edit.document();
-    if (doc->characterCount() <= m_copiedAtOnce) {
-        m_snapshotFull = full;
-        snapshotTaken(DocumentSnapshot::takeNow(doc));
-        return;
-    }
-    if (!m_snapshot) {
-        m_snapshot = new DocumentSnapshot(doc, this);
-        connect(m_snapshot, &DocumentSnapshot::finished, this, &PageCheck::snapshotTaken);
-    }
-    m_snapshotFull = full;
-    m_snapshot->start();
-    // The snapshot is read between keys; the status line says so as the check would.
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    m_slow.start();
-}
-
-void PageCheck::snapshotTaken(const QStringList& pieces) {
-    m_cancel.reset();
+    // The page read straight from the text control, at the speed of memory (a 20 MB page in
+    // milliseconds), and checked on a thread of the pool from this copy.
+    QString text;
+    text.reserve(m_memo.length());
+    m_memo.readPieces([&](QStringView piece) { text += piece; });
     // What was found of the page before it changed holds no more.
     if (m_pageGeneration != m_generation) {
         m_states.reset();
         m_dictionary.clear();
     }
-    m_page = std::make_shared<const CheckText>(pieces);
+    m_page.reset();
     m_pageGeneration = m_generation;
-    start(m_page, m_snapshotFull);
+    start(nullptr, std::move(text), full);
 }
 
-void PageCheck::start(std::shared_ptr<const CheckText> page, bool full) {
+void PageCheck::start(std::shared_ptr<const CheckText> page, QString text, bool full) {
     Job job;
     job.page = std::move(page);
+    job.text = std::move(text);
     const QString path = m_filePath ? m_filePath() : QString();
     job.folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
     job.choice = m_choice;
@@ -230,7 +213,7 @@ void PageCheck::start(std::shared_ptr<const CheckText> page, bool full) {
     const std::weak_ptr<int> alive = m_alive;
     const int generation = m_generation;
     m_slow.start();
-    QThreadPool::globalInstance()->start([this, job, alive, generation] {
+    QThreadPool::globalInstance()->start([this, job = std::move(job), alive, generation]() mutable {
         std::shared_ptr<Outcome> outcome = run(job);
         // Back on the GUI thread, where this may be gone or the page changed meanwhile.
         QCoreApplication* app = QCoreApplication::instance();
@@ -247,12 +230,15 @@ void PageCheck::start(std::shared_ptr<const CheckText> page, bool full) {
     });
 }
 
-std::shared_ptr<PageCheck::Outcome> PageCheck::run(const Job& job) {
+std::shared_ptr<PageCheck::Outcome> PageCheck::run(Job& job) {
     auto outcome = std::make_shared<Outcome>();
     outcome->full = job.full;
     outcome->cache = job.cache;
     outcome->wordsGeneration = job.wordsGeneration;
-    const CheckText& page = *job.page;
+    outcome->page =
+        job.page ? job.page
+                 : std::make_shared<const CheckText>(CheckText::fromText(std::move(job.text)));
+    const CheckText& page = *outcome->page;
     auto cancelled = [&] { return job.cancel->load(); };
     QString language;
     if (job.full) {
@@ -334,8 +320,7 @@ void PageCheck::finished(const std::shared_ptr<Outcome>& outcome) {
     m_spellCache = outcome->cache;
     m_wordsGeneration = outcome->wordsGeneration;
     // A large page is not held twice: the lines scrolled in are read from it again.
-    if (m_page && m_page->text().size() > m_copiedAtOnce)
-        m_page.reset();
+    m_page = outcome->page->size() > m_largestKept ? nullptr : outcome->page;
     showUnderlines();
     emit changed();
 }

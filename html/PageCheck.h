@@ -1,6 +1,7 @@
 // PageCheck: the checking of one open page, and what it shows. It checks the mark-up (through
 // the checker process), the links and images, and the spelling of the lines in view, on a
-// snapshot of the page in a thread of the pool, never on the GUI thread: a check is begun a
+// copy of the page (taken at the speed of memory) in a thread of the pool, never on the GUI
+// thread: a check is begun a
 // second after the last change (while checking as one types) or at once (Check Page), and a
 // change of the page abandons it. The faults become wavy underlines on the page (display only)
 // and messages for the Messages list; a check whose checker failed says so, and shows the
@@ -22,7 +23,6 @@
 #include <vector>
 
 class CheckText;
-class DocumentSnapshot;
 class Memo;
 class PageEdit;
 class QMenu;
@@ -53,8 +53,8 @@ public:
     // How long after the last change a check begins (1000 ms).
     void setIdleDelay(int ms);
     void setChecker(const MarkupChecker& checker) { m_checker = checker; }
-    // Pages longer than chars (4 Mi) are read a slice at a time between keys, and not kept.
-    void setCopiedAtOnceForTesting(int chars) { m_copiedAtOnce = chars; }
+    // Pages longer than chars (4 Mi) are not held after their check, but read again.
+    void setLargestKeptForTesting(int chars) { m_largestKept = chars; }
 
     // Checks now, whatever the choice of checking as one types.
     void checkNow();
@@ -93,14 +93,14 @@ private:
     struct Outcome;
     void pageChanged();
     void begin(bool full);
-    void snapshotTaken(const QStringList& pieces);
-    void start(std::shared_ptr<const CheckText> page, bool full);
+    // Checks page, or the page text holds when there is none.
+    void start(std::shared_ptr<const CheckText> page, QString text, bool full);
     void finished(const std::shared_ptr<Outcome>& outcome);
     void cancelJob();
     void viewMoved();
     void showUnderlines();
     void dropWord(const QString& word);
-    static std::shared_ptr<Outcome> run(const Job& job);
+    static std::shared_ptr<Outcome> run(Job& job);
 
     Memo& m_memo;
     PageEdit& m_edit;
@@ -109,9 +109,7 @@ private:
     MarkupChecker m_checker;
     QTimer m_idle;
     QTimer m_slow; // a check that takes this long says so in the status line
-    DocumentSnapshot* m_snapshot = nullptr;
-    bool m_snapshotFull = true; // the snapshot being read is for a whole check
-    int m_copiedAtOnce = 4 << 20;
+    int m_largestKept = 4 << 20;
 
     int m_generation = 0;                        // counts the page's changes
     std::shared_ptr<std::atomic<bool>> m_cancel; // of the job running, if any

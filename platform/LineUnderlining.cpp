@@ -2,7 +2,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -117,6 +116,7 @@ void LineUnderlining::draw(QPainter& painter, const QTextBlock& first, const QPo
     painter.setBrush(Qt::NoBrush);
     auto it = std::lower_bound(m_underlines.begin(), m_underlines.end(),
                                LineUnderline{first.blockNumber(), 0, 0, 0, 0}, before);
+    int pen = -1; // the colour the pen holds
     for (QTextBlock block = first; block.isValid() && it != m_underlines.end();
          block = block.next()) {
         const QRectF r = docLayout->blockBoundingRect(block).translated(at);
@@ -142,15 +142,20 @@ void LineUnderlining::draw(QPainter& painter, const QTextBlock& first, const QPo
                 const qreal x1 = r.left() + line.cursorToX(std::max(it->start, line.textStart()));
                 qreal x2 = r.left() + line.cursorToX(std::min(end, lineEnd));
                 x2 = std::max(x2, x1 + 6); // a stretch of none still shows
-                // Under the baseline, within the line's descent.
-                const qreal y = r.top() + line.y() + line.ascent() + std::min(line.descent(), 3.0);
-                QPainterPath wave(QPointF(x1, y));
-                const qreal step = 2;
-                bool up = true;
-                for (qreal x = x1 + step; x < x2 + step; x += step, up = !up)
-                    wave.lineTo(std::min(x, x2), up ? y - 1.5 : y + 0.5);
-                painter.setPen(QPen(m_colours.value(it->colour, Qt::red), 1.0));
-                painter.drawPath(wave);
+                // Under the baseline, within the line's descent: a zigzag two pixels high.
+                const int y =
+                    int(r.top() + line.y() + line.ascent() + std::min(line.descent(), 3.0));
+                m_wave.clear();
+                bool up = false;
+                for (int x = int(x1); x <= int(x2); x += 2, up = !up)
+                    m_wave.append(QPoint(x, up ? y - 1 : y + 1));
+                if (m_wave.size() == 1)
+                    m_wave.append(QPoint(int(x2), y - 1));
+                if (it->colour != pen) {
+                    pen = it->colour;
+                    painter.setPen(QPen(m_colours.value(it->colour, Qt::red), 1));
+                }
+                painter.drawPolyline(m_wave.constData(), int(m_wave.size()));
             }
         }
         if (r.top() > bottom)

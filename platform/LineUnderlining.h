@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QList>
 #include <QMetaObject>
+#include <QPoint>
 #include <vector>
 
 class QPainter;
@@ -58,6 +59,7 @@ private:
     QTextDocument* m_doc;
     std::vector<LineUnderline> m_underlines; // those gone with an edit among them, marked so
     QList<QColor> m_colours;
+    QList<QPoint> m_wave; // the points of the one being drawn, kept for the next
     int m_blockCount = 0;
     QMetaObject::Connection m_connection;
 };

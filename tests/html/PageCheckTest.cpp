@@ -240,12 +240,12 @@ TEST(PageCheck, OnlyTheLinesInViewAreSpeltAndThoseScrolledInNext) {
     EXPECT_TRUE(lastLine);
 }
 
-TEST(PageCheck, ALargePageIsReadBetweenKeysAndReadAgainForTheLinesScrolledIn) {
+TEST(PageCheck, ALargePageIsNotHeldAfterItsCheckButReadAgainForTheLinesScrolledIn) {
     QString text = QStringLiteral("<html lang=\"en\"><body>\r\n");
     for (int i = 0; i < 600; ++i)
         text += QStringLiteral("<p>line %1 qqwrong <a href=\"#n%1\">x</a></p>\r\n").arg(i);
     Page page(text);
-    page.check.setCopiedAtOnceForTesting(1000); // the page is far longer
+    page.check.setLargestKeptForTesting(1000); // the page is far longer
     page.check.setChoice({false, false, true, true});
     ASSERT_TRUE(page.checked());
     EXPECT_EQ(page.check.messages().size(), 600u);
@@ -257,7 +257,7 @@ TEST(PageCheck, ALargePageIsReadBetweenKeysAndReadAgainForTheLinesScrolledIn) {
     ASSERT_TRUE(waitFor([&] { return changes > 0 && !page.check.running(); }));
     EXPECT_EQ(page.check.misspelt().back().line, 600);
     EXPECT_EQ(page.check.messages().size(), 600u);
-    // A key while the page is being read drops what was read.
+    // A key while it is checked drops the check.
     page.check.checkNow();
     ASSERT_TRUE(page.check.running());
     page.memo.setCaret(0);
