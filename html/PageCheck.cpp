@@ -2,6 +2,7 @@
 
 #include "CheckColours.h"
 #include "CheckText.h"
+#include "Errors.h"
 #include "LineUnderlining.h"
 #include "LinkCheck.h"
 #include "Memo.h"
@@ -465,8 +466,12 @@ void PageCheck::offerAt(QMenu* menu, int line, int column) {
         add(QStringLiteral("No Suggestions"), "spellingNoSuggestions")->setEnabled(false);
     connect(add(QStringLiteral("Add to Dictionary"), "spellingAdd"), &QAction::triggered, this,
             [this, text] {
-                Spelling::addToPersonal(text);
+                // Taken for this run even when the list cannot keep it.
+                const bool kept = Spelling::addToPersonal(text);
                 dropWord(text);
+                if (!kept)
+                    Errors::showError(
+                        QStringLiteral("Unable to write to %1").arg(Spelling::personalListPath()));
             });
     connect(add(QStringLiteral("Ignore"), "spellingIgnore"), &QAction::triggered, this,
             [this, text] {

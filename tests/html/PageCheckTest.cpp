@@ -6,6 +6,7 @@
 #include "LineUnderlining.h"
 #include "Memo.h"
 #include "PageEdit.h"
+#include "ScriptedPrompts.h"
 #include "Spelling.h"
 #include "TestFiles.h"
 
@@ -343,6 +344,29 @@ TEST(PageCheck, AFaultOnEveryLineIsCountedButOnlyTheFirstTenThousandListed) {
     EXPECT_EQ(page.check.messages().back().line, 9999);
     EXPECT_EQ(page.edit.underlining().underlines().size(), 10000u);
     EXPECT_EQ(page.check.status(), QStringLiteral("10500 links (the first 10000 listed)"));
+}
+
+TEST(PageCheck, AWordTheListCannotKeepIsTakenForThisRunAndTheUserIsTold) {
+    QTemporaryDir home;
+    writeAll(home.filePath(QStringLiteral("kedo")), "a file where the folder should be");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    Spelling::forgetWordsForTesting();
+    ScriptedPrompts prompts;
+    Page page(QStringLiteral("<p>qqunkept</p>\r\n"));
+    ASSERT_TRUE(page.checked());
+    ASSERT_EQ(page.check.misspelt().size(), 1u);
+    QMenu m;
+    page.check.offerAt(&m, 0, 3);
+    for (QAction* a : m.actions())
+        if (a->text() == u"Add to Dictionary")
+            a->trigger();
+    EXPECT_TRUE(page.check.misspelt().empty());
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Unable to write to ") +
+                                         home.filePath(QStringLiteral("kedo/words")) +
+                                         QStringLiteral("."));
+    qunsetenv("XDG_DATA_HOME");
+    Spelling::forgetWordsForTesting();
 }
 
 TEST(PageCheck, CheckingAsOneTypesBeginsAfterThePause) {
