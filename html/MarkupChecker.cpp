@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace {
@@ -53,6 +54,10 @@ MarkupChecker::Result MarkupChecker::run(const CheckText& page,
         setrlimit(RLIMIT_AS, &space);
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+        // The checker takes only time no one else wants: never the editor's keys.
+        const sched_param none{};
+        if (sched_setscheduler(0, SCHED_IDLE, &none) != 0)
+            setpriority(PRIO_PROCESS, 0, 19);
     });
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(5000))

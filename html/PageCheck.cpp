@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTextDocument>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <numeric>
@@ -200,9 +201,13 @@ void PageCheck::start(std::shared_ptr<const CheckText> page, QString text, bool 
     job.folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
     job.choice = m_choice;
     job.full = full;
+    // The lines in view, a screen above them and two below: a scroll of a screen or two finds
+    // its words spelt.
     const auto [first, last] = m_edit.linesInView();
-    job.first = std::max(0, first - kSpellMargin);
-    job.last = last + kSpellMargin;
+    const int screen = last - first + 1;
+    m_viewLines = screen;
+    job.first = std::max(0, first - std::max(kSpellMargin, screen));
+    job.last = last + std::max(kSpellMargin, 2 * screen);
     job.states = m_states;
     job.dictionary = full ? QString() : m_dictionary;
     if (Spelling::wordsGeneration() != m_wordsGeneration)
@@ -215,7 +220,11 @@ void PageCheck::start(std::shared_ptr<const CheckText> page, QString text, bool 
     const int generation = m_generation;
     m_slow.start();
     QThreadPool::globalInstance()->start([this, job = std::move(job), alive, generation]() mutable {
+        // A check takes only the time the keys leave over.
+        QThread* thread = QThread::currentThread();
+        thread->setPriority(QThread::IdlePriority);
         std::shared_ptr<Outcome> outcome = run(job);
+        thread->setPriority(QThread::NormalPriority);
         // Back on the GUI thread, where this may be gone or the page changed meanwhile.
         QCoreApplication* app = QCoreApplication::instance();
         if (!app || *job.cancel)
@@ -347,9 +356,11 @@ void PageCheck::showUnderlines() {
 void PageCheck::viewMoved() {
     if (!m_choice.spelling || !m_checked || running() || m_pageGeneration != m_generation)
         return;
-    const auto [first, last] = m_edit.linesInView();
-    const int lastLine = m_memo.lineCount() - 1;
-    if (first >= m_spelledFirst && std::min(last, lastLine) <= m_spelledLast)
+    // Asked at every drawing: the first line in view and the screen's height in lines, known
+    // from the last check, are enough to tell.
+    const int first = m_edit.firstLineInView();
+    const int last = std::min(first + m_viewLines - 1, m_memo.lineCount() - 1);
+    if (first >= m_spelledFirst && last <= m_spelledLast)
         return;
     begin(false);
 }

@@ -127,6 +127,7 @@ private:
     std::shared_ptr<const std::vector<TextParts::State>> m_states;
     QString m_dictionary;
     int m_spelledFirst = 0, m_spelledLast = -1;
+    int m_viewLines = 1; // how many lines the page showed at the last check
     // The misspelt words of lines spelt lately, by the line's start state and text.
     QHash<QString, std::vector<CheckMessage>> m_spellCache;
     int m_wordsGeneration = 0;

@@ -127,6 +127,13 @@ void LineUnderlining::draw(QPainter& painter, const QTextBlock& first, const QPo
                 break;
             continue;
         }
+        if (r.bottom() < clip.top() || r.top() > clip.bottom()) {
+            while (it != m_underlines.end() && it->line == number)
+                ++it;
+            if (r.top() > bottom)
+                break;
+            continue;
+        }
         QTextLayout* layout = block.layout();
         for (; it != m_underlines.end() && it->line == number; ++it) {
             if (it->length == kGone || !block.isVisible() || !layout || layout->lineCount() == 0 ||

@@ -227,6 +227,10 @@ LineUnderlining& PageEdit::underlining() {
     return *m_underlining;
 }
 
+int PageEdit::firstLineInView() const {
+    return std::max(firstVisibleBlock().blockNumber(), 0);
+}
+
 std::pair<int, int> PageEdit::linesInView() const {
     QTextBlock block = firstVisibleBlock();
     const int first = block.blockNumber();

@@ -46,6 +46,8 @@ public:
     LineUnderlining& underlining();
     // The first and last line (from 0) the page shows now, in part or whole.
     std::pair<int, int> linesInView() const;
+    // The first alone, found at once.
+    int firstLineInView() const;
 
     // A stretch of text as it stands on the screen, in viewport coordinates: for tests that
     // look for what is drawn there.

@@ -225,8 +225,10 @@ TEST(PageCheck, OnlyTheLinesInViewAreSpeltAndThoseScrolledInNext) {
     const auto [first, last] = page.edit.linesInView();
     ASSERT_LT(last, 100);
     ASSERT_FALSE(page.check.misspelt().empty());
+    // With them a screen above and two below (twenty lines at least).
+    const int above = std::max(20, last - first + 1), below = std::max(20, 2 * (last - first + 1));
     for (const CheckMessage& m : page.check.misspelt())
-        EXPECT_LE(m.line, last + 20);
+        EXPECT_LE(m.line, last + below);
     int changes = 0;
     QObject::connect(&page.check, &PageCheck::changed, [&] { ++changes; });
     page.edit.verticalScrollBar()->setValue(page.edit.verticalScrollBar()->maximum());
@@ -235,7 +237,7 @@ TEST(PageCheck, OnlyTheLinesInViewAreSpeltAndThoseScrolledInNext) {
     EXPECT_GT(inView.first, 500);
     bool lastLine = false;
     for (const CheckMessage& m : page.check.misspelt()) {
-        EXPECT_GE(m.line, inView.first - 20);
+        EXPECT_GE(m.line, inView.first - above);
         lastLine = lastLine || m.line == 600;
     }
     EXPECT_TRUE(lastLine);
