@@ -181,10 +181,11 @@ void BM_KeyChecked(benchmark::State& state) {
     typeKeys(state, true);
 }
 
-// The caret a line down, and back up the next time, drawn each time; on one side a whole check of
-// the 20 MB page runs meanwhile (begun again whenever one has ended), on the other none does.
+// The caret a line down, and back up the next time, drawn each time, in the checked 20 MB page
+// with its underlines: on one side a whole check of it runs meanwhile (begun again whenever one
+// has ended), on the other none does.
 void moveCaret(benchmark::State& state, bool duringCheck) {
-    Setup* s = setup(duringCheck, Lines);
+    Setup* s = setup(true, Lines);
     if (!s) {
         state.SkipWithError("the page could not be set up");
         return;
@@ -193,18 +194,25 @@ void moveCaret(benchmark::State& state, bool duringCheck) {
     edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(20)));
     QApplication::processEvents();
     int moves = 0, during = 0;
+    PageCheck& check = s->doc->check();
+    if (!duringCheck && !waitForCheck(check)) {
+        state.SkipWithError("the check did not end");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        if (duringCheck && !s->doc->check().running())
-            s->doc->check().checkNow();
+        if (duringCheck && !check.running())
+            check.checkNow();
         QApplication::processEvents();
-        during += s->doc->check().running();
+        during += check.running();
         state.ResumeTiming();
         QTest::keyClick(edit, moves++ % 2 ? Qt::Key_Up : Qt::Key_Down);
         QApplication::processEvents();
     }
     if (duringCheck && during < moves / 2)
         state.SkipWithError("the check was not running during the moves");
+    if (!duringCheck && during > 0)
+        state.SkipWithError("a check ran during the moves");
 }
 
 void BM_MoveNoCheck(benchmark::State& state) {

@@ -99,7 +99,16 @@ PageCheck::PageCheck(Memo& memo, PageEdit& edit, std::function<QString()> filePa
     : QObject(parent), m_memo(memo), m_edit(edit), m_filePath(std::move(filePath)) {
     m_idle.setSingleShot(true);
     m_idle.setInterval(1000);
-    connect(&m_idle, &QTimer::timeout, this, [this] { begin(true); });
+    // A key does not start the timer again, which costs more than the key's own drawing on a
+    // large page: it notes the time, and the timer, once due, waits out what is left of the
+    // pause since the last key.
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        const qint64 left = m_idleDelay - m_sinceChange.elapsed();
+        if (left > 0)
+            m_idle.start(int(left));
+        else
+            begin(true);
+    });
     m_slow.setSingleShot(true);
     m_slow.setInterval(kSlowMs);
     connect(&m_slow, &QTimer::timeout, this, [this] {
@@ -113,8 +122,9 @@ PageCheck::PageCheck(Memo& memo, PageEdit& edit, std::function<QString()> filePa
     connect(&edit, &PageEdit::contextMenuAbout, this, &PageCheck::offerAt);
     // A new colour scheme: the underlines take its colours.
     edit.installEventFilter(this);
+    m_sinceChange.start();
     if (m_choice.asYouType)
-        m_idle.start();
+        m_idle.start(m_idleDelay);
 }
 
 PageCheck::~PageCheck() {
@@ -134,20 +144,27 @@ void PageCheck::setChoice(const Choice& choice) {
     m_choice = choice;
     if (!choice.asYouType)
         m_idle.stop();
-    if (startNow)
-        m_idle.start();
+    if (startNow) {
+        m_sinceChange.start();
+        m_idle.start(m_idleDelay);
+    }
 }
 
 void PageCheck::setIdleDelay(int ms) {
+    m_idleDelay = ms;
     m_idle.setInterval(ms);
 }
 
 void PageCheck::pageChanged() {
     ++m_generation;
     // What is being read is no longer the page.
-    cancelJob();
-    if (m_choice.asYouType)
-        m_idle.start();
+    if (m_cancel)
+        cancelJob();
+    if (m_choice.asYouType) {
+        m_sinceChange.start();
+        if (!m_idle.isActive())
+            m_idle.start(m_idleDelay);
+    }
 }
 
 void PageCheck::cancelJob() {

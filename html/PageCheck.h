@@ -13,6 +13,7 @@
 #include "MarkupChecker.h"
 #include "TextParts.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -108,7 +109,9 @@ private:
     Choice m_choice;
     MarkupChecker m_checker;
     QTimer m_idle;
-    QTimer m_slow; // a check that takes this long says so in the status line
+    int m_idleDelay = 1000;
+    QElapsedTimer m_sinceChange; // since the last change of the page
+    QTimer m_slow;               // a check that takes this long says so in the status line
     int m_largestKept = 4 << 20;
 
     int m_generation = 0;                        // counts the page's changes

@@ -85,7 +85,10 @@ void LineUnderlining::contentsChange(int position, int, int added) {
     if (m_underlines.empty())
         return;
     const QTextBlock first = m_doc->findBlock(position);
-    QTextBlock last = m_doc->findBlock(position + added);
+    // A key within a line: the line it is in, found once.
+    QTextBlock last = first.isValid() && first.contains(position + added)
+                          ? first
+                          : m_doc->findBlock(position + added);
     if (!last.isValid())
         last = m_doc->lastBlock();
     const int from = first.isValid() ? first.blockNumber() : 0;

@@ -377,10 +377,16 @@ TEST(PageCheck, CheckingAsOneTypesBeginsAfterThePause) {
     page.check.setChoice({true, true, true, true});
     page.memo.setCaret(3);
     page.memo.replaceSelection(QStringLiteral("x"));
-    QTest::qWait(100);
+    QTest::qWait(120);
     EXPECT_TRUE(page.check.misspelt().empty()); // not yet: the pause is not over
+    // Another key: the pause is counted from it.
+    page.memo.setCaret(3);
+    page.memo.replaceSelection(QStringLiteral("y"));
+    QTest::qWait(120);
+    EXPECT_TRUE(page.check.misspelt().empty()); // 240 ms after the first key, 120 after this
+    EXPECT_FALSE(page.check.running());
     ASSERT_TRUE(waitFor([&] { return !page.check.misspelt().empty(); }));
-    EXPECT_EQ(page.check.misspelt()[0].text, QStringLiteral("xqqtyped"));
+    EXPECT_EQ(page.check.misspelt()[0].text, QStringLiteral("yxqqtyped"));
 }
 
 } // namespace
