@@ -53,11 +53,15 @@ enum class Command {
     EditWordWrap,
     EditColourMarkup,
     EditLineNumbers,
+    EditCheckAsYouType,
     SearchFind,
     SearchAgain,
     SearchReplace,
     Comments,
     Rules,
+    CheckPage,
+    NextMessage,
+    PreviousMessage,
 };
 
 enum class Target { Frame, Document };
@@ -166,6 +170,7 @@ inline constexpr Item kDocumentEdit[] = {
     item("mEditFont", "&Font", Command::EditFont),
     check("mEditWordWrap", "&Word Warp", Command::EditWordWrap),
     separator(),
+    check("mEditCheckAsYouType", "Check as You Type", Command::EditCheckAsYouType),
     check("mEditColourMarkup", "Colour Mark-up", Command::EditColourMarkup),
     check("mEditLineNumbers", "Line Numbers", Command::EditLineNumbers),
 };
@@ -184,6 +189,9 @@ inline constexpr Item kDocumentHTML[] = {
     item("mLists", "Li&sts...", Command::Lists),
     item("mOther", "&Other Tags...", Command::Other),
     item("mRules", "Horizontal &Rules...", Command::Rules),
+    item("mCheckPage", "Check Page", Command::CheckPage, "F7"),
+    item("mNextMessage", "Next Message", Command::NextMessage, "F8"),
+    item("mPreviousMessage", "Previous Message", Command::PreviousMessage, "Shift+F8"),
 };
 inline constexpr Menu kDocumentMenus[] = {
     {"mFile", "&File", kDocumentFile, std::size(kDocumentFile)},

@@ -8,6 +8,7 @@
 #include "Insertion.h"
 #include "MarkupColours.h"
 #include "Memo.h"
+#include "PageCheck.h"
 #include "PageEdit.h"
 #include "Paths.h"
 #include "Prompts.h"
@@ -54,11 +55,15 @@ const CommandTable::Handler<TMDIEdit> kDocumentHandlers[] = {
     {Command::EditWordWrap, &TMDIEdit::mEditWordWrapClick},
     {Command::EditColourMarkup, &TMDIEdit::mEditColourMarkupClick},
     {Command::EditLineNumbers, &TMDIEdit::mEditLineNumbersClick},
+    {Command::EditCheckAsYouType, &TMDIEdit::mEditCheckAsYouTypeClick},
     {Command::SearchFind, &TMDIEdit::mSearchFindClick},
     {Command::SearchAgain, &TMDIEdit::mSearchAgainClick},
     {Command::SearchReplace, &TMDIEdit::mSearchReplaceClick},
     {Command::Comments, &TMDIEdit::mCommentsClick},
     {Command::Rules, &TMDIEdit::mRulesClick},
+    {Command::CheckPage, &TMDIEdit::mCheckPageClick},
+    {Command::NextMessage, &TMDIEdit::mNextMessageClick},
+    {Command::PreviousMessage, &TMDIEdit::mPreviousMessageClick},
 };
 
 } // namespace
@@ -79,6 +84,8 @@ TMDIEdit::TMDIEdit(DocumentHost* host, QWidget* parent) : QWidget(parent) {
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     EditMemo->setPalette(pal);
     EditMemo->installEventFilter(this);
+    m_check = new PageCheck(
+        page(), *EditMemo, [this] { return FilePath; }, this);
     // Files dropped on the page open as Open would, once the drop is over.
     connect(
         EditMemo, &PageEdit::filesDropped, this,
@@ -145,6 +152,7 @@ void TMDIEdit::buildMenus() {
     mEditWordWrap = item("mEditWordWrap");
     mEditColourMarkup = item("mEditColourMarkup");
     mEditLineNumbers = item("mEditLineNumbers");
+    mEditCheckAsYouType = item("mEditCheckAsYouType");
     // Find Again works once Find... has been used in this window.
     mSearchAgain = item("mSearchAgain");
     mSearchAgain->setEnabled(false);
@@ -390,6 +398,27 @@ void TMDIEdit::mEditLineNumbersClick() {
     changeDisplay(d);
 }
 
+void TMDIEdit::mEditCheckAsYouTypeClick() {
+    PageDisplay d = m_display;
+    d.checkAsYouType = mEditCheckAsYouType->isChecked();
+    changeDisplay(d);
+}
+
+void TMDIEdit::mCheckPageClick() {
+    m_check->checkNow();
+    emit messagesWanted();
+}
+
+void TMDIEdit::mNextMessageClick() {
+    m_check->goTo(m_check->nextFrom(false));
+    emit messagesWanted();
+}
+
+void TMDIEdit::mPreviousMessageClick() {
+    m_check->goTo(m_check->nextFrom(true));
+    emit messagesWanted();
+}
+
 void TMDIEdit::changeDisplay(const PageDisplay& display) {
     if (m_host)
         m_host->changeDisplay(display);
@@ -401,6 +430,9 @@ void TMDIEdit::showDisplay(const PageDisplay& display) {
     m_display = display;
     mEditColourMarkup->setChecked(display.colourMarkup);
     mEditLineNumbers->setChecked(display.lineNumbers);
+    mEditCheckAsYouType->setChecked(display.checkAsYouType);
+    m_check->setChoice(
+        {display.checkAsYouType, display.checkMarkup, display.checkLinks, display.checkSpelling});
     EditMemo->setLineNumbers(display.lineNumbers);
     static const MarkupColours markup;
     EditMemo->setLineColours(display.colourMarkup ? &markup : nullptr);

@@ -16,6 +16,7 @@ class DocumentHost;
 class QAction;
 class QMenu;
 class Memo;
+class PageCheck;
 class PageEdit;
 class TFindDialog;
 class TReplaceDialog;
@@ -43,6 +44,8 @@ public:
     QList<QMenu*> menus() const { return MainMenu; }
     // The page's text control as the editing routines see it.
     Memo& page() const;
+    // The checking of the page: its messages, underlines and the status line's counts.
+    PageCheck& check() const { return *m_check; }
 
     // Starts the page of File > New: lines, each followed by CR LF, with the caret at caret.
     // The page counts as changed, never saved, but the skeleton is no edit to take back.
@@ -103,6 +106,8 @@ public:
 signals:
     // The close query let the window close: the page is saved, or to be closed without saving.
     void closingAgreed();
+    // Check Page, Next Message or Previous Message: the Messages list is to be shown.
+    void messagesWanted();
 
 public slots:
     void mFileSaveClick();
@@ -119,6 +124,10 @@ public slots:
     void mEditWordWrapClick();
     void mEditColourMarkupClick();
     void mEditLineNumbersClick();
+    void mEditCheckAsYouTypeClick();
+    void mCheckPageClick();
+    void mNextMessageClick();
+    void mPreviousMessageClick();
     void mCommentsClick();
     void mRulesClick();
     void mFileTestClick();
@@ -166,6 +175,7 @@ private:
     // The check items of PageDisplay: the choice goes to the frame, which shows it in every window.
     void changeDisplay(const PageDisplay& display);
     PageEdit* EditMemo = nullptr;
+    PageCheck* m_check = nullptr;
     QString FilePath;
     DocumentHost* m_host = nullptr;
 
@@ -174,6 +184,7 @@ private:
     QAction* mEditWordWrap = nullptr;
     QAction* mEditColourMarkup = nullptr;
     QAction* mEditLineNumbers = nullptr;
+    QAction* mEditCheckAsYouType = nullptr;
     QAction* mSearchAgain = nullptr;
 
     // This window's own find and replace dialogs: they keep their texts and options while the

@@ -10,6 +10,7 @@
 #include "Help.h"
 #include "IniFile.h"
 #include "MDIEdit.h"
+#include "MessagesPanel.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "RecentPagesMenu.h"
@@ -100,6 +101,15 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     auto* line = new StatusLine(this);
     setStatusBar(line);
     m_statusLine = line;
+    // Shown when asked for (Check Page, Next Message); the counts stand in the status line.
+    m_messages = new MessagesPanel(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_messages);
+    m_messages->hide();
+    line->addPermanentWidget(m_messages->statusFigure());
+    connect(m_messages, &MessagesPanel::placeChosen, this, [this] {
+        if (TMDIEdit* doc = documents().isEmpty() ? nullptr : activeDocument())
+            doc->setFocus();
+    });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { followActiveDocument(); });
     new ReloadOffer(*this, *mdiArea);
     // Files dropped anywhere on the frame open; a page takes its own drops.
@@ -226,6 +236,7 @@ void TMDIMain::addDocument(TMDIEdit* doc) {
         Qt::QueuedConnection);
     doc->setHost(this);
     connect(doc, &TMDIEdit::saved, this, [this, doc] { rememberPage(doc->filePath()); });
+    connect(doc, &TMDIEdit::messagesWanted, m_messages, &QWidget::show);
     mdiArea->showNew(w);
     doc->setFocus(); // the page takes the keyboard
     mergeMenus();
@@ -239,6 +250,7 @@ void TMDIMain::followActiveDocument() {
         return; // the frame merely lost the focus
     if (m_statusLine)
         m_statusLine->setDocument(doc);
+    m_messages->setCheck(doc ? &doc->check() : nullptr);
 }
 
 TMDIEdit* TMDIMain::openPath(const QString& path) {

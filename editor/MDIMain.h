@@ -17,6 +17,7 @@ class IniFile;
 class QCloseEvent;
 class QFrame;
 class QMenu;
+class MessagesPanel;
 class QToolButton;
 class RecentPagesMenu;
 class StatusLine;
@@ -150,6 +151,7 @@ private:
     QFrame* Panel1 = nullptr; // the tool bar
     QFrame* pTools = nullptr; // the tool column
     QPointer<StatusLine> m_statusLine;
+    MessagesPanel* m_messages = nullptr; // the Messages list under the document windows
 
     QMenu* mFile = nullptr;
     QMenu* mWindows = nullptr;

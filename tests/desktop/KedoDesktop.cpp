@@ -32,7 +32,7 @@ QString KedoTest::installedKedo() {
     if (QFile::exists(program))
         return program;
     QDir().mkpath(bin);
-    for (const char* name : {"kedo", "kedo.hlp"}) {
+    for (const char* name : {"kedo", "kedo.hlp", "kedo-check"}) {
         const QString from = Desktop::Session::binDir() + QLatin1Char('/') + name;
         const QString to = bin + QLatin1Char('/') + name;
         // A hard link where the folders share a file system: the program starts from its own
@@ -209,10 +209,10 @@ void KedoTest::clickMenuItem(const QString& title, int row) {
     const std::vector<QRect> menus = measureMenus(&titles);
     const int i = int(titles.indexOf(title));
     ASSERT_GE(i, 0) << "no menu " << title.toStdString();
-    // Rows of a menu whose items are all alike: HTML's nine, or Windows' three without a page.
+    // Rows of a menu whose items are all alike: HTML's twelve, or Windows' three without a page.
     const bool page = titles == kBarWithPage;
     const QRect uniform = menus[size_t(titles.indexOf(page ? "HTML" : "Windows"))];
-    const double rowHeight = uniform.height() / (page ? 9.0 : 3.0);
+    const double rowHeight = uniform.height() / (page ? 12.0 : 3.0);
     const QRect popup = menus[size_t(i)];
     const int barTop = frameRect().top();
     session().click(QPoint(popup.left() + 10, (barTop + popup.top()) / 2));

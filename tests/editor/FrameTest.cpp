@@ -322,13 +322,14 @@ TEST(DocumentMenus, ItemsCaptionsKeysAndSeparatorsInTheirOrder) {
         "&Edit: mEditUndo=&Undo[Ctrl+Z] mEditRedo=&Redo[Ctrl+Y] mEditCut=C&ut[Ctrl+X] "
         "mEditCopy=&Copy\tCtrl+X "
         "mEditPaste=&Paste[Ctrl+V] mEditDelete=&Delete[Ctrl+Del] - mEditSelectAll=&Select All - "
-        "mEditFont=&Font mEditWordWrap=&Word Warp - mEditColourMarkup=Colour Mark-up "
-        "mEditLineNumbers=Line Numbers",
+        "mEditFont=&Font mEditWordWrap=&Word Warp - mEditCheckAsYouType=Check as You Type "
+        "mEditColourMarkup=Colour Mark-up mEditLineNumbers=Line Numbers",
         "&Search: mSearchFind=&Find...[Ctrl+F] mSearchAgain=Find &Again[F3] "
         "mSearchReplace=&Replace...[Ctrl+H]",
         "&HTML: mComments=&Comments mEntities=&Entities... mCFormat=F&ormating... "
         "mHeadings=&Headings... mImage=&Images... mLinks=&Links... mLists=Li&sts... "
-        "mOther=&Other Tags... mRules=Horizontal &Rules...",
+        "mOther=&Other Tags... mRules=Horizontal &Rules... mCheckPage=Check Page[F7] "
+        "mNextMessage=Next Message[F8] mPreviousMessage=Previous Message[Shift+F8]",
     };
     EXPECT_EQ(seen, expected);
     // Redo answers to Ctrl+Shift+Z as well.
