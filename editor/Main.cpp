@@ -507,6 +507,8 @@ void TMDIMain::mFileOpenClick() {
     spec.pathMustExist = true;
     spec.fileMustExist = true;
     spec.fileName = m_openDialogFile;
+    if (m_openDialogFile.isEmpty() && activeDocument()) // the first Open starts beside the page
+        spec.folder = Paths::folderPart(activeDocument()->filePath());
     const std::optional<QString> chosen = Prompts::get().openFile(spec);
     if (!chosen)
         return;
