@@ -703,6 +703,7 @@ void TMDIMain::sbImageClick() {
     if (!activeDocument())
         return;
     TImgDlg dlg(this);
+    dlg.setPageFile(activeDocument()->filePath());
     if (Prompts::get().runModal(dlg) == QDialog::Accepted)
         InsertTag(dlg.tagText(), true);
 }
