@@ -541,6 +541,8 @@ void runEngine(TWinRun* run, const QString& program, const QString& parameter,
     }
     run->SetParameters(parameter);
     run->SetRunProgram(program);
+    run->setWorkingDirectoryOf(
+        MDIMain && MDIMain->activeDocument() ? MDIMain->activeDocument()->filePath() : QString());
     run->Launch();
 }
 } // namespace
