@@ -205,15 +205,33 @@ public:
     }
 
     std::optional<QFont> chooseFont(const QFont& initial) override {
-        bool ok = false;
-        QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), QString(),
-                                       QFontDialog::FontDialogOptions());
-        if (!ok)
+        // The dialog finds a font by a family it lists. A family the font configuration stands
+        // in for (Arial, drawn as Liberation Sans) is none of them, and the dialog would open
+        // at the desktop's default font: it is given the family that is drawn.
+        const QFontInfo drawn(initial);
+        QFont shown = initial;
+        shown.setFamilies({drawn.family()});
+        QFontDialog dlg(shown, QApplication::activeWindow());
+        dlg.setOptions(QFontDialog::FontDialogOptions());
+        const TypeAhead keys(dlg);
+        if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
-        return f;
+        const QFont chosen = dlg.selectedFont();
+        // Confirmed as it opened (the dialog knows sizes in whole points only): the font stays
+        // as it was, to the pixel.
+        if (chosen.family() == drawn.family() && chosen.pointSize() == drawn.pointSize() &&
+            chosen.weight() == initial.weight() && chosen.italic() == initial.italic() &&
+            chosen.underline() == initial.underline() && chosen.strikeOut() == initial.strikeOut())
+            return initial;
+        return chosen;
     }
 
     int runModal(QDialog& dialog) override {
+        // A dialog of one size has the border of one: a title and a close button, nothing to
+        // make it smaller or larger.
+        if (!dialog.isVisible() && dialog.minimumSize() == dialog.maximumSize())
+            dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                  Qt::MSWindowsFixedSizeDialogHint);
         const TypeAhead keys(dialog);
         return dialog.exec();
     }
