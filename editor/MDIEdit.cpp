@@ -265,7 +265,8 @@ TMDIEdit::Saved TMDIEdit::save() {
 TMDIEdit::Saved TMDIEdit::saveAs() {
     FileDialogSpec spec;
     spec.title = QStringLiteral("Save HTML File.");
-    spec.filter = QStringLiteral("HTML (*.htm)|*.htm|Text (*.txt)|*.txt|All (*.*)|*.*");
+    spec.filter = QStringLiteral("HTML (*.htm)|*.htm;*.html|Text (*.txt)|*.txt|All (*.*)|*.*");
+    spec.anyLetterCase = true; // PAGE.HTM and index.html are pages too
     spec.defaultExt = QStringLiteral("htm");
     spec.fileName = FilePath;
     spec.overwritePrompt = true;

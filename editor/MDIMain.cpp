@@ -325,6 +325,8 @@ void TMDIMain::mFileOpenClick() {
     spec.pathMustExist = true;
     spec.fileMustExist = true;
     spec.fileName = m_openDialogFile;
+    if (m_openDialogFile.isEmpty() && activeDocument()) // the first Open starts beside the page
+        spec.folder = Paths::folderPart(activeDocument()->filePath());
     const std::optional<QString> chosen = Prompts::get().openFile(spec);
     if (!chosen)
         return;
@@ -349,31 +351,37 @@ void TMDIMain::mFileViewClick() {
 namespace {
 // Starts program with parameter, or says that it has not been declared. Whether the program
 // could be started is not reported.
+// It starts in the folder of pageFile, the active page's file, where a picture name selected in
+// the page leads.
 void runEngine(TWinRun* run, const QString& program, const QString& parameter,
-               const QString& undeclared) {
+               const QString& undeclared, const QString& pageFile) {
     if (program.isEmpty()) {
         Prompts::get().message(undeclared);
         return;
     }
     run->SetParameters(parameter);
     run->SetRunProgram(program);
+    run->setWorkingDirectoryOf(pageFile);
     run->Launch();
 }
 } // namespace
 
 void TMDIMain::RunTestEngine(const QString& parameter) {
     runEngine(WinRun, m_preferences.TestEngine, parameter,
-              QStringLiteral("Must declare path to Browser from Preferences!"));
+              QStringLiteral("Must declare path to Browser from Preferences!"),
+              activeDocument() ? activeDocument()->filePath() : QString());
 }
 
 void TMDIMain::RunGraphicEngine(const QString& parameter) {
     runEngine(WinRun, m_preferences.GraphicEngine, parameter,
-              QStringLiteral("Must declare a path to Graphics Editor from Preferences!"));
+              QStringLiteral("Must declare a path to Graphics Editor from Preferences!"),
+              activeDocument() ? activeDocument()->filePath() : QString());
 }
 
 void TMDIMain::RunViewerEngine(const QString& parameter) {
     runEngine(WinRun, m_preferences.ViewerEngine, parameter,
-              QStringLiteral("Must declare a path to Graphics Viewer from Preferences!"));
+              QStringLiteral("Must declare a path to Graphics Viewer from Preferences!"),
+              activeDocument() ? activeDocument()->filePath() : QString());
 }
 
 void TMDIMain::mFileExitClick() {
