@@ -46,10 +46,12 @@
 
 TMDIMain* MDIMain = nullptr;
 
-TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
+TMDIMain::TMDIMain(QWidget* parent, Start start) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MDIMain"));
     setWindowTitle(QStringLiteral("Kedo"));
     setGeometry(262, 99, 523, 393);
+    if (start == Start::ShownMaximised)
+        showMaximized();
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -90,6 +92,11 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
 
     MDIMain = this;
     FormCreate();
+    if (start == Start::ShownMaximised) { // parts added to a shown window wait to be shown
+        centralWidget()->show();
+        menuBar()->show();
+        statusBar()->show();
+    }
 }
 
 TMDIMain::~TMDIMain() {

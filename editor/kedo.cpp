@@ -37,7 +37,8 @@ int main(int, char** argv) {
     setApplicationTitle(QStringLiteral("Kedo"));
     Help::setHelpFile(QStringLiteral("kedo.hlp"));
     QApplication::setWindowIcon(appIcon());
-    TMDIMain frame;
+    // Shown as it is built: the desktop maps the window meanwhile.
+    TMDIMain frame(nullptr, TMDIMain::Start::ShownMaximised);
     QObject::connect(&instance, &SingleInstance::anotherStarted, &frame,
                      &TMDIMain::activateFromAnotherStart);
 
@@ -57,7 +58,6 @@ int main(int, char** argv) {
         ExitSignals::endBy(sig);
     });
 
-    frame.showMaximized();
     // What earlier runs left is looked for once this copy holds the user's instance.
     QTimer::singleShot(0, &frame, [&] {
         for (const SaveNote::Outcome& o : interrupted)
