@@ -64,10 +64,12 @@ const CommandTable::Handler<TMDIMain> kFrameHandlers[] = {
 
 } // namespace
 
-TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
+TMDIMain::TMDIMain(QWidget* parent, Start start) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MDIMain"));
     setWindowTitle(QStringLiteral("Kedo"));
     setGeometry(262, 99, 523, 393);
+    if (start == Start::ShownMaximised)
+        showMaximized();
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -117,6 +119,11 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
 
     MDIMain = this;
     FormCreate();
+    if (start == Start::ShownMaximised) { // parts added to a shown window wait to be shown
+        centralWidget()->show();
+        menuBar()->show();
+        statusBar()->show();
+    }
 }
 
 TMDIMain::~TMDIMain() {

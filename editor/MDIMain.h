@@ -27,7 +27,12 @@ class TWinRun;
 class TMDIMain : public QMainWindow, public DocumentHost {
     Q_OBJECT
 public:
-    explicit TMDIMain(QWidget* parent = nullptr);
+    // How the frame comes up. Hidden: built whole, for its owner to show. Shown maximised: the
+    // window is shown before the rest is built, so that the desktop maps it while the menus,
+    // tool bars and status line are made; nothing is drawn before the event loop runs, and by
+    // then the frame is whole.
+    enum class Start { Hidden, ShownMaximised };
+    explicit TMDIMain(QWidget* parent = nullptr, Start start = Start::Hidden);
     ~TMDIMain() override;
 
     // The captions of the tool column are set in Arial at 11 pixels.

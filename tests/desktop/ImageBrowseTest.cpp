@@ -73,6 +73,7 @@ TEST_P(ImageBrowse, PicksAPictureFromTheListAndRefersToItFromThePage) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, ImageBrowse,
     ::testing::Values(Picture{"PngBelowThePage", "img", "garden.png", "img/garden.png"},
+                      Picture{"GifBelowThePage", "img", "old.gif", "img/old.gif"},
                       Picture{"SvgBesideThePage", "", "Logo.SVG", "Logo.SVG"},
                       Picture{"WebpTwoFoldersDown", "img/icons", "dot.webp", "img/icons/dot.webp"}),
     [](const ::testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });

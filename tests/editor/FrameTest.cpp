@@ -293,6 +293,32 @@ TEST_F(Frame, FontBelongsToTheWindowAlone) {
     EXPECT_EQ(child<QPlainTextEdit>(*b, "EditMemo")->font().pixelSize(), 13);
 }
 
+// The program shows its frame while it is built: when its constructor returns every part shows,
+// as in a frame built hidden and shown after, before anything else runs (it would be drawn
+// without a part otherwise).
+TEST(FrameStart, AFrameShownAsItIsBuiltHasEveryPartShown) {
+    ScriptedPrompts prompts;
+    auto shown = [](const QWidget& w) {
+        QStringList names;
+        for (const QWidget* c : w.findChildren<QWidget*>())
+            if (c->isVisible())
+                names << QString::fromLatin1(c->metaObject()->className()) + QLatin1Char(' ') +
+                             c->objectName();
+        names.sort();
+        return names;
+    };
+    TMDIMain later;
+    later.showMaximized();
+    const QStringList expected = shown(later);
+    TMDIMain atOnce(nullptr, TMDIMain::Start::ShownMaximised);
+    EXPECT_TRUE(atOnce.isVisible());
+    EXPECT_TRUE(atOnce.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(shown(atOnce), expected);
+    for (const char* part : {"QToolButton sbNew", "QToolButton sbBar", "DocumentArea ClientArea",
+                             "StatusLine StatusLine", "QMenuBar "})
+        EXPECT_TRUE(expected.contains(QString::fromLatin1(part))) << part;
+}
+
 TEST(DocumentMenus, ItemsCaptionsKeysAndSeparatorsInTheirOrder) {
     ScriptedPrompts prompts;
     TMDIMain frame;
