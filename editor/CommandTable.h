@@ -53,11 +53,15 @@ enum class Command {
     EditWordWrap,
     EditColourMarkup,
     EditLineNumbers,
+    EditCheckAsYouType,
     SearchFind,
     SearchAgain,
     SearchReplace,
     Comments,
     Rules,
+    CheckPage,
+    NextMessage,
+    PreviousMessage,
     EditComplete,
     EditCloseTags,
     EditMarkPairs,
@@ -174,6 +178,7 @@ inline constexpr Item kDocumentEdit[] = {
     item("mEditFont", "&Font", Command::EditFont),
     check("mEditWordWrap", "&Word Warp", Command::EditWordWrap),
     separator(),
+    check("mEditCheckAsYouType", "Check as You Type", Command::EditCheckAsYouType),
     check("mEditColourMarkup", "Colour Mark-up", Command::EditColourMarkup),
     check("mEditLineNumbers", "Line Numbers", Command::EditLineNumbers),
     check("mEditComplete", "Complete as You Type", Command::EditComplete),
@@ -189,6 +194,7 @@ inline constexpr Item kDocumentSearch[] = {
     item("mSearchMatchingTag", "Matching Tag", Command::SearchMatchingTag, "Ctrl+M"),
     item("mSearchSelectElement", "Select Element", Command::SearchSelectElement, "Ctrl+Shift+M"),
 };
+// No separator: the desktop tests measure the menu's rows on this one.
 inline constexpr Item kDocumentHTML[] = {
     item("mComments", "&Comments", Command::Comments),
     item("mEntities", "&Entities...", Command::Entity),
@@ -199,7 +205,9 @@ inline constexpr Item kDocumentHTML[] = {
     item("mLists", "Li&sts...", Command::Lists),
     item("mOther", "&Other Tags...", Command::Other),
     item("mRules", "Horizontal &Rules...", Command::Rules),
-    // No separator: the desktop tests measure the menu's rows on this one.
+    item("mCheckPage", "Check Page", Command::CheckPage, "F7"),
+    item("mNextMessage", "Next Message", Command::NextMessage, "F8"),
+    item("mPreviousMessage", "Previous Message", Command::PreviousMessage, "Shift+F8"),
     item("mCharactersToReferences", "Characters to References", Command::CharactersToReferences),
     item("mReferencesToCharacters", "References to Characters", Command::ReferencesToCharacters),
 };

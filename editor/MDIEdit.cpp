@@ -9,6 +9,7 @@
 #include "MarkupAssist.h"
 #include "MarkupColours.h"
 #include "Memo.h"
+#include "PageCheck.h"
 #include "PageEdit.h"
 #include "Paths.h"
 #include "Prompts.h"
@@ -55,11 +56,15 @@ const CommandTable::Handler<TMDIEdit> kDocumentHandlers[] = {
     {Command::EditWordWrap, &TMDIEdit::mEditWordWrapClick},
     {Command::EditColourMarkup, &TMDIEdit::mEditColourMarkupClick},
     {Command::EditLineNumbers, &TMDIEdit::mEditLineNumbersClick},
+    {Command::EditCheckAsYouType, &TMDIEdit::mEditCheckAsYouTypeClick},
     {Command::SearchFind, &TMDIEdit::mSearchFindClick},
     {Command::SearchAgain, &TMDIEdit::mSearchAgainClick},
     {Command::SearchReplace, &TMDIEdit::mSearchReplaceClick},
     {Command::Comments, &TMDIEdit::mCommentsClick},
     {Command::Rules, &TMDIEdit::mRulesClick},
+    {Command::CheckPage, &TMDIEdit::mCheckPageClick},
+    {Command::NextMessage, &TMDIEdit::mNextMessageClick},
+    {Command::PreviousMessage, &TMDIEdit::mPreviousMessageClick},
     {Command::EditComplete, &TMDIEdit::mEditCompleteClick},
     {Command::EditCloseTags, &TMDIEdit::mEditCloseTagsClick},
     {Command::EditMarkPairs, &TMDIEdit::mEditMarkPairsClick},
@@ -88,6 +93,8 @@ TMDIEdit::TMDIEdit(DocumentHost* host, QWidget* parent) : QWidget(parent) {
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     EditMemo->setPalette(pal);
     EditMemo->installEventFilter(this);
+    m_check = new PageCheck(
+        page(), *EditMemo, [this] { return FilePath; }, this);
     m_assist = new MarkupAssist(EditMemo, &EditMemo->memo());
     // Files dropped on the page open as Open would, once the drop is over.
     connect(
@@ -155,6 +162,7 @@ void TMDIEdit::buildMenus() {
     mEditWordWrap = item("mEditWordWrap");
     mEditColourMarkup = item("mEditColourMarkup");
     mEditLineNumbers = item("mEditLineNumbers");
+    mEditCheckAsYouType = item("mEditCheckAsYouType");
     // Find Again works once Find... has been used in this window.
     mSearchAgain = item("mSearchAgain");
     mSearchAgain->setEnabled(false);
@@ -267,7 +275,8 @@ TMDIEdit::Saved TMDIEdit::save() {
 TMDIEdit::Saved TMDIEdit::saveAs() {
     FileDialogSpec spec;
     spec.title = QStringLiteral("Save HTML File.");
-    spec.filter = QStringLiteral("HTML (*.htm)|*.htm|Text (*.txt)|*.txt|All (*.*)|*.*");
+    spec.filter = QStringLiteral("HTML (*.htm)|*.htm;*.html|Text (*.txt)|*.txt|All (*.*)|*.*");
+    spec.anyLetterCase = true; // PAGE.HTM and index.html are pages too
     spec.defaultExt = QStringLiteral("htm");
     spec.fileName = FilePath;
     spec.overwritePrompt = true;
@@ -400,6 +409,27 @@ void TMDIEdit::mEditLineNumbersClick() {
     changeDisplay(d);
 }
 
+void TMDIEdit::mEditCheckAsYouTypeClick() {
+    PageDisplay d = m_display;
+    d.checkAsYouType = mEditCheckAsYouType->isChecked();
+    changeDisplay(d);
+}
+
+void TMDIEdit::mCheckPageClick() {
+    m_check->checkNow();
+    emit messagesWanted();
+}
+
+void TMDIEdit::mNextMessageClick() {
+    m_check->goTo(m_check->nextFrom(false));
+    emit messagesWanted();
+}
+
+void TMDIEdit::mPreviousMessageClick() {
+    m_check->goTo(m_check->nextFrom(true));
+    emit messagesWanted();
+}
+
 void TMDIEdit::typingChoice(bool PageDisplay::*choice, const char* item) {
     PageDisplay d = m_display;
     for (QMenu* menu : std::as_const(MainMenu))
@@ -444,6 +474,9 @@ void TMDIEdit::showDisplay(const PageDisplay& display) {
     m_display = display;
     mEditColourMarkup->setChecked(display.colourMarkup);
     mEditLineNumbers->setChecked(display.lineNumbers);
+    mEditCheckAsYouType->setChecked(display.checkAsYouType);
+    m_check->setChoice(
+        {display.checkAsYouType, display.checkMarkup, display.checkLinks, display.checkSpelling});
     const struct {
         const char* item;
         bool PageDisplay::*choice;

@@ -17,6 +17,7 @@ class MarkupAssist;
 class QAction;
 class QMenu;
 class Memo;
+class PageCheck;
 class PageEdit;
 class TFindDialog;
 class TReplaceDialog;
@@ -44,6 +45,8 @@ public:
     QList<QMenu*> menus() const { return MainMenu; }
     // The page's text control as the editing routines see it.
     Memo& page() const;
+    // The checking of the page: its messages, underlines and the status line's counts.
+    PageCheck& check() const { return *m_check; }
 
     // Starts the page of File > New: lines, each followed by CR LF, with the caret at caret.
     // The page counts as changed, never saved, but the skeleton is no edit to take back.
@@ -104,6 +107,8 @@ public:
 signals:
     // The close query let the window close: the page is saved, or to be closed without saving.
     void closingAgreed();
+    // Check Page, Next Message or Previous Message: the Messages list is to be shown.
+    void messagesWanted();
 
 public slots:
     void mFileSaveClick();
@@ -120,6 +125,10 @@ public slots:
     void mEditWordWrapClick();
     void mEditColourMarkupClick();
     void mEditLineNumbersClick();
+    void mEditCheckAsYouTypeClick();
+    void mCheckPageClick();
+    void mNextMessageClick();
+    void mPreviousMessageClick();
     void mEditCompleteClick();
     void mEditCloseTagsClick();
     void mEditMarkPairsClick();
@@ -177,6 +186,7 @@ private:
     // One of the Edit menu's check items for typing: choice takes the item's check mark.
     void typingChoice(bool PageDisplay::*choice, const char* item);
     PageEdit* EditMemo = nullptr;
+    PageCheck* m_check = nullptr;
     MarkupAssist* m_assist = nullptr; // the page's help with HTML as it is typed
     QString FilePath;
     DocumentHost* m_host = nullptr;
@@ -186,6 +196,7 @@ private:
     QAction* mEditWordWrap = nullptr;
     QAction* mEditColourMarkup = nullptr;
     QAction* mEditLineNumbers = nullptr;
+    QAction* mEditCheckAsYouType = nullptr;
     QAction* mSearchAgain = nullptr;
 
     // This window's own find and replace dialogs: they keep their texts and options while the

@@ -10,6 +10,7 @@
 #include "Help.h"
 #include "IniFile.h"
 #include "MDIEdit.h"
+#include "MessagesPanel.h"
 #include "Paths.h"
 #include "Prompts.h"
 #include "RecentPagesMenu.h"
@@ -63,10 +64,12 @@ const CommandTable::Handler<TMDIMain> kFrameHandlers[] = {
 
 } // namespace
 
-TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
+TMDIMain::TMDIMain(QWidget* parent, Start start) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MDIMain"));
     setWindowTitle(QStringLiteral("Kedo"));
     setGeometry(262, 99, 523, 393);
+    if (start == Start::ShownMaximised)
+        showMaximized();
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -100,6 +103,15 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
     auto* line = new StatusLine(this);
     setStatusBar(line);
     m_statusLine = line;
+    // Shown when asked for (Check Page, Next Message); the counts stand in the status line.
+    m_messages = new MessagesPanel(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_messages);
+    m_messages->hide();
+    line->addPermanentWidget(m_messages->statusFigure());
+    connect(m_messages, &MessagesPanel::placeChosen, this, [this] {
+        if (TMDIEdit* doc = documents().isEmpty() ? nullptr : activeDocument())
+            doc->setFocus();
+    });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { followActiveDocument(); });
     new ReloadOffer(*this, *mdiArea);
     // Files dropped anywhere on the frame open; a page takes its own drops.
@@ -107,6 +119,11 @@ TMDIMain::TMDIMain(QWidget* parent) : QMainWindow(parent) {
 
     MDIMain = this;
     FormCreate();
+    if (start == Start::ShownMaximised) { // parts added to a shown window wait to be shown
+        centralWidget()->show();
+        menuBar()->show();
+        statusBar()->show();
+    }
 }
 
 TMDIMain::~TMDIMain() {
@@ -226,6 +243,7 @@ void TMDIMain::addDocument(TMDIEdit* doc) {
         Qt::QueuedConnection);
     doc->setHost(this);
     connect(doc, &TMDIEdit::saved, this, [this, doc] { rememberPage(doc->filePath()); });
+    connect(doc, &TMDIEdit::messagesWanted, m_messages, &QWidget::show);
     mdiArea->showNew(w);
     doc->setFocus(); // the page takes the keyboard
     mergeMenus();
@@ -239,6 +257,7 @@ void TMDIMain::followActiveDocument() {
         return; // the frame merely lost the focus
     if (m_statusLine)
         m_statusLine->setDocument(doc);
+    m_messages->setCheck(doc ? &doc->check() : nullptr);
 }
 
 TMDIEdit* TMDIMain::openPath(const QString& path) {
@@ -313,6 +332,8 @@ void TMDIMain::mFileOpenClick() {
     spec.pathMustExist = true;
     spec.fileMustExist = true;
     spec.fileName = m_openDialogFile;
+    if (m_openDialogFile.isEmpty() && activeDocument()) // the first Open starts beside the page
+        spec.folder = Paths::folderPart(activeDocument()->filePath());
     const std::optional<QString> chosen = Prompts::get().openFile(spec);
     if (!chosen)
         return;
@@ -337,31 +358,37 @@ void TMDIMain::mFileViewClick() {
 namespace {
 // Starts program with parameter, or says that it has not been declared. Whether the program
 // could be started is not reported.
+// It starts in the folder of pageFile, the active page's file, where a picture name selected in
+// the page leads.
 void runEngine(TWinRun* run, const QString& program, const QString& parameter,
-               const QString& undeclared) {
+               const QString& undeclared, const QString& pageFile) {
     if (program.isEmpty()) {
         Prompts::get().message(undeclared);
         return;
     }
     run->SetParameters(parameter);
     run->SetRunProgram(program);
+    run->setWorkingDirectoryOf(pageFile);
     run->Launch();
 }
 } // namespace
 
 void TMDIMain::RunTestEngine(const QString& parameter) {
     runEngine(WinRun, m_preferences.TestEngine, parameter,
-              QStringLiteral("Must declare path to Browser from Preferences!"));
+              QStringLiteral("Must declare path to Browser from Preferences!"),
+              activeDocument() ? activeDocument()->filePath() : QString());
 }
 
 void TMDIMain::RunGraphicEngine(const QString& parameter) {
     runEngine(WinRun, m_preferences.GraphicEngine, parameter,
-              QStringLiteral("Must declare a path to Graphics Editor from Preferences!"));
+              QStringLiteral("Must declare a path to Graphics Editor from Preferences!"),
+              activeDocument() ? activeDocument()->filePath() : QString());
 }
 
 void TMDIMain::RunViewerEngine(const QString& parameter) {
     runEngine(WinRun, m_preferences.ViewerEngine, parameter,
-              QStringLiteral("Must declare a path to Graphics Viewer from Preferences!"));
+              QStringLiteral("Must declare a path to Graphics Viewer from Preferences!"),
+              activeDocument() ? activeDocument()->filePath() : QString());
 }
 
 void TMDIMain::mFileExitClick() {

@@ -17,6 +17,7 @@ class IniFile;
 class QCloseEvent;
 class QFrame;
 class QMenu;
+class MessagesPanel;
 class QToolButton;
 class RecentPagesMenu;
 class StatusLine;
@@ -26,7 +27,12 @@ class TWinRun;
 class TMDIMain : public QMainWindow, public DocumentHost {
     Q_OBJECT
 public:
-    explicit TMDIMain(QWidget* parent = nullptr);
+    // How the frame comes up. Hidden: built whole, for its owner to show. Shown maximised: the
+    // window is shown before the rest is built, so that the desktop maps it while the menus,
+    // tool bars and status line are made; nothing is drawn before the event loop runs, and by
+    // then the frame is whole.
+    enum class Start { Hidden, ShownMaximised };
+    explicit TMDIMain(QWidget* parent = nullptr, Start start = Start::Hidden);
     ~TMDIMain() override;
 
     // The captions of the tool column are set in Arial at 11 pixels.
@@ -150,6 +156,7 @@ private:
     QFrame* Panel1 = nullptr; // the tool bar
     QFrame* pTools = nullptr; // the tool column
     QPointer<StatusLine> m_statusLine;
+    MessagesPanel* m_messages = nullptr; // the Messages list under the document windows
 
     QMenu* mFile = nullptr;
     QMenu* mWindows = nullptr;

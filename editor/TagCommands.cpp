@@ -60,6 +60,7 @@ void heading(TMDIEdit& doc, QWidget* owner) {
 
 void image(TMDIEdit& doc, QWidget* owner) {
     TImgDlg dlg(owner);
+    dlg.setPageFile(doc.filePath());
     if (Prompts::get().runModal(dlg) == QDialog::Accepted)
         insertTag(doc, dlg.tagText(), true);
 }

@@ -2,6 +2,8 @@
 
 #include "Shell.h"
 
+#include <QFileInfo>
+
 void TWinRun::SetWorkingDirectory(const QString& value) {
     m_workingDirectory = value;
     const bool trailing = value.endsWith(QLatin1Char('/'))
@@ -11,6 +13,10 @@ void TWinRun::SetWorkingDirectory(const QString& value) {
         ;
     if (trailing)
         m_workingDirectory.chop(1);
+}
+
+void TWinRun::setWorkingDirectoryOf(const QString& file) {
+    m_workingDirectory = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
 
 bool TWinRun::Launch() {

@@ -23,6 +23,10 @@ public:
     // is dropped when set.
     QString WorkingDirectory() const { return m_workingDirectory; }
     void SetWorkingDirectory(const QString& value);
+    // The folder of file, a page's full path: a picture's name selected in the page is relative
+    // to it. A page never saved (file empty) has none, and the program starts in the current
+    // folder.
+    void setWorkingDirectoryOf(const QString& file);
 
     // Starts RunProgram with Parameters in WorkingDirectory; answers whether it was started.
     // An empty RunProgram starts nothing.

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     setApplicationTitle(QStringLiteral("Kedo"));
     Help::setHelpFile(QStringLiteral("kedo.hlp"));
     QApplication::setWindowIcon(appIcon());
-    TMDIMain frame;
+    // Shown as it is built: the desktop maps the window meanwhile.
+    TMDIMain frame(nullptr, TMDIMain::Start::ShownMaximised);
     QObject::connect(&instance, &SingleInstance::anotherStarted, &frame,
                      [&frame](const QStringList& handedOver) {
                          // A start that names files shows them, even in a minimised frame.
@@ -74,7 +75,6 @@ int main(int argc, char** argv) {
         ExitSignals::endBy(sig);
     });
 
-    frame.showMaximized();
     // What earlier runs left is looked for once this copy holds the user's instance; the files
     // named open after it, so a page brought back is the one that a named file comes to.
     QTimer::singleShot(0, &frame, [&] {

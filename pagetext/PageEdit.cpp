@@ -2,12 +2,15 @@
 
 #include "LineColouring.h"
 #include "LineGutter.h"
+#include "LineUnderlining.h"
 #include "Memo.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -186,6 +189,10 @@ void PageEdit::paintEvent(QPaintEvent* event) {
             drawTagMarks(under);
         }
         QPlainTextEdit::paintEvent(event);
+        if (m_underlining && m_underlining->any()) {
+            QPainter painter(viewport());
+            m_underlining->draw(painter, firstVisibleBlock(), contentOffset(), event->rect());
+        }
         return;
     }
     QPainter painter(viewport());
@@ -220,6 +227,8 @@ void PageEdit::paintEvent(QPaintEvent* event) {
         block = block.next();
     }
     m_colouring->drawPending(painter);
+    if (m_underlining)
+        m_underlining->draw(painter, firstVisibleBlock(), contentOffset(), er);
     if (backgroundVisible() && !block.isValid() && offset.y() <= er.bottom() &&
         (centerOnScroll() || verticalScrollBar()->maximum() == verticalScrollBar()->minimum()))
         painter.fillRect(QRect(QPoint(er.left(), int(offset.y())), er.bottomRight()),
@@ -281,4 +290,49 @@ void PageEdit::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange && m_colouring)
         m_colouring->paletteChanged();
     QPlainTextEdit::changeEvent(event);
+}
+
+LineUnderlining& PageEdit::underlining() {
+    if (!m_underlining)
+        m_underlining = std::make_unique<LineUnderlining>(this);
+    return *m_underlining;
+}
+
+int PageEdit::firstLineInView() const {
+    return std::max(firstVisibleBlock().blockNumber(), 0);
+}
+
+std::pair<int, int> PageEdit::linesInView() const {
+    QTextBlock block = firstVisibleBlock();
+    const int first = block.blockNumber();
+    int last = first;
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    const int height = viewport()->height();
+    for (; block.isValid() && top <= height; block = block.next()) {
+        last = block.blockNumber();
+        top += blockBoundingRect(block).height();
+    }
+    return {std::max(first, 0), std::max(last, 0)};
+}
+
+QRect PageEdit::lineRect(int line, int start, int length) const {
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
+        return QRect();
+    const QTextLine l = block.layout()->lineForTextPosition(start);
+    if (!l.isValid())
+        return QRect();
+    const QRectF r = blockBoundingGeometry(block).translated(contentOffset());
+    const qreal x1 = r.left() + l.cursorToX(start);
+    const qreal x2 = r.left() + l.cursorToX(start + length);
+    return QRectF(x1, r.top() + l.y(), x2 - x1, l.height()).toAlignedRect();
+}
+
+void PageEdit::contextMenuEvent(QContextMenuEvent* event) {
+    const QTextCursor at = event->reason() == QContextMenuEvent::Mouse
+                               ? cursorForPosition(event->pos())
+                               : textCursor();
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    emit contextMenuAbout(menu.get(), at.blockNumber(), at.positionInBlock());
+    menu->exec(event->globalPos());
 }

@@ -16,7 +16,9 @@
 class LineColouring;
 class LineColours;
 class LineGutter;
+class LineUnderlining;
 class Memo;
+class QMenu;
 class QMimeData;
 
 // Who sees the keys of a page first (completion, the closing of tags): keyBefore takes a key
@@ -55,6 +57,16 @@ public:
     void setLineColours(const LineColours* colours);
     // The colouring of the lines, for tests; nullptr while none was ever set.
     LineColouring* lineColouring() const { return m_colouring.get(); }
+    // The wavy underlines drawn under stretches of lines (display only, as the colours).
+    LineUnderlining& underlining();
+    // The first and last line (from 0) the page shows now, in part or whole.
+    std::pair<int, int> linesInView() const;
+    // The first alone, found at once.
+    int firstLineInView() const;
+
+    // A stretch of text as it stands on the screen, in viewport coordinates: for tests that
+    // look for what is drawn there.
+    QRect lineRect(int line, int start, int length) const;
 
     // keys sees the page's keys from now on; nullptr for nobody. keys must outlive the page
     // or be replaced first.
@@ -68,6 +80,9 @@ public:
 signals:
     // Files were dropped on the page; it took nothing of the drop into its text.
     void filesDropped(const QStringList& paths);
+    // The page's context menu is about to be shown for the character at column of line (under
+    // the mouse, or the caret's for the menu key): items may be added to it.
+    void contextMenuAbout(QMenu* menu, int line, int column);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -78,6 +93,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -94,6 +110,7 @@ private:
     bool m_dragOpens = false;       // the drag over the page carries files
     LineGutter* m_gutter = nullptr; // a child; none while the numbers are off
     std::unique_ptr<LineColouring> m_colouring;
+    std::unique_ptr<LineUnderlining> m_underlining;
     PageKeys* m_keys = nullptr;
     std::vector<std::pair<int, int>> m_tagMarks;
 };

@@ -9,10 +9,13 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 
 namespace {
 
@@ -46,9 +49,14 @@ public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
     void setPatterns(const QStringList& patterns) {
         m_patterns.clear();
-        for (const QString& p : patterns)
-            m_patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p),
-                                             QRegularExpression::CaseInsensitiveOption);
+        for (const QString& p : patterns) {
+            // "All (*.*)" means every file, as it does where the pattern was made, not only
+            // the names with a dot.
+            const QString pattern = p == QLatin1String("*.*") ? QStringLiteral("*") : p;
+            m_patterns << QRegularExpression(
+                QRegularExpression::wildcardToRegularExpression(pattern),
+                QRegularExpression::CaseInsensitiveOption);
+        }
         invalidateFilter();
     }
 
@@ -68,6 +76,45 @@ protected:
 
 private:
     QList<QRegularExpression> m_patterns;
+};
+
+// Keeps the whole text of a file dialog's name field selected until the user first types or
+// clicks there. The dialog sets that text more than once as it shows (from the name given, then
+// from the list once the folder is read), and each time the selection is gone.
+class NameSelection final : public QObject {
+public:
+    explicit NameSelection(QLineEdit* field) : QObject(field), m_field(field) {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textChanged, this, &NameSelection::selectLater);
+        selectLater();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+            m_touched = true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // Once the text is set and the caret placed after it.
+    void selectLater() {
+        if (!m_touched)
+            QTimer::singleShot(0, this, [this] {
+                if (!m_touched)
+                    m_field->selectAll();
+            });
+    }
+
+    QLineEdit* m_field;
+    bool m_touched = false;
 };
 
 class QtPrompts final : public Prompts {
@@ -158,15 +205,33 @@ public:
     }
 
     std::optional<QFont> chooseFont(const QFont& initial) override {
-        bool ok = false;
-        QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), QString(),
-                                       QFontDialog::FontDialogOptions());
-        if (!ok)
+        // The dialog finds a font by a family it lists. A family the font configuration stands
+        // in for (Arial, drawn as Liberation Sans) is none of them, and the dialog would open
+        // at the desktop's default font: it is given the family that is drawn.
+        const QFontInfo drawn(initial);
+        QFont shown = initial;
+        shown.setFamilies({drawn.family()});
+        QFontDialog dlg(shown, QApplication::activeWindow());
+        dlg.setOptions(QFontDialog::FontDialogOptions());
+        const TypeAhead keys(dlg);
+        if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
-        return f;
+        const QFont chosen = dlg.selectedFont();
+        // Confirmed as it opened (the dialog knows sizes in whole points only): the font stays
+        // as it was, to the pixel.
+        if (chosen.family() == drawn.family() && chosen.pointSize() == drawn.pointSize() &&
+            chosen.weight() == initial.weight() && chosen.italic() == initial.italic() &&
+            chosen.underline() == initial.underline() && chosen.strikeOut() == initial.strikeOut())
+            return initial;
+        return chosen;
     }
 
     int runModal(QDialog& dialog) override {
+        // A dialog of one size has the border of one: a title and a close button, nothing to
+        // make it smaller or larger.
+        if (!dialog.isVisible() && dialog.minimumSize() == dialog.maximumSize())
+            dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                  Qt::MSWindowsFixedSizeDialogHint);
         const TypeAhead keys(dialog);
         return dialog.exec();
     }
@@ -246,8 +311,19 @@ private:
             dlg.setNameFilters(filters);
         if (!spec.defaultExt.isEmpty())
             dlg.setDefaultSuffix(spec.defaultExt);
+        if (!spec.folder.isEmpty())
+            dlg.setDirectory(spec.folder);
         if (!spec.fileName.isEmpty())
             dlg.selectFile(spec.fileName);
+        selectPresetName(dlg);
+    }
+
+    // The name the dialog offers stands selected, so that a name or a path typed at once
+    // replaces it instead of being appended to it. A platform's own dialog has no field of
+    // ours and selects the name itself.
+    static void selectPresetName(QFileDialog& dlg) {
+        if (auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            new NameSelection(name);
     }
 };
 

@@ -17,7 +17,8 @@ struct FileDialogSpec {
     QString title;      // empty: the platform's own title
     QString filter;     // pairs as the form designs give them: "HTML (*.htm)|*.htm|All (*.*)|*.*"
     QString defaultExt; // added to a typed name that has no extension, without the dot
-    QString fileName;   // preset name (may be a full path)
+    QString fileName;   // preset name (may be a full path), selected: typing replaces it
+    QString folder;     // where the dialog starts unless fileName names a folder of its own
     bool pathMustExist = false;
     bool fileMustExist = false;
     bool overwritePrompt = false;

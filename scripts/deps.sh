@@ -6,7 +6,8 @@
 # items as a desktop's menu does; the X session library serves a session manager of their own;
 # the X protocol library binds keys for the characters the tests type (and lets the editor ask
 # the window manager to bring it to the front); the accessibility bus lets them read a program
-# as a screen reader does; setpriv (util-linux) gives tests run as root a second user.
+# as a screen reader does; setpriv (util-linux) gives tests run as root a second user. HTML
+# Tidy checks the mark-up of a page, Hunspell with its US English dictionary its spelling.
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 
@@ -15,6 +16,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
     libgtest-dev googletest libbenchmark-dev libxcb-damage0-dev
     libmspack-dev mscompress zlib1g-dev
+    libtidy-dev libhunspell-dev hunspell-en-us
     fonts-liberation libfontconfig-dev
     dbus dbus-bin desktop-file-utils appstream xdg-utils libglib2.0-bin file
     clang-format-14

@@ -35,8 +35,8 @@ QFont arial(int pixelSize, bool bold) {
 void makeFixedDialog(QDialog* dialog, const QString& caption, int width, int height) {
     dialog->setWindowTitle(caption);
     dialog->setFixedSize(width, height);
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
     dialog->setFont(msSansBold11());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();

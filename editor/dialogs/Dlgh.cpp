@@ -63,7 +63,9 @@ THDlg::THDlg(QWidget* parent) : QDialog(parent) {
           << DialogParts::helpButton(this, kHelpContext, QRect(220, 240, 89, 27));
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
-    ok->setFocus();
+    // The keyboard starts in the heading's text: what is typed at once is the heading, and
+    // Enter presses OK.
+    txtHead->setFocus();
 
     FormCreate();
 }
@@ -74,6 +76,7 @@ void THDlg::FormCreate() {
 
 void THDlg::SetInitialText(const QString& text) {
     txtHead->setText(text);
+    txtHead->selectAll(); // typing replaces the page's text
 }
 
 void THDlg::rbH1Click(QAbstractButton* sender) {

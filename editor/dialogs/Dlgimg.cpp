@@ -8,6 +8,8 @@
 #include "Prompts.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,16 +21,29 @@ namespace {
 
 const QString kNoAlignment = QStringLiteral("No Alignment");
 
-// The images of a page: JPEG and GIF files.
-FileDialogSpec graphicFileSpec() {
+// The pictures a browser shows in a page, whatever the letter case of their names
+// (cameras write PHOTO.JPG).
+FileDialogSpec graphicFileSpec(const QString& folder) {
     FileDialogSpec spec;
     spec.title = QStringLiteral("Choose Graphic File");
-    spec.filter = QStringLiteral("Graphic Files (*.jpg *.gif)|*.jpg;*.gif|All Files (*.*)|*.*");
+    spec.filter = QStringLiteral("Graphic Files (*.jpg *.gif *.png *.svg *.webp *.jpeg)|"
+                                 "*.jpg;*.gif;*.png;*.svg;*.webp;*.jpeg|All Files (*.*)|*.*");
+    spec.anyLetterCase = true;
     spec.defaultExt = QStringLiteral("htm");
+    spec.folder = folder;
     return spec;
 }
 
 } // namespace
+
+QString PicturePath(const QString& pageFile, const QString& picture) {
+    if (pageFile.isEmpty())
+        return Paths::fileNamePart(picture);
+    const QString relative = QDir(QFileInfo(pageFile).absolutePath()).relativeFilePath(picture);
+    if (QDir::isAbsolutePath(relative)) // on another drive
+        return Paths::fileNamePart(picture);
+    return relative;
+}
 
 QString BuildImageTag(const ImageFields& f) {
     QString tag = QStringLiteral("IMG SRC=\"") + f.image + QLatin1Char('"');
@@ -240,11 +255,12 @@ void TImgDlg::txtImageChange() {
 }
 
 std::optional<QString> TImgDlg::chooseGraphicFile() const {
-    const std::optional<QString> chosen = Prompts::get().openFile(graphicFileSpec());
+    const std::optional<QString> chosen =
+        Prompts::get().openFile(graphicFileSpec(Paths::folderPart(m_pageFile)));
     if (!chosen)
         return std::nullopt;
     // The page refers to the picture relative to itself.
-    return Paths::fileNamePart(*chosen);
+    return PicturePath(m_pageFile, *chosen);
 }
 
 void TImgDlg::bBrowseClick() {

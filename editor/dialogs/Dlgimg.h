@@ -34,6 +34,12 @@ struct ImageFields {
 // The tag text without its angle brackets: "IMG SRC=\"logo.gif\" ...". Nothing is cut.
 QString BuildImageTag(const ImageFields& f);
 
+// How the page whose file is pageFile refers to the picture at picture (a full path): relative
+// to the page's folder ("img/garden.png", "../logo.gif"), its file name alone when it lies in
+// that folder, and also when the page was never saved (pageFile empty) or no relative path
+// leads there.
+QString PicturePath(const QString& pageFile, const QString& picture);
+
 class TImgDlg : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +50,10 @@ public:
 
     // The fields as they stand now.
     ImageFields fields() const;
+
+    // The file of the page the tag is for (empty for a page never saved): Browse starts in its
+    // folder and writes the picture's path relative to it.
+    void setPageFile(const QString& path) { m_pageFile = path; }
 
 public slots:
     void txtImageChange();
@@ -60,10 +70,11 @@ private:
     void VerticalAlign(QRadioButton* sender);
     // True when the key must not reach the number field.
     bool txtWidthKeyPress(const QKeyEvent& key) const;
-    // The file the user chose, as its file-name part; nothing when the choice was cancelled.
+    // The file the user chose, as the page refers to it; nothing when the choice was cancelled.
     std::optional<QString> chooseGraphicFile() const;
 
     QString TagText;
+    QString m_pageFile;
     QString HorzAlign; // the chosen horizontal alignment's caption, empty for none
     QString VertAlign;
 

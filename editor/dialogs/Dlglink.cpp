@@ -105,7 +105,9 @@ TLinkDLG::TLinkDLG(QWidget* parent) : QDialog(parent) {
     setTabOrder(txtNameText, OKBtn);
     setTabOrder(OKBtn, CancelBtn);
     setTabOrder(CancelBtn, HelpBtn);
-    OKBtn->setFocus();
+    // The keyboard starts in the path, the first field to type (the text comes from the page);
+    // Enter presses OK.
+    txtPath->setFocus();
 
     FormCreate();
 }

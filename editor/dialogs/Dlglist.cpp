@@ -184,20 +184,17 @@ TListDlg::TListDlg(QWidget* parent) : QDialog(parent) {
     });
 
     OKBtn = DialogParts::okButton(this, QRect(72, 342, 89, 27), false);
-    OKBtn->setDefault(false);
     connect(OKBtn, &QPushButton::clicked, this, &TListDlg::OKBtnClick);
     CancelBtn = DialogParts::cancelButton(this, QRect(180, 342, 89, 27));
     HelpBtn = DialogParts::helpButton(this, kHelpContext, QRect(288, 342, 89, 27));
-    // Enter in the term field adds the term. While the terms panel is hidden its default
-    // button is too, and Enter presses nothing.
-    cmdAdd->setDefault(true);
 
     QWidget* order[] = {rbUL,       rbOL,     rbDIR,  rbMenu,    rbDL,     cbType,    txtStart,
                         txtHeading, editList, txtAdd, cmdAdd,    cbSorted, cmdRemove, listTerms,
                         cmdUpdate,  editDef,  OKBtn,  CancelBtn, HelpBtn};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
-    OKBtn->setFocus();
+    // The keyboard starts in the first field to type, the heading.
+    txtHeading->setFocus();
 
     FormCreate();
     rbULClick(); // the type list of an unordered list, nothing picked
@@ -215,6 +212,9 @@ QStringList TListDlg::Definition(const QListWidgetItem* item) {
 void TListDlg::showListPanel(bool lists) {
     pLists->setVisible(lists);
     pTerms->setVisible(!lists);
+    // Enter in a field of the list panel presses OK (the item editor takes it for a new line);
+    // in the term field it adds the term.
+    (lists ? OKBtn : cmdAdd)->setDefault(true);
 }
 
 void TListDlg::rbULClick() {

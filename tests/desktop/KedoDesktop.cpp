@@ -32,7 +32,7 @@ QString KedoTest::installedKedo() {
     if (QFile::exists(program))
         return program;
     QDir().mkpath(bin);
-    for (const char* name : {"kedo", "kedo.hlp"}) {
+    for (const char* name : {"kedo", "kedo.hlp", "kedo-check"}) {
         const QString from = Desktop::Session::binDir() + QLatin1Char('/') + name;
         const QString to = bin + QLatin1Char('/') + name;
         // A hard link where the folders share a file system: the program starts from its own

@@ -21,7 +21,8 @@ namespace {
 
 const QByteArray kPage = "<a href=\"xyz\">\r\n";
 // Line numbers off, so that the page's left edge is its text's.
-const QByteArray kColoured = "[Display]\r\nColourMarkup=1\r\nLineNumbers=0\r\n";
+// Checking as one types off: its underlines are ink under the line, not the colours looked for.
+const QByteArray kColoured = "[Display]\r\nColourMarkup=1\r\nLineNumbers=0\r\nCheckAsYouType=0\r\n";
 
 constexpr double kLeastTextContrast = 4.5; // what guidelines ask of text
 // Ink taller than this is the large font's: the editor's own 13 points stay well below it.

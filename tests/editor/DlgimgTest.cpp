@@ -235,7 +235,7 @@ TEST_F(ImageDialogForm, EveryFieldReachesTheTag) {
     EXPECT_EQ(dlg.tagText(), BuildImageTag(worked()));
 }
 
-TEST_F(ImageDialogForm, BrowseGivesTheFileNamePartOrChangesNothing) {
+TEST_F(ImageDialogForm, BrowseOnANeverSavedPageGivesTheFileNamePartOrChangesNothing) {
     prompts.files = {QStringLiteral("/home/user/pictures/logo.gif"), std::nullopt,
                      QStringLiteral("/srv/www/img/logo_lo.gif")};
     bBrowse->click();
@@ -249,9 +249,45 @@ TEST_F(ImageDialogForm, BrowseGivesTheFileNamePartOrChangesNothing) {
     for (const Asked& a : prompts.asked) {
         EXPECT_EQ(a.kind, Asked::OpenFile);
         EXPECT_EQ(a.file.title, "Choose Graphic File");
-        EXPECT_EQ(a.file.filter, "Graphic Files (*.jpg *.gif)|*.jpg;*.gif|All Files (*.*)|*.*");
+        EXPECT_EQ(a.file.filter, "Graphic Files (*.jpg *.gif *.png *.svg *.webp *.jpeg)|"
+                                 "*.jpg;*.gif;*.png;*.svg;*.webp;*.jpeg|All Files (*.*)|*.*");
+        EXPECT_TRUE(a.file.anyLetterCase);
         EXPECT_EQ(a.file.defaultExt, "htm");
+        EXPECT_EQ(a.file.folder, ""); // where the platform's dialog starts
     }
+}
+
+TEST_F(ImageDialogForm, BrowseStartsBesideASavedPageAndGivesThePathFromIt) {
+    dlg.setPageFile(QStringLiteral("/srv/www/index.htm"));
+    prompts.files = {QStringLiteral("/srv/www/img/garden.png"), QStringLiteral("/srv/www/low.gif")};
+    bBrowse->click();
+    EXPECT_EQ(txtImage->text(), "img/garden.png");
+    Button1->click();
+    EXPECT_EQ(txtLowRes->text(), "low.gif");
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    for (const Asked& a : prompts.asked)
+        EXPECT_EQ(a.file.folder, "/srv/www/");
+}
+
+TEST(PicturePath, RelativeToThePagesFolder) {
+    struct Case {
+        const char* page;
+        const char* picture;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"/srv/www/index.htm", "/srv/www/logo.gif", "logo.gif"},
+        {"/srv/www/index.htm", "/srv/www/img/garden.png", "img/garden.png"},
+        {"/srv/www/index.htm", "/srv/www/img/icons/Dot.WEBP", "img/icons/Dot.WEBP"},
+        {"/srv/www/about/index.htm", "/srv/www/img/garden.png", "../img/garden.png"},
+        {"/srv/www/index.htm", "/srv/www/my pictures/a b.svg", "my pictures/a b.svg"},
+        {"/page.htm", "/pics/x.jpg", "pics/x.jpg"},
+        {"", "/srv/www/img/garden.png", "garden.png"}, // never saved
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PicturePath(QString::fromUtf8(c.page), QString::fromUtf8(c.picture)),
+                  QString::fromUtf8(c.written))
+            << c.page << " " << c.picture;
 }
 
 TEST_F(ImageDialogForm, CancelEmptiesTheOutput) {

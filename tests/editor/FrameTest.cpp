@@ -293,6 +293,32 @@ TEST_F(Frame, FontBelongsToTheWindowAlone) {
     EXPECT_EQ(child<QPlainTextEdit>(*b, "EditMemo")->font().pixelSize(), 13);
 }
 
+// The program shows its frame while it is built: when its constructor returns every part shows,
+// as in a frame built hidden and shown after, before anything else runs (it would be drawn
+// without a part otherwise).
+TEST(FrameStart, AFrameShownAsItIsBuiltHasEveryPartShown) {
+    ScriptedPrompts prompts;
+    auto shown = [](const QWidget& w) {
+        QStringList names;
+        for (const QWidget* c : w.findChildren<QWidget*>())
+            if (c->isVisible())
+                names << QString::fromLatin1(c->metaObject()->className()) + QLatin1Char(' ') +
+                             c->objectName();
+        names.sort();
+        return names;
+    };
+    TMDIMain later;
+    later.showMaximized();
+    const QStringList expected = shown(later);
+    TMDIMain atOnce(nullptr, TMDIMain::Start::ShownMaximised);
+    EXPECT_TRUE(atOnce.isVisible());
+    EXPECT_TRUE(atOnce.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(shown(atOnce), expected);
+    for (const char* part : {"QToolButton sbNew", "QToolButton sbBar", "DocumentArea ClientArea",
+                             "StatusLine StatusLine", "QMenuBar "})
+        EXPECT_TRUE(expected.contains(QString::fromLatin1(part))) << part;
+}
+
 TEST(DocumentMenus, ItemsCaptionsKeysAndSeparatorsInTheirOrder) {
     ScriptedPrompts prompts;
     TMDIMain frame;
@@ -322,16 +348,17 @@ TEST(DocumentMenus, ItemsCaptionsKeysAndSeparatorsInTheirOrder) {
         "&Edit: mEditUndo=&Undo[Ctrl+Z] mEditRedo=&Redo[Ctrl+Y] mEditCut=C&ut[Ctrl+X] "
         "mEditCopy=&Copy\tCtrl+X "
         "mEditPaste=&Paste[Ctrl+V] mEditDelete=&Delete[Ctrl+Del] - mEditSelectAll=&Select All - "
-        "mEditFont=&Font mEditWordWrap=&Word Warp - mEditColourMarkup=Colour Mark-up "
-        "mEditLineNumbers=Line Numbers mEditComplete=Complete as You Type "
-        "mEditCloseTags=Close Tags as You Type mEditMarkPairs=Mark Paired Tags "
-        "mEditRenamePairs=Rename Paired Tags",
+        "mEditFont=&Font mEditWordWrap=&Word Warp - mEditCheckAsYouType=Check as You Type "
+        "mEditColourMarkup=Colour Mark-up mEditLineNumbers=Line Numbers "
+        "mEditComplete=Complete as You Type mEditCloseTags=Close Tags as You Type "
+        "mEditMarkPairs=Mark Paired Tags mEditRenamePairs=Rename Paired Tags",
         "&Search: mSearchFind=&Find...[Ctrl+F] mSearchAgain=Find &Again[F3] "
         "mSearchReplace=&Replace...[Ctrl+H] - mSearchMatchingTag=Matching Tag[Ctrl+M] "
         "mSearchSelectElement=Select Element[Ctrl+Shift+M]",
         "&HTML: mComments=&Comments mEntities=&Entities... mCFormat=F&ormating... "
         "mHeadings=&Headings... mImage=&Images... mLinks=&Links... mLists=Li&sts... "
-        "mOther=&Other Tags... mRules=Horizontal &Rules... "
+        "mOther=&Other Tags... mRules=Horizontal &Rules... mCheckPage=Check Page[F7] "
+        "mNextMessage=Next Message[F8] mPreviousMessage=Previous Message[Shift+F8] "
         "mCharactersToReferences=Characters to References "
         "mReferencesToCharacters=References to Characters",
     };

@@ -398,10 +398,47 @@ TEST_F(ChildFile, SaveAsOffersTheWholePathAndTheDesignsFilter) {
     const FileDialogSpec& spec = prompts.asked.front().file;
     EXPECT_EQ(spec.fileName, longName); // never cut to 79 characters
     EXPECT_EQ(spec.title, QStringLiteral("Save HTML File."));
-    EXPECT_EQ(spec.filter, QStringLiteral("HTML (*.htm)|*.htm|Text (*.txt)|*.txt|All (*.*)|*.*"));
+    EXPECT_EQ(spec.filter,
+              QStringLiteral("HTML (*.htm)|*.htm;*.html|Text (*.txt)|*.txt|All (*.*)|*.*"));
+    EXPECT_TRUE(spec.anyLetterCase);
     EXPECT_EQ(spec.defaultExt, QStringLiteral("htm"));
     EXPECT_TRUE(spec.overwritePrompt);
     EXPECT_EQ(doc.filePath(), longName);
+}
+
+TEST_F(ChildFile, FileOpenStartsBesideTheActivePageThenAtTheFileChosenBefore) {
+    prompts.files.push_back(std::nullopt); // no page: where the platform's dialog starts
+    child<QAction>(frame, "mFileOpen")->trigger();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].file.folder, QString());
+    EXPECT_EQ(prompts.asked[0].file.fileName, QString());
+
+    auto* untitled = new TMDIEdit;
+    frame.addDocument(untitled);
+    prompts.files.push_back(std::nullopt); // a page never saved has no folder
+    child<QAction>(frame, "mFileOpen")->trigger();
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].file.folder, QString());
+
+    const QString site = path(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(site));
+    writeAll(site + QStringLiteral("/index.html"), "i");
+    writeAll(path(QStringLiteral("other.htm")), "o");
+    auto* page = new TMDIEdit;
+    page->LoadDocument(site + QStringLiteral("/index.html"));
+    frame.addDocument(page);
+    prompts.files.push_back(path(QStringLiteral("other.htm")));
+    child<QAction>(frame, "mFileOpen")->trigger();
+    ASSERT_EQ(prompts.asked.size(), 3u);
+    EXPECT_EQ(prompts.asked[2].file.folder, site + QLatin1Char('/'));
+    EXPECT_EQ(prompts.asked[2].file.fileName, QString());
+
+    // Back on the first page, Open still starts at the file chosen the time before.
+    frame.openPath(site + QStringLiteral("/index.html"));
+    prompts.files.push_back(std::nullopt);
+    child<QAction>(frame, "mFileOpen")->trigger();
+    ASSERT_EQ(prompts.asked.size(), 4u);
+    EXPECT_EQ(prompts.asked[3].file.fileName, path(QStringLiteral("other.htm")));
 }
 
 TEST_F(ChildFile, FileOpenListsHtmAndHtmlInAnyLetterCaseUnderTheOneEntry) {

@@ -2,6 +2,7 @@
 // section [Display] beside the preferences.
 #include "PageDisplay.h"
 #include "IniFile.h"
+#include "PageCheck.h"
 #include "PageEdit.h"
 #include "PageFixture.h"
 #include "TestFiles.h"
@@ -74,24 +75,23 @@ TEST(DisplayChoice, WrittenBesideThePreferencesUntouched) {
     PageDisplay d;
     d.colourMarkup = false;
     d.toSettings(ini);
-    const QByteArray typing = "\r\n[Typing]\r\nComplete=1\r\nCloseTags=0\r\nMarkPairs=1\r\n"
-                              "RenamePairs=1\r\n";
-    EXPECT_EQ(readAll(path),
-              prefs + "\r\n[Display]\r\nColourMarkup=0\r\nLineNumbers=1\r\n" + typing);
+    EXPECT_EQ(readAll(path), prefs + "\r\n[Display]\r\nColourMarkup=0\r\nLineNumbers=1\r\n");
     EXPECT_EQ(PageDisplay::fromSettings(ini), d);
     d = PageDisplay();
     d.lineNumbers = false;
     d.toSettings(ini);
-    EXPECT_EQ(readAll(path),
-              prefs + "\r\n[Display]\r\nColourMarkup=1\r\nLineNumbers=0\r\n" + typing);
+    EXPECT_EQ(readAll(path), prefs + "\r\n[Display]\r\nColourMarkup=1\r\nLineNumbers=0\r\n");
     EXPECT_EQ(PageDisplay::fromSettings(ini), d);
-    // The choices for typing, each in its own key of its own section.
+    // The choices for typing in a section of their own, each written once it changes.
     d.closeTags = true;
     d.renamePairs = false;
     d.toSettings(ini);
-    EXPECT_EQ(readAll(path), prefs + "\r\n[Display]\r\nColourMarkup=1\r\nLineNumbers=0\r\n" +
-                                 "\r\n[Typing]\r\nComplete=1\r\nCloseTags=1\r\nMarkPairs=1\r\n"
-                                 "RenamePairs=0\r\n");
+    const QByteArray display = prefs + "\r\n[Display]\r\nColourMarkup=1\r\nLineNumbers=0\r\n";
+    EXPECT_EQ(readAll(path), display + "\r\n[Typing]\r\nCloseTags=1\r\nRenamePairs=0\r\n");
+    EXPECT_EQ(PageDisplay::fromSettings(ini), d);
+    d.closeTags = false;
+    d.toSettings(ini);
+    EXPECT_EQ(readAll(path), display + "\r\n[Typing]\r\nCloseTags=0\r\nRenamePairs=0\r\n");
     EXPECT_EQ(PageDisplay::fromSettings(ini), d);
 }
 
@@ -176,4 +176,62 @@ TEST_F(DisplayFrame, AnUnwritableFileKeepsTheChoiceWithoutAWord) {
     EXPECT_FALSE(numbersShown(*doc));
     EXPECT_FALSE(checked(*doc, "mEditLineNumbers"));
     EXPECT_EQ(prompts.asked.size(), askedBefore);
+}
+
+TEST(DisplayChoice, TheChecksAreOnUntilTurnedOffAndWrittenOnlyWhenChanged) {
+    struct Case {
+        const char* file;
+        bool asYouType, markup, links, spelling;
+    };
+    const Case cases[] = {
+        {"", true, true, true, true},
+        {"[Display]\r\nCheckAsYouType=0\r\n", false, true, true, true},
+        {"[Display]\r\nCheckMarkup=0\r\nCheckLinks=0\r\nCheckSpelling=0\r\n", true, false, false,
+         false},
+        {"[display]\r\nchecklinks=0\r\ncheckspelling=yes\r\n", true, true, false, true},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kedo.INI"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeAll(path, c.file);
+        const PageDisplay d = PageDisplay::fromSettings(IniFile(path));
+        EXPECT_EQ(d.checkAsYouType, c.asYouType);
+        EXPECT_EQ(d.checkMarkup, c.markup);
+        EXPECT_EQ(d.checkLinks, c.links);
+        EXPECT_EQ(d.checkSpelling, c.spelling);
+    }
+    // Only a choice that a missing key would not give is written.
+    writeAll(path, "[Display]\r\nColourMarkup=1\r\nLineNumbers=1\r\n");
+    IniFile ini(path);
+    PageDisplay d;
+    d.toSettings(ini);
+    EXPECT_EQ(readAll(path), "[Display]\r\nColourMarkup=1\r\nLineNumbers=1\r\n");
+    d.checkAsYouType = false;
+    d.toSettings(ini);
+    EXPECT_EQ(readAll(path),
+              "[Display]\r\nColourMarkup=1\r\nLineNumbers=1\r\nCheckAsYouType=0\r\n");
+    d.checkAsYouType = true;
+    d.toSettings(ini);
+    EXPECT_EQ(readAll(path),
+              "[Display]\r\nColourMarkup=1\r\nLineNumbers=1\r\nCheckAsYouType=1\r\n");
+    EXPECT_EQ(PageDisplay::fromSettings(ini), d);
+}
+
+TEST_F(DisplayFrame, CheckAsYouTypeIsOneChoiceForEveryPage) {
+    TMDIEdit* first = newPage();
+    TMDIEdit* second = newPage();
+    EXPECT_TRUE(item(*first, "mEditCheckAsYouType")->isCheckable());
+    EXPECT_TRUE(checked(*first, "mEditCheckAsYouType"));
+    EXPECT_TRUE(first->check().choice().asYouType);
+    item(*second, "mEditCheckAsYouType")->trigger();
+    for (TMDIEdit* doc : {first, second}) {
+        EXPECT_FALSE(checked(*doc, "mEditCheckAsYouType"));
+        EXPECT_FALSE(doc->check().choice().asYouType);
+    }
+    EXPECT_EQ(IniFile(ini).ReadString(PageDisplay::section(), QStringLiteral("CheckAsYouType"), {}),
+              QStringLiteral("0"));
+    frame.reset();
+    frame = std::make_unique<TMDIMain>();
+    EXPECT_FALSE(checked(*newPage(), "mEditCheckAsYouType"));
 }

@@ -98,6 +98,13 @@ TEST(WinRun, PropertiesReadBackWhatWasSet) {
         run.SetWorkingDirectory(QString::fromLatin1(f.set));
         EXPECT_EQ(run.WorkingDirectory(), QString::fromLatin1(f.stored)) << f.set;
     }
+    // A page's folder: the root keeps its separator, a page never saved has none.
+    const std::pair<const char*, const char*> pages[] = {
+        {"/srv/www/index.htm", "/srv/www"}, {"/index.htm", "/"}, {"", ""}};
+    for (const auto& [page, folder] : pages) {
+        run.setWorkingDirectoryOf(QString::fromLatin1(page));
+        EXPECT_EQ(run.WorkingDirectory(), QString::fromLatin1(folder)) << page;
+    }
     run.SetRunProgram(QStringLiteral("/usr/bin/prog/"));
     run.SetParameters(QStringLiteral(" a b/ "));
     EXPECT_EQ(run.RunProgram(), QStringLiteral("/usr/bin/prog/"));
@@ -225,6 +232,40 @@ TEST_F(Run, GraphicsToolsGetTheWholeSelection) {
     }
     QTest::qWait(200);
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(Run, TheProgramsStartInTheFolderOfTheActivePage) {
+    const QString site = dir.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(site));
+    const QString page = site + QStringLiteral("/index.htm");
+    writeAll(page, "img/garden.png");
+    TMDIEdit* untitled = makeFrameWithDocument(QStringLiteral("img/garden.png"));
+    ScriptedPrompts prompts;
+    declare(&Preferences::GraphicEngine, kArgdump);
+    declare(&Preferences::ViewerEngine, kArgdump);
+    declare(&Preferences::TestEngine, kArgdump);
+    // A page never saved has no folder: the program starts where the editor runs.
+    untitled->page().setSelection(0, 14);
+    QString dump = nextDump();
+    item(*untitled, "mGraphics")->trigger();
+    EXPECT_EQ(waitForDump(dump),
+              (QStringList{QDir::current().canonicalPath(), QStringLiteral("img/garden.png")}));
+
+    auto* saved = new TMDIEdit;
+    saved->LoadDocument(page);
+    frame->addDocument(saved);
+    saved->page().setSelection(0, 14);
+    const QString folder = QDir(site).canonicalPath();
+    for (const char* command : {"mGraphics", "mViewer"}) {
+        SCOPED_TRACE(command);
+        dump = nextDump();
+        item(*saved, command)->trigger();
+        EXPECT_EQ(waitForDump(dump), (QStringList{folder, QStringLiteral("img/garden.png")}));
+    }
+    dump = nextDump();
+    item(*saved, "mFileTest")->trigger();
+    EXPECT_EQ(waitForDump(dump), (QStringList{folder, page}));
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 TEST_F(Run, ProgramsInQuotesInTheIniFileStart) {

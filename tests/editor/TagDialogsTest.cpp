@@ -103,7 +103,7 @@ TEST(TagDialogs, HelpShowsTopicSix) {
     Help::viewer()->close();
 }
 
-TEST(TagDialogs, FocusStartsOnOkAndTabFollowsTheForm) {
+TEST(TagDialogs, FocusStartsInTheFirstFieldToTypeOrOnOkAndTabFollowsTheForm) {
     const std::pair<const char*, QStringList> orders[] = {
         {"THDlg",
          {"txtHead", "cbAlign", "rbH1", "rbH2", "rbH3", "rgH4", "rbH5", "rbH6", "OKBtn",
@@ -130,22 +130,34 @@ TEST(TagDialogs, FocusStartsOnOkAndTabFollowsTheForm) {
             }
         d->show();
         QApplication::processEvents();
-        auto* ok = d->findChild<QPushButton*>(QStringLiteral("OKBtn"));
-        if (QString::fromLatin1(k.cls) == QStringLiteral("TOtherDLG"))
-            EXPECT_NE(d->focusWidget(), ok); // disabled until a choice is made
-        else
-            EXPECT_EQ(d->focusWidget(), ok) << k.cls;
+        // Where the dialog has a field to type, what is typed at once goes there.
+        const std::pair<const char*, const char*> first[] = {
+            {"THDlg", "txtHead"},  {"TLinkDLG", "txtPath"}, {"TListDlg", "txtHeading"},
+            {"TFormDlg", "OKBtn"}, {"TOtherDLG", nullptr}, // OK is disabled until a choice
+        };
+        for (const auto& [cls, name] : first)
+            if (QString::fromLatin1(cls) == QString::fromLatin1(k.cls)) {
+                if (name)
+                    EXPECT_EQ(d->focusWidget()->objectName(), QString::fromLatin1(name)) << k.cls;
+                else
+                    EXPECT_NE(d->focusWidget(), d->findChild<QPushButton*>("OKBtn"));
+            }
     }
 }
 
-TEST(TagDialogs, OnlyTheListDialogsOkIsNoDefaultButton) {
+TEST(TagDialogs, OkIsTheDefaultButtonButForTheListDialogsTerms) {
     for (const Kind& k : kinds()) {
         std::unique_ptr<QDialog> d(k.make());
-        const bool list = QString::fromLatin1(k.cls) == QStringLiteral("TListDlg");
-        EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("OKBtn"))->isDefault(), !list) << k.cls;
+        EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("OKBtn"))->isDefault()) << k.cls;
     }
+    // Enter in the term field adds the term; in the fields of the other kinds it presses OK.
     TListDlg d;
+    child<QRadioButton>(d, "rbDL")->click();
     EXPECT_TRUE(child<QPushButton>(d, "cmdAdd")->isDefault());
+    EXPECT_FALSE(child<QPushButton>(d, "OKBtn")->isDefault());
+    child<QRadioButton>(d, "rbOL")->click();
+    EXPECT_TRUE(child<QPushButton>(d, "OKBtn")->isDefault());
+    EXPECT_FALSE(child<QPushButton>(d, "cmdAdd")->isDefault());
     const std::pair<QRadioButton*, const char*> hints[] = {
         {child<QRadioButton>(d, "rbUL"), "Unordered List"},
         {child<QRadioButton>(d, "rbOL"), "Ordered List"},
@@ -235,6 +247,29 @@ TEST_F(TagCommands, CancelLeavesThePageAndItsSelectionAsTheyWere) {
     EXPECT_EQ(prompts.asked.size(), std::size(commands));
     undo();
     EXPECT_EQ(page(), QStringLiteral("first line\r\nsecond line"));
+}
+
+TEST_F(TagCommands, WhatIsTypedAtOnceFillsTheFirstFieldAndEnterPressesOk) {
+    const struct {
+        const char* button;
+        const char* page; // afterwards, from "Hello world" with "Hello" selected
+    } commands[] = {
+        {"sbHeading", "<H1>My garden</H1> world"}, // the selection's text is replaced
+        {"sbLink", "<A HREF=\"My garden\">Hello</A> world"},
+        {"sbLists", "Hello world\r\n<UL>\r\n<LH>My garden\r\n</UL>"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.button);
+        setPage(QStringLiteral("Hello world"), 0, 5);
+        prompts.dialogs.push_back([](QDialog& d) {
+            QWidget* typed = d.focusWidget(); // where the keyboard is as the dialog opens
+            QTest::keyClicks(typed, QStringLiteral("My garden"));
+            QTest::keyClick(typed, Qt::Key_Return);
+            return ScriptedPrompts::result(d);
+        });
+        child<QToolButton>(frame, c.button)->click();
+        EXPECT_EQ(page(), QString::fromLatin1(c.page));
+    }
 }
 
 TEST_F(TagCommands, ALongSelectionIsReplacedWhole) {

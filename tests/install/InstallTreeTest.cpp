@@ -97,7 +97,7 @@ QString requireTool(const char* name) {
     return path;
 }
 
-const char* const kPrograms[] = {"kedo", "setup", "progman"};
+const char* const kPrograms[] = {"kedo", "kedo-check", "setup", "progman"};
 
 TEST(InstallTree, IntoAPrefixWithABlankInItsName) {
     QTemporaryDir dir;

@@ -1,0 +1,340 @@
+// What checking a page costs: the document window with every check on (mark-up, links, spelling,
+// as one types) against the same window with every check off, in the same run. A key typed at
+// the start, middle and end of a 20 MB page and in a minified page of one 1 MB line, each after
+// a whole check of the page has underlined its faults; a caret moved while a check of the 20 MB
+// page runs against the same move with none running (a key typed would abandon the check);
+// screens of text scrolled with spelling against without; and a whole check of a 100 KB page,
+// from Check Page to its underlines drawn, against a reference of 100 ms.
+#include "BenchMain.h"
+#include "Child.h"
+#include "IniFile.h"
+#include "Main.h"
+#include "PageCheck.h"
+#include "support/PageMaker.h"
+#include "support/PageWindow.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QThread>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using namespace bench;
+
+QTemporaryDir& tmp() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+enum Page { Lines, OneLine, Small, Prose };
+
+// The page's file, written when first asked for; empty when it could not be written.
+QString pagePath(Page page) {
+    static std::map<Page, QString> paths;
+    QString& path = paths[page];
+    if (path.isEmpty()) {
+        QByteArray bytes;
+        switch (page) {
+        case Lines:
+            bytes = makePageOfMegabytes(20);
+            break;
+        case OneLine:
+            bytes = makePage(1000 * 1000 + 2, 1);
+            bytes.chop(2); // minified: no line break at all
+            break;
+        case Small:
+            bytes = makePage(100 * 1000, 2000);
+            break;
+        case Prose: {
+            // Lines of text to spell, a misspelt word in every few.
+            static const char* const words[] = {"the",  "quick", "brown", "fox",   "jumps",
+                                                "over", "lazy",  "dogg",  "while", "wrting"};
+            for (int line = 0; line < 40000; ++line) {
+                bytes += "<p>";
+                for (int w = 0; w < 9; ++w)
+                    bytes += QByteArray(words[(line * 3 + w) % 10]) + ' ';
+                bytes += "</p>\r\n";
+            }
+            break;
+        }
+        }
+        const QString file = tmp().filePath(QStringLiteral("page%1.htm").arg(int(page)));
+        if (writeFile(file, bytes))
+            path = file;
+    }
+    return path;
+}
+
+// A frame whose pages are coloured and checked, or coloured and not checked; never numbered.
+std::unique_ptr<TMDIMain> makeFrame(bool checked, bool spellingOnly = false) {
+    auto frame = std::make_unique<TMDIMain>();
+    PageDisplay d;
+    d.lineNumbers = false;
+    d.checkAsYouType = checked && !spellingOnly;
+    d.checkMarkup = checked && !spellingOnly;
+    d.checkLinks = checked && !spellingOnly;
+    d.checkSpelling = checked;
+    frame->changeDisplay(d);
+    return frame;
+}
+
+// Waits until the page's check has shown its outcome.
+bool waitForCheck(PageCheck& check, int ms = 120000) {
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::processEvents();
+    while (check.running() || check.status().isEmpty()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+struct Setup {
+    std::unique_ptr<TMDIMain> frame;
+    TMDIEdit* doc = nullptr;
+    QPlainTextEdit* edit = nullptr;
+    PaintCounter painted;
+    int typed[3] = {};
+    int pagedTo = 0;
+};
+
+std::map<std::tuple<bool, bool, Page>, std::unique_ptr<Setup>>& setups() {
+    static std::map<std::tuple<bool, bool, Page>, std::unique_ptr<Setup>> all;
+    return all;
+}
+
+// One side, one page open and (when checked) checked once, kept for the whole run.
+Setup* setup(bool checked, Page page, bool spellingOnly = false) {
+    std::unique_ptr<Setup>& s = setups()[{checked, spellingOnly, page}];
+    if (s)
+        return s->edit ? s.get() : nullptr;
+    s = std::make_unique<Setup>();
+    const QString path = pagePath(page);
+    if (path.isEmpty())
+        return nullptr;
+    s->frame = makeFrame(checked, spellingOnly);
+    MDIMain = s->frame.get();
+    s->edit = showPage(*s->frame, path, &s->doc);
+    if (!s->edit)
+        return nullptr;
+    s->edit->viewport()->installEventFilter(&s->painted);
+    if (checked) {
+        s->doc->check().checkNow();
+        if (!waitForCheck(s->doc->check()))
+            s->edit = nullptr;
+    }
+    return s->edit ? s.get() : nullptr;
+}
+
+QTextCursor placeFor(Where where, QTextDocument* doc, Page page, int key) {
+    if (page != OneLine)
+        return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key)));
+    QTextCursor c(doc);
+    c.setPosition(where == Start ? 0 : doc->characterCount() / 2);
+    return c;
+}
+
+void typeKeys(benchmark::State& state, bool checked) {
+    const Page page = Page(state.range(0));
+    const Where where = Where(state.range(1));
+    Setup* s = setup(checked, page);
+    if (!s) {
+        state.SkipWithError("the page could not be set up");
+        return;
+    }
+    QPlainTextEdit* edit = s->edit;
+    QTextDocument* doc = edit->document();
+    const int length = doc->characterCount();
+    int& typed = s->typed[where];
+    const int typedBefore = typed;
+    const int paintsBefore = s->painted.paints;
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit->setTextCursor(placeFor(where, doc, page, typed++));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QTest::keyClick(edit, Qt::Key_X);
+        QApplication::processEvents();
+    }
+    const bool arrived = page == Lines ? everyKeyArrived(doc, where, length, typedBefore, typed)
+                                       : doc->characterCount() == length + typed - typedBefore;
+    if (!arrived)
+        state.SkipWithError("not every key reached the page where it was typed");
+    else if (s->painted.paints - paintsBefore < typed - typedBefore)
+        state.SkipWithError("the page was not drawn after every key");
+}
+
+void BM_KeyUnchecked(benchmark::State& state) {
+    typeKeys(state, false);
+}
+void BM_KeyChecked(benchmark::State& state) {
+    typeKeys(state, true);
+}
+
+// The caret a line down, and back up the next time, drawn each time, in the checked 20 MB page
+// with its underlines: on one side a whole check of it runs meanwhile (begun again whenever one
+// has ended), on the other none does.
+void moveCaret(benchmark::State& state, bool duringCheck) {
+    Setup* s = setup(true, Lines);
+    if (!s) {
+        state.SkipWithError("the page could not be set up");
+        return;
+    }
+    QPlainTextEdit* edit = s->edit;
+    edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(20)));
+    QApplication::processEvents();
+    int moves = 0, during = 0;
+    PageCheck& check = s->doc->check();
+    if (!duringCheck && !waitForCheck(check)) {
+        state.SkipWithError("the check did not end");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (duringCheck && !check.running())
+            check.checkNow();
+        QApplication::processEvents();
+        during += check.running();
+        state.ResumeTiming();
+        QTest::keyClick(edit, moves++ % 2 ? Qt::Key_Up : Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    if (duringCheck && during < moves / 2)
+        state.SkipWithError("the check was not running during the moves");
+    if (!duringCheck && during > 0)
+        state.SkipWithError("a check ran during the moves");
+}
+
+void BM_MoveNoCheck(benchmark::State& state) {
+    moveCaret(state, false);
+}
+void BM_MoveDuringCheck(benchmark::State& state) {
+    moveCaret(state, true);
+}
+
+// Page Down through prose, a screen at a time, with spelling (the lines scrolled in are spelt on
+// another thread and underlined) or without.
+void pageDown(benchmark::State& state, bool spelling) {
+    Setup* s = setup(spelling, Prose, true);
+    if (!s) {
+        state.SkipWithError("the page could not be set up");
+        return;
+    }
+    QPlainTextEdit* edit = s->edit;
+    edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(s->pagedTo)));
+    edit->verticalScrollBar()->setValue(s->pagedTo);
+    QApplication::processEvents();
+    const int paintsBefore = s->painted.paints;
+    int screens = 0;
+    for (auto _ : state) {
+        QTest::keyClick(edit, Qt::Key_PageDown);
+        QApplication::processEvents();
+        ++screens;
+    }
+    s->pagedTo = edit->textCursor().blockNumber();
+    if (s->painted.paints - paintsBefore < screens)
+        state.SkipWithError("the page was not drawn after every key");
+}
+
+void BM_ScrollUnspelt(benchmark::State& state) {
+    pageDown(state, false);
+}
+void BM_ScrollSpelt(benchmark::State& state) {
+    pageDown(state, true);
+}
+
+// Check Page on the 100 KB page to the first drawing after its outcome.
+void BM_CheckSmallPage(benchmark::State& state) {
+    Setup* s = setup(true, Small);
+    if (!s) {
+        state.SkipWithError("the page could not be set up");
+        return;
+    }
+    PageCheck& check = s->doc->check();
+    for (auto _ : state) {
+        bool done = false;
+        const auto c = QObject::connect(&check, &PageCheck::changed, [&] { done = true; });
+        const int paints = s->painted.paints;
+        check.checkNow();
+        while (!done || check.running() || s->painted.paints == paints)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        QObject::disconnect(c);
+    }
+    if (check.messages().empty())
+        state.SkipWithError("the check found nothing");
+}
+
+// What the check of the small page may take.
+void BM_Reference100ms(benchmark::State& state) {
+    for (auto _ : state)
+        QThread::msleep(100);
+}
+
+void keyCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"page", "at"});
+    for (const int where : {Start, Middle, End})
+        b->Args({Lines, where});
+    b->Iterations(100)->Repetitions(15)->Unit(benchmark::kMillisecond);
+    reportAggregates(b);
+}
+
+void lineKeyCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"page", "at"});
+    for (const int where : {Start, Middle})
+        b->Args({OneLine, where});
+    b->Iterations(3)->Repetitions(7)->Unit(benchmark::kMillisecond);
+    reportAggregates(b);
+}
+
+void hundred(benchmark::internal::Benchmark* b) {
+    b->Iterations(100)->Repetitions(15)->Unit(benchmark::kMillisecond);
+    reportAggregates(b);
+}
+
+void checkCases(benchmark::internal::Benchmark* b) {
+    b->Iterations(5)->Repetitions(9)->Unit(benchmark::kMillisecond);
+    reportAggregates(b);
+}
+
+BENCHMARK(BM_KeyUnchecked)->Apply(keyCases)->Name("BM_KeyUnchecked");
+BENCHMARK(BM_KeyChecked)->Apply(keyCases)->Name("BM_KeyChecked");
+BENCHMARK(BM_KeyUnchecked)->Apply(lineKeyCases)->Name("BM_LineKeyUnchecked");
+BENCHMARK(BM_KeyChecked)->Apply(lineKeyCases)->Name("BM_LineKeyChecked");
+BENCHMARK(BM_MoveNoCheck)->Apply(hundred);
+BENCHMARK(BM_MoveDuringCheck)->Apply(hundred);
+BENCHMARK(BM_ScrollUnspelt)->Apply(hundred);
+BENCHMARK(BM_ScrollSpelt)->Apply(hundred);
+BENCHMARK(BM_CheckSmallPage)->Apply(checkCases);
+BENCHMARK(BM_Reference100ms)->Apply(checkCases);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto pair = [](const std::string& measured, const std::string& reference,
+                   const std::string& tail, double limit) {
+        return Ratio{measured + tail, reference + tail, limit};
+    };
+    std::vector<Ratio> ratios = {
+        pair("BM_MoveDuringCheck", "BM_MoveNoCheck", "/iterations:100/repeats:15", 1.2),
+        pair("BM_ScrollSpelt", "BM_ScrollUnspelt", "/iterations:100/repeats:15", 1.2),
+        pair("BM_CheckSmallPage", "BM_Reference100ms", "/iterations:5/repeats:9", 1.0),
+    };
+    for (const char* at : {"0", "1", "2"})
+        ratios.push_back(pair("BM_KeyChecked", "BM_KeyUnchecked",
+                              std::string("/page:0/at:") + at + "/iterations:100/repeats:15", 1.1));
+    for (const char* at : {"0", "1"})
+        ratios.push_back(pair("BM_LineKeyChecked", "BM_LineKeyUnchecked",
+                              std::string("/page:1/at:") + at + "/iterations:3/repeats:7", 1.1));
+    setIniFilePathForTesting(tmp().filePath(QStringLiteral("kedo.INI")));
+    return runInterleaved(argc, argv, ratios, [] { setups().clear(); });
+}

@@ -1,0 +1,535 @@
+#include "PageCheck.h"
+
+#include "CheckColours.h"
+#include "CheckText.h"
+#include "Errors.h"
+#include "LineUnderlining.h"
+#include "LinkCheck.h"
+#include "Memo.h"
+#include "PageEdit.h"
+#include "Spelling.h"
+#include "TagWalk.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// How many lines before and after those in view are spelt with them, so that a small scroll
+// finds its words spelt.
+constexpr int kSpellMargin = 20;
+constexpr int kSpellCacheLines = 20000;
+constexpr int kSlowMs = 250;
+// The messages kept of a check, the first by place: more are counted but neither listed nor
+// underlined, so that a page with a fault on every line costs every key no more than this.
+constexpr std::size_t kMostMessages = 10000;
+// <html> stands in a page's first lines, or the page has none.
+constexpr int kLanguageLines = 2000;
+
+QString cacheKey(TextParts::State state, QStringView line) {
+    return QString::number(state) + QChar(u'\x1f') + line.toString();
+}
+
+bool byPlace(const CheckMessage& a, const CheckMessage& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+}
+
+// The language <html lang> gives, from the page's first lines.
+QString pageLanguage(const CheckText& page) {
+    QString language;
+    bool seen = false;
+    TagWalk::walk(
+        page,
+        [&](const Tag& tag) {
+            if (seen || tag.end)
+                return;
+            if (tag.name == u"html") {
+                if (const TagAttribute* lang = tag.attribute(QStringLiteral("lang")))
+                    language = lang->value;
+                seen = true;
+            } else if (tag.name == u"body" || tag.name == u"p" || tag.name == u"div") {
+                seen = true;
+            }
+        },
+        kLanguageLines);
+    return language;
+}
+
+} // namespace
+
+struct PageCheck::Job {
+    std::shared_ptr<const CheckText> page; // or, to be made on the thread, from text:
+    QString text;
+    QString folder;
+    Choice choice;
+    bool full = true; // the mark-up and the links too, not the spelling alone
+    int first = 0, last = -1;
+    std::shared_ptr<const std::vector<TextParts::State>> states;
+    QString dictionary; // empty: chosen by the page's language
+    QHash<QString, std::vector<CheckMessage>> cache;
+    int wordsGeneration = 0;
+    MarkupChecker checker;
+    std::shared_ptr<std::atomic<bool>> cancel;
+};
+
+struct PageCheck::Outcome {
+    std::shared_ptr<const CheckText> page;
+    bool cancelled = false;
+    bool full = true;
+    bool markupFailed = false;
+    std::vector<CheckMessage> messages;
+    std::vector<int> counts = std::vector<int>(CheckMessage::KindCount, 0); // found, kept or not
+    std::vector<CheckMessage> misspelt;
+    int first = 0, last = -1;
+    std::shared_ptr<const std::vector<TextParts::State>> states;
+    QString dictionary;
+    QHash<QString, std::vector<CheckMessage>> cache;
+    int wordsGeneration = 0;
+};
+
+PageCheck::PageCheck(Memo& memo, PageEdit& edit, std::function<QString()> filePath, QObject* parent)
+    : QObject(parent), m_memo(memo), m_edit(edit), m_filePath(std::move(filePath)) {
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(1000);
+    // A key does not start the timer again, which costs more than the key's own drawing on a
+    // large page: it notes the time, and the timer, once due, waits out what is left of the
+    // pause since the last key.
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        const qint64 left = m_idleDelay - m_sinceChange.elapsed();
+        if (left > 0)
+            m_idle.start(int(left));
+        else
+            begin(true);
+    });
+    m_slow.setSingleShot(true);
+    m_slow.setInterval(kSlowMs);
+    connect(&m_slow, &QTimer::timeout, this, [this] {
+        m_slowShown = running();
+        if (m_slowShown)
+            emit changed();
+    });
+    connect(edit.document(), &QTextDocument::contentsChange, this, [this] { pageChanged(); });
+    connect(&edit, &QPlainTextEdit::updateRequest, this,
+            [this](const QRect&, int) { viewMoved(); });
+    connect(&edit, &PageEdit::contextMenuAbout, this, &PageCheck::offerAt);
+    // A new colour scheme: the underlines take its colours.
+    edit.installEventFilter(this);
+    m_sinceChange.start();
+    if (m_choice.asYouType)
+        m_idle.start(m_idleDelay);
+}
+
+PageCheck::~PageCheck() {
+    cancelJob();
+}
+
+bool PageCheck::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_edit && event->type() == QEvent::PaletteChange)
+        m_edit.underlining().setColours(CheckColours::colours(m_edit.palette()));
+    return QObject::eventFilter(watched, event);
+}
+
+void PageCheck::setChoice(const Choice& choice) {
+    if (choice == m_choice)
+        return;
+    const bool startNow = choice.asYouType && !m_choice.asYouType;
+    m_choice = choice;
+    if (!choice.asYouType)
+        m_idle.stop();
+    if (startNow) {
+        m_sinceChange.start();
+        m_idle.start(m_idleDelay);
+    }
+}
+
+void PageCheck::setIdleDelay(int ms) {
+    m_idleDelay = ms;
+    m_idle.setInterval(ms);
+}
+
+void PageCheck::pageChanged() {
+    ++m_generation;
+    // What is being read is no longer the page.
+    if (m_cancel)
+        cancelJob();
+    if (m_choice.asYouType) {
+        m_sinceChange.start();
+        if (!m_idle.isActive())
+            m_idle.start(m_idleDelay);
+    }
+}
+
+void PageCheck::cancelJob() {
+    if (m_cancel)
+        *m_cancel = true;
+    m_cancel.reset();
+    m_slow.stop();
+    if (m_slowShown) {
+        m_slowShown = false;
+        emit changed();
+    }
+}
+
+void PageCheck::checkNow() {
+    m_idle.stop();
+    begin(true);
+}
+
+void PageCheck::begin(bool full) {
+    if (!m_choice.markup && !m_choice.links && !m_choice.spelling)
+        return;
+    if (running()) {
+        if (!full)
+            return;
+        cancelJob();
+    }
+    if (!full && m_page && m_pageGeneration == m_generation) {
+        start(m_page, QString(), false);
+        return;
+    }
+    // The page read straight from the text control, at the speed of memory (a 20 MB page in
+    // milliseconds), and checked on a thread of the pool from this copy.
+    QString text;
+    text.reserve(m_memo.length());
+    m_memo.readPieces([&](QStringView piece) { text += piece; });
+    // What was found of the page before it changed holds no more.
+    if (m_pageGeneration != m_generation) {
+        m_states.reset();
+        m_dictionary.clear();
+    }
+    m_page.reset();
+    m_pageGeneration = m_generation;
+    start(nullptr, std::move(text), full);
+}
+
+void PageCheck::start(std::shared_ptr<const CheckText> page, QString text, bool full) {
+    Job job;
+    job.page = std::move(page);
+    job.text = std::move(text);
+    const QString path = m_filePath ? m_filePath() : QString();
+    job.folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    job.choice = m_choice;
+    job.full = full;
+    // The lines in view, a screen above them and two below: a scroll of a screen or two finds
+    // its words spelt.
+    const auto [first, last] = m_edit.linesInView();
+    const int screen = last - first + 1;
+    m_viewLines = screen;
+    job.first = std::max(0, first - std::max(kSpellMargin, screen));
+    job.last = last + std::max(kSpellMargin, 2 * screen);
+    job.states = m_states;
+    job.dictionary = full ? QString() : m_dictionary;
+    if (Spelling::wordsGeneration() != m_wordsGeneration)
+        m_spellCache.clear();
+    job.cache = m_spellCache;
+    job.wordsGeneration = Spelling::wordsGeneration();
+    job.checker = m_checker;
+    m_cancel = job.cancel = std::make_shared<std::atomic<bool>>(false);
+    const std::weak_ptr<int> alive = m_alive;
+    const int generation = m_generation;
+    m_slow.start();
+    QThreadPool::globalInstance()->start([this, job = std::move(job), alive, generation]() mutable {
+        // A check takes only the time the keys leave over.
+        QThread* thread = QThread::currentThread();
+        thread->setPriority(QThread::IdlePriority);
+        std::shared_ptr<Outcome> outcome = run(job);
+        thread->setPriority(QThread::NormalPriority);
+        // Back on the GUI thread, where this may be gone or the page changed meanwhile.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || *job.cancel)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [this, alive, outcome, generation, cancel = job.cancel] {
+                if (alive.expired() || *cancel || generation != m_generation)
+                    return;
+                finished(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::shared_ptr<PageCheck::Outcome> PageCheck::run(Job& job) {
+    auto outcome = std::make_shared<Outcome>();
+    outcome->full = job.full;
+    outcome->cache = job.cache;
+    outcome->wordsGeneration = job.wordsGeneration;
+    outcome->page =
+        job.page ? job.page
+                 : std::make_shared<const CheckText>(CheckText::fromText(std::move(job.text)));
+    const CheckText& page = *outcome->page;
+    auto cancelled = [&] { return job.cancel->load(); };
+    QString language;
+    if (job.full) {
+        if (job.choice.markup) {
+            const MarkupChecker::Result r = job.checker.run(page, job.cancel.get());
+            if (r.outcome == MarkupChecker::Result::Cancelled)
+                return outcome->cancelled = true, outcome;
+            outcome->markupFailed = r.outcome == MarkupChecker::Result::Failed;
+            outcome->messages = r.messages;
+        }
+        if (job.choice.links && !cancelled()) {
+            std::vector<CheckMessage> links = LinkCheck::check(page, job.folder, job.cancel.get());
+            outcome->messages.insert(outcome->messages.end(), links.begin(), links.end());
+        }
+        std::stable_sort(outcome->messages.begin(), outcome->messages.end(), byPlace);
+        for (const CheckMessage& m : outcome->messages)
+            ++outcome->counts[std::size_t(m.kind)];
+        if (outcome->messages.size() > kMostMessages)
+            outcome->messages.resize(kMostMessages);
+    }
+    if (job.choice.spelling && !cancelled()) {
+        outcome->dictionary = job.dictionary;
+        if (outcome->dictionary.isEmpty())
+            outcome->dictionary =
+                Spelling::dictionaryFor(pageLanguage(page), QLocale::system().name());
+        std::shared_ptr<Spelling> spelling = Spelling::forDictionary(outcome->dictionary);
+        const int last = std::min(job.last, page.lineCount() - 1);
+        // The state each line starts in, from the page's start to the last line spelt.
+        auto states = std::make_shared<std::vector<TextParts::State>>(
+            job.states ? *job.states : std::vector<TextParts::State>{});
+        if (states->empty())
+            states->push_back(TextParts::pageStart);
+        for (int n = int(states->size()) - 1; n < last && !cancelled(); ++n)
+            states->push_back(TextParts::scan((*states)[std::size_t(n)], page.line(n), nullptr));
+        outcome->states = states;
+        outcome->first = job.first;
+        outcome->last = last;
+        if (spelling)
+            for (int n = job.first; n <= last && !cancelled(); ++n) {
+                const QStringView line = page.line(n);
+                const QString key = cacheKey((*states)[std::size_t(n)], line);
+                auto known = outcome->cache.constFind(key);
+                if (known == outcome->cache.constEnd()) {
+                    std::vector<TextParts::Part> parts;
+                    TextParts::scan((*states)[std::size_t(n)], line, &parts);
+                    known = outcome->cache.insert(key, spelling->misspelt(0, line, parts));
+                }
+                for (CheckMessage m : known.value()) {
+                    m.line = n;
+                    outcome->misspelt.push_back(std::move(m));
+                }
+            }
+        if (outcome->cache.size() > kSpellCacheLines)
+            outcome->cache.clear();
+    }
+    outcome->cancelled = cancelled();
+    return outcome;
+}
+
+void PageCheck::finished(const std::shared_ptr<Outcome>& outcome) {
+    m_cancel.reset();
+    m_slow.stop();
+    m_slowShown = false;
+    if (outcome->cancelled)
+        return;
+    if (outcome->full) {
+        m_checked = true;
+        m_markupFailed = outcome->markupFailed;
+        m_messages = outcome->messages;
+        m_counts = outcome->counts;
+    }
+    m_misspelt = outcome->misspelt;
+    if (outcome->states)
+        m_states = outcome->states;
+    if (!outcome->dictionary.isEmpty())
+        m_dictionary = outcome->dictionary;
+    m_spelledFirst = outcome->first;
+    m_spelledLast = outcome->last;
+    m_spellCache = outcome->cache;
+    m_wordsGeneration = outcome->wordsGeneration;
+    // A large page is not held twice: the lines scrolled in are read from it again.
+    m_page = outcome->page->size() > m_largestKept ? nullptr : outcome->page;
+    showUnderlines();
+    emit changed();
+}
+
+void PageCheck::showUnderlines() {
+    std::vector<LineUnderline> marks;
+    marks.reserve(m_messages.size() + m_misspelt.size());
+    for (std::size_t i = 0; i < m_messages.size(); ++i) {
+        const CheckMessage& m = m_messages[i];
+        marks.push_back({m.line, m.from, m.length, int(m.kind), int(i)});
+    }
+    for (std::size_t i = 0; i < m_misspelt.size(); ++i) {
+        const CheckMessage& m = m_misspelt[i];
+        marks.push_back({m.line, m.from, m.length, int(m.kind), -1 - int(i)});
+    }
+    // Where two stand at one place, the graver is drawn last, over the other.
+    std::stable_sort(
+        marks.begin(), marks.end(),
+        [](const LineUnderline& a, const LineUnderline& b) { return a.colour > b.colour; });
+    m_edit.underlining().set(std::move(marks), CheckColours::colours(m_edit.palette()));
+}
+
+void PageCheck::viewMoved() {
+    if (!m_choice.spelling || !m_checked || running() || m_pageGeneration != m_generation)
+        return;
+    // Asked at every drawing: the first line in view and the screen's height in lines, known
+    // from the last check, are enough to tell.
+    const int first = m_edit.firstLineInView();
+    const int last = std::min(first + m_viewLines - 1, m_memo.lineCount() - 1);
+    if (first >= m_spelledFirst && last <= m_spelledLast)
+        return;
+    begin(false);
+}
+
+QString PageCheck::status() const {
+    if (m_slowShown)
+        return QStringLiteral("Checking\u2026");
+    if (!m_checked)
+        return QString();
+    std::vector<int> counts = m_counts;
+    counts.resize(CheckMessage::KindCount);
+    counts[CheckMessage::Spelling] = int(m_misspelt.size());
+    static const char* const kNames[CheckMessage::KindCount][2] = {{"error", "errors"},
+                                                                   {"warning", "warnings"},
+                                                                   {"access", "access"},
+                                                                   {"link", "links"},
+                                                                   {"spelling", "spelling"}};
+    QStringList parts;
+    if (m_markupFailed)
+        parts << QStringLiteral("Check failed");
+    for (int k = 0; k < CheckMessage::KindCount; ++k)
+        if (counts[k])
+            parts << QStringLiteral("%1 %2").arg(counts[k]).arg(
+                QLatin1String(kNames[k][counts[k] == 1 ? 0 : 1]));
+    if (parts.isEmpty())
+        return QStringLiteral("No faults");
+    QString status = parts.join(QStringLiteral(", "));
+    if (m_messages.size() < std::size_t(std::accumulate(m_counts.begin(), m_counts.end(), 0)))
+        status += QStringLiteral(" (the first %1 listed)").arg(m_messages.size());
+    return status;
+}
+
+void PageCheck::goTo(int index) {
+    if (index < 0 || index >= int(m_messages.size()))
+        return;
+    const CheckMessage& m = m_messages[std::size_t(index)];
+    int line = m.line, from = m.from, length = m.length;
+    if (const LineUnderline* now = m_edit.underlining().find(index)) {
+        line = now->line;
+        from = now->start;
+        length = now->length;
+    } else {
+        // Its line was edited since: the place as it was, as far as the line still reaches.
+        line = std::min(line, m_memo.lineCount() - 1);
+        const int size = int(m_memo.line(line).size());
+        from = std::min(from, size);
+        length = std::min(length, size - from);
+    }
+    m_memo.setSelection(m_memo.lineStart(line) + from, length);
+    m_memo.scrollToCaret();
+    emit shown(index);
+}
+
+int PageCheck::nextFrom(bool backwards) const {
+    const std::vector<LineUnderline> marks = m_edit.underlining().underlines();
+    std::vector<const LineUnderline*> places;
+    for (const LineUnderline& u : marks)
+        if (u.id >= 0)
+            places.push_back(&u);
+    if (places.empty())
+        return -1;
+    const int caret = m_memo.selStart();
+    const int caretLine = m_memo.lineOfPos(caret);
+    const int caretColumn = caret - m_memo.lineStart(caretLine);
+    auto after = [&](const LineUnderline* u) {
+        return u->line > caretLine || (u->line == caretLine && u->start > caretColumn);
+    };
+    auto before = [&](const LineUnderline* u) {
+        return u->line < caretLine || (u->line == caretLine && u->start < caretColumn);
+    };
+    if (!backwards) {
+        for (const LineUnderline* u : places)
+            if (after(u))
+                return u->id;
+        return places.front()->id;
+    }
+    for (auto it = places.rbegin(); it != places.rend(); ++it)
+        if (before(*it))
+            return (*it)->id;
+    return places.back()->id;
+}
+
+void PageCheck::offerAt(QMenu* menu, int line, int column) {
+    const LineUnderline* word = nullptr;
+    const std::vector<LineUnderline> here = m_edit.underlining().at(line, column);
+    for (const LineUnderline& u : here)
+        if (u.id < 0)
+            word = &u;
+    if (!word || -1 - word->id >= int(m_misspelt.size()))
+        return;
+    const QString text = m_misspelt[std::size_t(-1 - word->id)].text;
+    const int start = m_memo.lineStart(word->line) + word->start;
+    // The line has not changed since (an edit would have taken the underline), but be sure.
+    if (m_memo.line(word->line).mid(word->start, word->length) != text)
+        return;
+    std::shared_ptr<Spelling> spelling = Spelling::forDictionary(m_dictionary);
+    QAction* top = menu->actions().value(0);
+    auto add = [&](const QString& caption, const char* name) {
+        auto* a = new QAction(caption, menu);
+        a->setObjectName(QLatin1String(name));
+        menu->insertAction(top, a);
+        return a;
+    };
+    const QStringList suggestions = spelling ? spelling->suggestions(text) : QStringList();
+    for (const QString& s : suggestions) {
+        QAction* a = add(s, "spellingSuggestion");
+        const int length = word->length;
+        connect(a, &QAction::triggered, this, [this, start, length, s] {
+            m_memo.setSelection(start, length);
+            m_memo.replaceSelection(s);
+        });
+    }
+    if (suggestions.isEmpty())
+        add(QStringLiteral("No Suggestions"), "spellingNoSuggestions")->setEnabled(false);
+    connect(add(QStringLiteral("Add to Dictionary"), "spellingAdd"), &QAction::triggered, this,
+            [this, text] {
+                // Taken for this run even when the list cannot keep it.
+                const bool kept = Spelling::addToPersonal(text);
+                dropWord(text);
+                if (!kept)
+                    Errors::showError(
+                        QStringLiteral("Unable to write to %1").arg(Spelling::personalListPath()));
+            });
+    connect(add(QStringLiteral("Ignore"), "spellingIgnore"), &QAction::triggered, this,
+            [this, text] {
+                Spelling::ignore(text);
+                dropWord(text);
+            });
+    if (top)
+        menu->insertSeparator(top);
+}
+
+void PageCheck::dropWord(const QString& word) {
+    m_spellCache.clear();
+    // The underlines left stand where the edits since the check have moved them.
+    std::vector<LineUnderline> marks;
+    std::vector<CheckMessage> kept;
+    for (const LineUnderline& u : m_edit.underlining().underlines()) {
+        if (u.id >= 0) {
+            marks.push_back(u);
+            continue;
+        }
+        const std::size_t k = std::size_t(-1 - u.id);
+        if (k >= m_misspelt.size() || m_misspelt[k].text == word)
+            continue;
+        CheckMessage m = m_misspelt[k];
+        m.line = u.line;
+        m.column = m.from = u.start;
+        marks.push_back({u.line, u.start, u.length, u.colour, -1 - int(kept.size())});
+        kept.push_back(std::move(m));
+    }
+    m_misspelt = std::move(kept);
+    m_edit.underlining().set(std::move(marks), CheckColours::colours(m_edit.palette()));
+    emit changed();
+}
