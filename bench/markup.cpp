@@ -1,11 +1,13 @@
 // What the help while HTML is typed costs, and how fast it answers. A key typed with
 // completion, the closing of tags and paired tags all on, against the same window with all of
-// them off (colours and line numbers off on both sides, so that nothing else shares the key),
-// at the start, middle and end of a 20 MB page of 50-character lines and at the start and
-// middle of a minified page of one 1 MB line. And on the 20 MB page, each within a display
+// them off (colours, line numbers and checking off on both sides, so that nothing else shares
+// the key), at the start, middle and end of a 20 MB page of 50-character lines and at the start
+// and middle of a minified page of one 1 MB line. And on the 20 MB page, each within a display
 // frame: the list shown after "<x" typed at its end, "</" typed and closed with Enter there,
-// and Search > Matching Tag from places all over it. Keys go the way of real ones
-// through QTest, and the page is drawn after each.
+// and Search > Matching Tag from places all over it, and from the start tag of an element
+// whose end lies beyond the farthest look. Keys go the way of real ones through QTest, and the
+// page is drawn after each. For information, a key typed into a tag's name with the help on
+// and off.
 #include "BenchMain.h"
 #include "CompletionList.h"
 #include "IniFile.h"
@@ -64,19 +66,21 @@ QString pagePath(Page page) {
     return path;
 }
 
-// A frame whose pages get every help while HTML is typed, or none; neither colours nor line
-// numbers.
-std::unique_ptr<TMDIMain> makeFrame(bool help) {
-    auto frame = std::make_unique<TMDIMain>();
+// The choices of a frame whose pages get every help while HTML is typed, or none; neither
+// colours nor line numbers nor checking as one types.
+PageDisplay choices(bool help) {
     PageDisplay d;
     d.colourMarkup = false;
     d.lineNumbers = false;
+    // The page's checking is bench_check's to measure: off on both sides.
+    d.checkAsYouType = false;
     d.complete = d.closeTags = d.markPairs = d.renamePairs = help;
-    frame->changeDisplay(d);
-    return frame;
+    return d;
 }
 
-// One side, one page open, kept for the whole run.
+// One page open, kept for the whole run; both sides type into the same window, its choices
+// set before each run, so that nothing but the choices tells them apart (two frames side by
+// side differ by more: the one made last is the program's frame).
 struct Setup {
     std::unique_ptr<TMDIMain> frame;
     TMDIEdit* doc = nullptr;
@@ -84,22 +88,29 @@ struct Setup {
     int typed[3] = {};
 };
 
-std::map<std::pair<bool, Page>, std::unique_ptr<Setup>>& setups() {
-    static std::map<std::pair<bool, Page>, std::unique_ptr<Setup>> all;
+std::map<Page, std::unique_ptr<Setup>>& setups() {
+    static std::map<Page, std::unique_ptr<Setup>> all;
     return all;
 }
 
 Setup* setup(bool help, Page page) {
-    std::unique_ptr<Setup>& s = setups()[{help, page}];
-    if (s)
-        return s->edit ? s.get() : nullptr;
-    s = std::make_unique<Setup>();
-    const QString path = pagePath(page);
-    if (path.isEmpty())
+    std::unique_ptr<Setup>& s = setups()[page];
+    if (!s) {
+        s = std::make_unique<Setup>();
+        const QString path = pagePath(page);
+        if (path.isEmpty())
+            return nullptr;
+        s->frame = std::make_unique<TMDIMain>();
+        s->frame->changeDisplay(choices(help));
+        s->edit = showPage(*s->frame, path, &s->doc);
+    }
+    if (!s->edit)
         return nullptr;
-    s->frame = makeFrame(help);
-    s->edit = showPage(*s->frame, path, &s->doc);
-    return s->edit ? s.get() : nullptr;
+    if (s->frame->display() != choices(help)) {
+        s->frame->changeDisplay(choices(help));
+        QApplication::processEvents();
+    }
+    return s.get();
 }
 
 QTextCursor placeFor(Where where, QTextDocument* doc, Page page, int key) {
@@ -128,6 +139,39 @@ void typeKeys(benchmark::State& state, bool help) {
                                        : doc->characterCount() == length + typed - typedBefore;
     if (!arrived)
         state.SkipWithError("not every key reached the page where it was typed");
+}
+
+// A key typed into a tag's name: in each line from the middle of the page down, right after
+// the first letter of its first tag, where the list opens and the pair is looked for.
+void typeIntoNames(benchmark::State& state, bool help) {
+    Setup* s = setup(help, Lines);
+    if (!s) {
+        state.SkipWithError("the page could not be set up");
+        return;
+    }
+    QTextDocument* doc = s->edit->document();
+    static int typed = 0;
+    int missing = 0;
+    bench::typeKeys(state, s->edit, typed, [&](int key) {
+        QTextBlock b = doc->findBlockByNumber(doc->blockCount() / 2 + key);
+        const QString line = b.text();
+        int at = 0;
+        while (at + 1 < line.size() && !(line[at] == u'<' && line[at + 1].isLetter()))
+            ++at;
+        missing += at + 1 >= line.size();
+        QTextCursor c(b);
+        c.setPosition(b.position() + std::min(at + 2, int(line.size())));
+        return c;
+    });
+    if (missing > state.iterations() / 2)
+        state.SkipWithError("most lines held no tag");
+}
+
+void BM_NameKeyHelpOff(benchmark::State& state) {
+    typeIntoNames(state, false);
+}
+void BM_NameKeyHelpOn(benchmark::State& state) {
+    typeIntoNames(state, true);
 }
 
 void BM_KeyHelpOff(benchmark::State& state) {
@@ -275,6 +319,16 @@ BENCHMARK(BM_KeyHelpOff)->Apply(keyCases)->Name("BM_KeyHelpOff");
 BENCHMARK(BM_KeyHelpOn)->Apply(keyCases)->Name("BM_KeyHelpOn");
 BENCHMARK(BM_KeyHelpOff)->Apply(lineKeyCases)->Name("BM_LineKeyHelpOff");
 BENCHMARK(BM_KeyHelpOn)->Apply(lineKeyCases)->Name("BM_LineKeyHelpOn");
+BENCHMARK(BM_NameKeyHelpOff)
+    ->Iterations(100)
+    ->Repetitions(15)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(reportAggregates);
+BENCHMARK(BM_NameKeyHelpOn)
+    ->Iterations(100)
+    ->Repetitions(15)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(reportAggregates);
 BENCHMARK(BM_ListAfterLessThanX)->Apply(answerCases);
 BENCHMARK(BM_EndTagClosed)->Apply(answerCases);
 BENCHMARK(BM_MatchingTag)->Apply(answerCases)->ArgNames({"page"})->Arg(Lines)->Arg(Enclosed);
@@ -291,6 +345,9 @@ int main(int argc, char** argv) {
         ratios.push_back(
             {std::string("BM_LineKeyHelpOn/page:1/at:") + at + "/iterations:3/repeats:7",
              std::string("BM_LineKeyHelpOff/page:1/at:") + at + "/iterations:3/repeats:7", 1.2});
+    // For information: a key typed into a tag's name, where every help has work to do.
+    ratios.push_back({"BM_NameKeyHelpOn/iterations:100/repeats:15",
+                      "BM_NameKeyHelpOff/iterations:100/repeats:15", 0});
     // A display frame each.
     const std::vector<Budget> budgets = {
         {"BM_ListAfterLessThanX/iterations:20/repeats:9", 16},

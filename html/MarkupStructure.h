@@ -5,10 +5,11 @@
 // or a style's content and comments hold no tags, a tag the page ends inside opens nothing.
 //
 // A page of megabytes is not read whole for one key: each answer reads a stretch of the page
-// around the position, first kFirstLook characters back (16 K: what most answers need), and
+// around the position, first kFirstLook characters back (4 K: what most answers need), and
 // when that does not hold what the answer needs (the element open there, the start tag an end
 // tag pairs with, the end tag a start tag pairs with, the start of the comment or script the
-// position lies in), kFarthestLook characters (1 M), never more, back or ahead. A stretch read from
+// position lies in), sixteen times as many, then kFarthestLook characters (1 M), never more,
+// back or ahead. A stretch read from
 // the middle of a page is taken for text from the first ">" in it; passing a comment's end, or a
 // script's or a style's end tag, the reading starts again there. An end tag whose element opened
 // before the stretch is taken to end it, and the elements opened inside it with it, as the page's
@@ -40,12 +41,14 @@ struct OpenElement {
 
 class MarkupStructure {
 public:
-    static constexpr int kFirstLook = 16 * 1024;
+    static constexpr int kFirstLook = 4 * 1024;
     static constexpr int kFarthestLook = 1024 * 1024;
     // The stretch read after one of look characters did not do.
-    static constexpr int nextLook(int look) { return look < kFarthestLook ? kFarthestLook : look; }
+    static constexpr int nextLook(int look) {
+        return look * 16 < kFarthestLook ? look * 16 : kFarthestLook;
+    }
     // How far past a position the reading goes to see the rest of the tag it lies in.
-    static constexpr int kTagAhead = 4096;
+    static constexpr int kTagAhead = 2048;
 
     struct Place {
         enum Kind { Text, StartTag, EndTag, Comment, Declaration, RawText };
