@@ -9,7 +9,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QRectF>
+#include <QTextBlock>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class LineColouring;
 class LineColours;
@@ -83,4 +87,6 @@ private:
     LineGutter* m_gutter = nullptr; // a child; none while the numbers are off
     std::unique_ptr<LineColouring> m_colouring;
     std::unique_ptr<LineUnderlining> m_underlining;
+    // The blocks one drawing draws, for their underlines; valid during it only.
+    std::vector<std::pair<QTextBlock, QRectF>> m_drawnBlocks;
 };
