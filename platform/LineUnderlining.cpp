@@ -132,7 +132,11 @@ void LineUnderlining::drawBlocks(QPainter& painter,
     auto it =
         std::lower_bound(m_underlines.begin(), m_underlines.end(),
                          LineUnderline{blocks.front().first.blockNumber(), 0, 0, 0, 0}, before);
-    bool saved = false;
+    // The painter's state is set back by hand: save() and restore() copy and set again all of
+    // it, its clip too, which costs more than the underlines of a key's line.
+    bool changed = false;
+    QPen oldPen;
+    bool oldAntialiasing = false;
     int pen = -1; // the colour the pen holds
     for (const auto& [block, r] : blocks) {
         const int number = block.blockNumber();
@@ -146,12 +150,12 @@ void LineUnderlining::drawBlocks(QPainter& painter,
         for (; it != m_underlines.end() && it->line == number; ++it) {
             if (it->length == kGone)
                 continue;
-            if (!saved) {
-                painter.save();
+            if (!changed) {
+                oldPen = painter.pen();
+                oldAntialiasing = painter.testRenderHint(QPainter::Antialiasing);
                 // Whole pixels in the colour itself, not blended with the text behind.
                 painter.setRenderHint(QPainter::Antialiasing, false);
-                painter.setBrush(Qt::NoBrush);
-                saved = true;
+                changed = true;
             }
             const int end = it->start + it->length;
             for (int i = 0; i < layout->lineCount(); ++i) {
@@ -180,6 +184,8 @@ void LineUnderlining::drawBlocks(QPainter& painter,
             }
         }
     }
-    if (saved)
-        painter.restore();
+    if (changed) {
+        painter.setPen(oldPen);
+        painter.setRenderHint(QPainter::Antialiasing, oldAntialiasing);
+    }
 }
