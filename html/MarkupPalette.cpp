@@ -1,23 +1,13 @@
 #include "MarkupPalette.h"
 
+#include "ColourContrast.h"
+
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
-
-double luminance(const QColor& c) {
-    auto linear = [](double v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t),
@@ -68,7 +58,7 @@ double nearest(const QColor& c, const std::vector<QColor>& taken) {
 QColor readable(QColor c, const QColor& base, bool darkBase, double ratio) {
     const QColor hsl = c.toHsl();
     float lightness = hsl.lightnessF();
-    for (int step = 0; step < 50 && contrast(c, base) < ratio; ++step) {
+    for (int step = 0; step < 50 && ColourContrast::ratio(c, base) < ratio; ++step) {
         lightness = darkBase ? std::min(1.f, lightness + 0.02f) : std::max(0.f, lightness - 0.02f);
         c = QColor::fromHslF(std::max(0.f, hsl.hslHueF()), hsl.hslSaturationF(), lightness);
     }
@@ -85,7 +75,7 @@ QList<QColor> MarkupPalette::colours(const QPalette& palette) {
     using K = MarkupColours::Kind;
     const QColor text = palette.color(QPalette::Text);
     const QColor base = palette.color(QPalette::Base);
-    const bool darkBase = luminance(base) < luminance(text);
+    const bool darkBase = ColourContrast::luminance(base) < ColourContrast::luminance(text);
     const QColor link = hued(palette.color(QPalette::Link));
     QList<QColor> all(MarkupColours::KindCount, text);
     // Text: 4.5 to 1 against Base; a comment may step back a little.
