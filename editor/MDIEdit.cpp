@@ -13,7 +13,6 @@
 #include "PageEdit.h"
 #include "Paths.h"
 #include "Prompts.h"
-#include "SaveQuestion.h"
 #include "Search.h"
 #include "TagCommands.h"
 
@@ -96,6 +95,9 @@ TMDIEdit::TMDIEdit(DocumentHost* host, QWidget* parent) : QWidget(parent) {
     m_check = new PageCheck(
         page(), *EditMemo, [this] { return FilePath; }, this);
     m_assist = new MarkupAssist(EditMemo, &EditMemo->memo());
+    m_file = new PageFileState(page(), this);
+    connect(m_file, &PageFileState::aboutToWrite, this, &TMDIEdit::aboutToWrite);
+    connect(m_file, &PageFileState::written, this, &TMDIEdit::saved);
     // Files dropped on the page open as Open would, once the drop is over.
     connect(
         EditMemo, &PageEdit::filesDropped, this,
@@ -176,122 +178,32 @@ void TMDIEdit::LoadDocument(const QString& path) {
     PageFile::Page file = PageFile::read(path);
     FilePath = path;
     setCaptionFromPath();
-    m_encoding = file.encoding;
-    m_lineBreak = file.lineBreak;
-    m_overruled = file.overruledLabel;
-    m_disk.remember(file.identity);
-    // The text goes in with the file's own line breaks, and is let go of at once: the page is
-    // then held once, in the control.
-    page().setText(std::exchange(file.text, QString()));
-    page().setModified(false);
-    page().setCaret(0);
-    page().scrollToCaret();
-    if (!file.overruledLabel.isEmpty())
-        Prompts::get().message(
-            QStringLiteral("\"%1\" declares the charset UTF-8, but line %2 is not UTF-8. It is "
-                           "opened as windows-1252, every byte as it is, and saved so while its "
-                           "declaration stands.")
-                .arg(caption())
-                .arg(file.notUtf8Line));
-}
-
-PageFile::Encoding TMDIEdit::declaredEncoding(bool* overruling) const {
-    return PageFile::encodingOf(page().head(PageFile::kEncodingHead), m_encoding, m_overruled,
-                                overruling);
-}
-
-QString TMDIEdit::encodingName() const {
-    return PageFile::encodingName(declaredEncoding());
-}
-
-QString TMDIEdit::encodingShown() const {
-    bool overruling = false;
-    const QString name = PageFile::encodingName(declaredEncoding(&overruling));
-    return overruling ? name + QStringLiteral(" (declared UTF-8)") : name;
+    m_file->take(std::move(file), caption());
 }
 
 Memo& TMDIEdit::page() const {
     return EditMemo->memo();
 }
 
-PageFile::Pieces TMDIEdit::pagePieces() const {
-    return [this](const std::function<void(QStringView)>& take) { page().readPieces(take); };
-}
-
-PageFile::PageReading TMDIEdit::pageReading() const {
-    const Memo& memo = page();
-    return {memo.head(PageFile::kEncodingHead), pagePieces(),
-            [&memo](const std::function<void(QStringView)>& take) { memo.readStore(take); },
-            [&memo] { return memo.text(); }};
-}
-
-bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
-    for (;;) {
-        const PageFile::SavePlan plan = PageFile::planSave(pageReading(), m_encoding, m_overruled);
-        encoding = plan.encoding;
-        if (plan.unencodable.count == 0)
-            return true;
-        // The answer becomes an edit of the page, so that what is written is what the page
-        // shows, and the next save asks nothing.
-        switch (
-            SaveQuestion::ask(plan, caption(), page().lineOfPos(int(plan.unencodable.first)) + 1)) {
-        case SaveQuestion::Answer::Cancel:
-            return false;
-        case SaveQuestion::Answer::Utf8:
-            if (plan.utf8Declaration)
-                Insertion::replaceKeepingSelection(page(), *plan.utf8Declaration);
-            m_encoding = PageFile::Encoding::Utf8;
-            break;
-        case SaveQuestion::Answer::References:
-            Insertion::replaceKeepingSelection(page(), plan.references);
-            break;
-        }
-    }
-}
-
-void TMDIEdit::writePage(PageFile::Encoding encoding, const PageOnDisk::SaveTo& to) {
-    emit aboutToWrite(to.path);
-    m_disk.remember(PageFile::write(to.path, pagePieces(), encoding, m_lineBreak, to.replaceLink));
-    m_encoding = encoding;
-    page().setModified(false);
-    emit saved();
-}
-
 TMDIEdit::Saved TMDIEdit::save() {
     if (FilePath.isEmpty())
         return saveAs();
-    const PageOnDisk::SaveTo to = m_disk.beforeSave(FilePath, caption());
-    if (!to.go)
-        return Saved::No;
-    PageFile::Encoding encoding{};
-    if (!settleEncoding(encoding))
-        return Saved::No;
-    writePage(encoding, to);
-    if (to.removed)
-        PageOnDisk::tellSavedAnew(caption());
-    return Saved::Yes;
+    return m_file->save(FilePath, caption()) ? Saved::Yes : Saved::No;
 }
 
 TMDIEdit::Saved TMDIEdit::saveAs() {
-    FileDialogSpec spec;
-    spec.title = QStringLiteral("Save HTML File.");
-    spec.filter = QStringLiteral("HTML (*.htm)|*.htm;*.html|Text (*.txt)|*.txt|All (*.*)|*.*");
-    spec.anyLetterCase = true; // PAGE.HTM and index.html are pages too
-    spec.defaultExt = QStringLiteral("htm");
-    spec.fileName = FilePath;
-    spec.overwritePrompt = true;
-    const std::optional<QString> chosen = Prompts::get().saveFile(spec);
+    const std::optional<QString> chosen = PageFileState::chooseName(FilePath);
     if (!chosen)
         return Saved::NoName;
     // Asked before the name changes: a cancelled save leaves the page as it was.
     PageFile::Encoding encoding{};
-    if (!settleEncoding(encoding))
+    if (!m_file->settleEncoding(encoding, caption()))
         return Saved::No;
     FilePath = *chosen;
     setCaptionFromPath();
     PageOnDisk::SaveTo to;
     to.path = FilePath;
-    writePage(encoding, to);
+    m_file->write(encoding, to);
     return Saved::Yes;
 }
 
@@ -511,27 +423,13 @@ void TMDIEdit::startRecoveredPage(const QString& text, const QString& path,
         setWindowTitle(QStringLiteral("Untitled"));
     else
         setCaptionFromPath();
-    page().setText(text);
-    m_encoding = encoding;
-    m_lineBreak = lineBreak;
-    m_overruled = overruled;
-    // What became of the file before now is unknown; what becomes of it from now on is asked
-    // about.
-    if (!FilePath.isEmpty())
-        m_disk.remember(FileIdentity::of(FilePath));
-    page().setCaret(0);
-    page().setModified(true);
-    page().scrollToCaret();
+    m_file->startRecovered(text, path, encoding, lineBreak, overruled);
 }
 
 void TMDIEdit::offerReload() {
-    // Asked once at a time: the question's own window coming and going activates the frame.
-    if (m_offeringReload || FilePath.isEmpty() || page().modified())
+    if (FilePath.isEmpty() || page().modified())
         return;
-    m_offeringReload = true;
-    const bool reload = m_disk.offerReload(FilePath, caption());
-    m_offeringReload = false;
-    if (reload)
+    if (m_file->offerReload(FilePath, caption()))
         Errors::guard([&] { LoadDocument(FilePath); });
 }
 

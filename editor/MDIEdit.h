@@ -5,9 +5,7 @@
 
 #include "CommandTable.h"
 #include "PageDisplay.h"
-#include "PageFile.h"
-#include "PageOnDisk.h"
-#include "SavePlan.h"
+#include "PageFileState.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -75,19 +73,19 @@ public:
     // The name of the encoding the next save writes ("UTF-8", "ISO-8859-1", "windows-1252"),
     // read from the page's beginning (PageFile::kEncodingHead): cheap enough to ask after
     // every edit there.
-    QString encodingName() const;
+    QString encodingName() const { return m_file->encodingName(); }
     // The same for the status line, with a word when the page is written against what it
     // declares ("windows-1252 (declared UTF-8)").
-    QString encodingShown() const;
+    QString encodingShown() const { return m_file->encodingShown(); }
     // The line breaks the next save writes: "LF" or "CRLF".
-    QString lineBreakName() const { return PageFile::lineBreakName(m_lineBreak); }
+    QString lineBreakName() const { return m_file->lineBreakName(); }
 
     // The encoding the page was read or last written in: a save writes it unless the page
     // declares another.
-    PageFile::Encoding pageEncoding() const { return m_encoding; }
-    PageFile::LineBreak pageLineBreak() const { return m_lineBreak; }
+    PageFile::Encoding pageEncoding() const { return m_file->encoding(); }
+    PageFile::LineBreak pageLineBreak() const { return m_file->lineBreak(); }
     // The declaration label the page's saves pass over (PageFile::Page::overruledLabel).
-    QString overruledDeclaration() const { return m_overruled; }
+    QString overruledDeclaration() const { return m_file->overruled(); }
     // Starts a page from its recovery copy: text as it was, a changed page, with its path (empty
     // for a page never saved, which is then "Untitled") and the encoding, line breaks and
     // overruled declaration it had.
@@ -166,17 +164,6 @@ private:
     // Save and Save As; raise EFCreateError or EWriteError, leaving the file whole.
     Saved save();
     Saved saveAs();
-    // Settles the encoding the save writes (PageFile::planSave): asks when the page holds
-    // characters that encoding cannot write (SaveQuestion), and makes the answer an edit of the
-    // page. False when the user cancelled.
-    bool settleEncoding(PageFile::Encoding& encoding);
-    void writePage(PageFile::Encoding encoding, const PageOnDisk::SaveTo& to);
-    // The encoding the page's beginning declares, or the one it has had.
-    PageFile::Encoding declaredEncoding(bool* overruling = nullptr) const;
-    // The page as it stands, read straight from the text control.
-    PageFile::Pieces pagePieces() const;
-    PageFile::PageReading pageReading() const;
-
     void buildMenus();
     void setCaptionFromPath();
     // "Save Changes to "caption"" with Yes, No and Cancel: the close query's and Test's.
@@ -206,13 +193,7 @@ private:
 
     bool m_skipQuery = false;
     PageDisplay m_display;
-    // The encoding the page was read or last written in; a new page is windows-1252 until it
-    // declares another.
-    PageFile::Encoding m_encoding = PageFile::Encoding::Windows1252;
-    // The line breaks a save writes, and the declaration label the page was read against.
-    PageFile::LineBreak m_lineBreak = PageFile::LineBreak::CrLf;
-    QString m_overruled;
-    // The file the page was read from or last written to.
-    PageOnDisk m_disk;
-    bool m_offeringReload = false;
+    // The page's file: its encoding, line breaks and state on disk, and how it is read and
+    // written.
+    PageFileState* m_file = nullptr;
 };
