@@ -36,6 +36,18 @@ QFont arial13() {
 
 using CommandTable::Command;
 
+// The Edit menu's check items of PageDisplay, by their action's name.
+const struct {
+    const char* item;
+    bool PageDisplay::*choice;
+} kDisplayItems[] = {{"mEditColourMarkup", &PageDisplay::colourMarkup},
+                     {"mEditLineNumbers", &PageDisplay::lineNumbers},
+                     {"mEditCheckAsYouType", &PageDisplay::checkAsYouType},
+                     {"mEditComplete", &PageDisplay::complete},
+                     {"mEditCloseTags", &PageDisplay::closeTags},
+                     {"mEditMarkPairs", &PageDisplay::markPairs},
+                     {"mEditRenamePairs", &PageDisplay::renamePairs}};
+
 // The window's handler of each of its commands.
 const CommandTable::Handler<TMDIEdit> kDocumentHandlers[] = {
     {Command::FileSave, &TMDIEdit::mFileSaveClick},
@@ -155,19 +167,17 @@ TMDIEdit::~TMDIEdit() {
 
 void TMDIEdit::buildMenus() {
     MainMenu = CommandWidgets::buildDocumentMenus(this, [this](Command c) { runCommand(c); });
-    const auto item = [this](const char* name) {
-        for (QMenu* menu : std::as_const(MainMenu))
-            if (auto* a = menu->findChild<QAction*>(QString::fromLatin1(name)))
-                return a;
-        return static_cast<QAction*>(nullptr);
-    };
-    mEditWordWrap = item("mEditWordWrap");
-    mEditColourMarkup = item("mEditColourMarkup");
-    mEditLineNumbers = item("mEditLineNumbers");
-    mEditCheckAsYouType = item("mEditCheckAsYouType");
+    mEditWordWrap = menuItem("mEditWordWrap");
     // Find Again works once Find... has been used in this window.
-    mSearchAgain = item("mSearchAgain");
+    mSearchAgain = menuItem("mSearchAgain");
     mSearchAgain->setEnabled(false);
+}
+
+QAction* TMDIEdit::menuItem(const char* name) const {
+    for (QMenu* menu : MainMenu)
+        if (auto* a = menu->findChild<QAction*>(QString::fromLatin1(name)))
+            return a;
+    return nullptr;
 }
 
 void TMDIEdit::setCaptionFromPath() {
@@ -310,21 +320,13 @@ void TMDIEdit::mEditWordWrapClick() {
 }
 
 void TMDIEdit::mEditColourMarkupClick() {
-    PageDisplay d = m_display;
-    d.colourMarkup = mEditColourMarkup->isChecked();
-    changeDisplay(d);
+    displayChoice(&PageDisplay::colourMarkup, "mEditColourMarkup");
 }
-
 void TMDIEdit::mEditLineNumbersClick() {
-    PageDisplay d = m_display;
-    d.lineNumbers = mEditLineNumbers->isChecked();
-    changeDisplay(d);
+    displayChoice(&PageDisplay::lineNumbers, "mEditLineNumbers");
 }
-
 void TMDIEdit::mEditCheckAsYouTypeClick() {
-    PageDisplay d = m_display;
-    d.checkAsYouType = mEditCheckAsYouType->isChecked();
-    changeDisplay(d);
+    displayChoice(&PageDisplay::checkAsYouType, "mEditCheckAsYouType");
 }
 
 void TMDIEdit::mCheckPageClick() {
@@ -342,25 +344,24 @@ void TMDIEdit::mPreviousMessageClick() {
     emit messagesWanted();
 }
 
-void TMDIEdit::typingChoice(bool PageDisplay::*choice, const char* item) {
+void TMDIEdit::displayChoice(bool PageDisplay::*choice, const char* item) {
+    // The action's check mark has already been reversed by the click.
     PageDisplay d = m_display;
-    for (QMenu* menu : std::as_const(MainMenu))
-        if (auto* a = menu->findChild<QAction*>(QLatin1String(item)))
-            d.*choice = a->isChecked();
+    d.*choice = menuItem(item)->isChecked();
     changeDisplay(d);
 }
 
 void TMDIEdit::mEditCompleteClick() {
-    typingChoice(&PageDisplay::complete, "mEditComplete");
+    displayChoice(&PageDisplay::complete, "mEditComplete");
 }
 void TMDIEdit::mEditCloseTagsClick() {
-    typingChoice(&PageDisplay::closeTags, "mEditCloseTags");
+    displayChoice(&PageDisplay::closeTags, "mEditCloseTags");
 }
 void TMDIEdit::mEditMarkPairsClick() {
-    typingChoice(&PageDisplay::markPairs, "mEditMarkPairs");
+    displayChoice(&PageDisplay::markPairs, "mEditMarkPairs");
 }
 void TMDIEdit::mEditRenamePairsClick() {
-    typingChoice(&PageDisplay::renamePairs, "mEditRenamePairs");
+    displayChoice(&PageDisplay::renamePairs, "mEditRenamePairs");
 }
 void TMDIEdit::mSearchMatchingTagClick() {
     m_assist->goToMatchingTag();
@@ -384,22 +385,10 @@ void TMDIEdit::changeDisplay(const PageDisplay& display) {
 
 void TMDIEdit::showDisplay(const PageDisplay& display) {
     m_display = display;
-    mEditColourMarkup->setChecked(display.colourMarkup);
-    mEditLineNumbers->setChecked(display.lineNumbers);
-    mEditCheckAsYouType->setChecked(display.checkAsYouType);
+    for (const auto& d : kDisplayItems)
+        menuItem(d.item)->setChecked(display.*d.choice);
     m_check->setChoice(
         {display.checkAsYouType, display.checkMarkup, display.checkLinks, display.checkSpelling});
-    const struct {
-        const char* item;
-        bool PageDisplay::*choice;
-    } typing[] = {{"mEditComplete", &PageDisplay::complete},
-                  {"mEditCloseTags", &PageDisplay::closeTags},
-                  {"mEditMarkPairs", &PageDisplay::markPairs},
-                  {"mEditRenamePairs", &PageDisplay::renamePairs}};
-    for (const auto& t : typing)
-        for (QMenu* menu : std::as_const(MainMenu))
-            if (auto* a = menu->findChild<QAction*>(QLatin1String(t.item)))
-                a->setChecked(display.*t.choice);
     m_assist->setChoices(
         {display.complete, display.closeTags, display.markPairs, display.renamePairs});
     EditMemo->setLineNumbers(display.lineNumbers);

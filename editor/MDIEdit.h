@@ -170,8 +170,10 @@ private:
     Answer askToSave() const;
     // The check items of PageDisplay: the choice goes to the frame, which shows it in every window.
     void changeDisplay(const PageDisplay& display);
-    // One of the Edit menu's check items for typing: choice takes the item's check mark.
-    void typingChoice(bool PageDisplay::*choice, const char* item);
+    // One of the Edit menu's check items of PageDisplay: choice takes the item's check mark.
+    void displayChoice(bool PageDisplay::*choice, const char* item);
+    // The action of that name among the window's menus.
+    QAction* menuItem(const char* name) const;
     PageEdit* EditMemo = nullptr;
     PageCheck* m_check = nullptr;
     MarkupAssist* m_assist = nullptr; // the page's help with HTML as it is typed
@@ -181,9 +183,6 @@ private:
     // File, Edit, Search and HTML.
     QList<QMenu*> MainMenu;
     QAction* mEditWordWrap = nullptr;
-    QAction* mEditColourMarkup = nullptr;
-    QAction* mEditLineNumbers = nullptr;
-    QAction* mEditCheckAsYouType = nullptr;
     QAction* mSearchAgain = nullptr;
 
     // This window's own find and replace dialogs: they keep their texts and options while the
