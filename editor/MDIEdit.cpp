@@ -3,7 +3,6 @@
 #include "CommandWidgets.h"
 #include "DocumentHost.h"
 #include "Errors.h"
-#include "FindDialogs.h"
 #include "Help.h"
 #include "Insertion.h"
 #include "MarkupAssist.h"
@@ -11,9 +10,9 @@
 #include "Memo.h"
 #include "PageCheck.h"
 #include "PageEdit.h"
+#include "PageSearch.h"
 #include "Paths.h"
 #include "Prompts.h"
-#include "Search.h"
 #include "TagCommands.h"
 
 #include <QAction>
@@ -124,14 +123,7 @@ TMDIEdit::TMDIEdit(DocumentHost* host, QWidget* parent) : QWidget(parent) {
     layout->addWidget(EditMemo);
     setFocusProxy(EditMemo);
 
-    FindDialog = new TFindDialog(this);
-    ReplaceDialog = new TReplaceDialog(this);
-    connect(FindDialog, &TFindDialog::findNext, this,
-            Errors::guarded([this] { Find(FindDialog); }));
-    connect(ReplaceDialog, &TFindDialog::findNext, this,
-            Errors::guarded([this] { Find(ReplaceDialog); }));
-    connect(ReplaceDialog, &TReplaceDialog::replace, this,
-            Errors::guarded(this, &TMDIEdit::Replace));
+    m_search = new PageSearch(this, page());
 
     buildMenus();
     // FormCreate: the check mark follows the control's word wrap.
@@ -451,33 +443,24 @@ void TMDIEdit::mCommentsClick() {
 }
 
 void TMDIEdit::mSearchFindClick() {
-    FindDialog->showAndRaise();
+    m_search->showFind();
     mSearchAgain->setEnabled(true);
 }
 
 void TMDIEdit::mSearchAgainClick() {
-    Find(FindDialog);
+    m_search->findAgain();
 }
 
 void TMDIEdit::mSearchReplaceClick() {
-    ReplaceDialog->showAndRaise();
+    m_search->showReplace();
 }
-
-namespace {
-void reportNotFound(const QString& text) {
-    Prompts::get().message(QStringLiteral("Failed to find \"") + text + QLatin1Char('"'));
-}
-} // namespace
 
 void TMDIEdit::Find(TFindDialog* sender) {
-    if (!LocateText(page(), sender->findText(), sender->options()))
-        reportNotFound(sender->findText());
+    m_search->find(sender);
 }
 
 void TMDIEdit::Replace() {
-    if (!ReplaceText(page(), ReplaceDialog->findText(), ReplaceDialog->replaceText(),
-                     ReplaceDialog->options()))
-        reportNotFound(ReplaceDialog->findText());
+    m_search->replace();
 }
 
 void TMDIEdit::mFileTestClick() {

@@ -17,8 +17,8 @@ class QMenu;
 class Memo;
 class PageCheck;
 class PageEdit;
+class PageSearch;
 class TFindDialog;
-class TReplaceDialog;
 enum class Answer;
 
 class TMDIEdit : public QWidget {
@@ -185,10 +185,8 @@ private:
     QAction* mEditWordWrap = nullptr;
     QAction* mSearchAgain = nullptr;
 
-    // This window's own find and replace dialogs: they keep their texts and options while the
-    // window lives.
-    TFindDialog* FindDialog = nullptr;
-    TReplaceDialog* ReplaceDialog = nullptr;
+    // This window's own find and replace dialogs.
+    PageSearch* m_search = nullptr;
 
     bool m_skipQuery = false;
     PageDisplay m_display;
