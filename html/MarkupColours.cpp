@@ -3,6 +3,7 @@
 #include "CharacterReferences.h"
 #include "HtmlElements.h"
 #include "MarkupPalette.h"
+#include "ScriptText.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,9 +28,8 @@ enum Mode {
     InRaw,
 };
 
-// Where a script's text stands at a line's end: the line break itself ends any "-" or "<" that
-// was under way.
-enum ScriptText { ScriptData, ScriptEscaped, ScriptDoubleEscaped };
+// Where a script's text stands at a line's end (ScriptText::State): the line break itself ends
+// any "-" or "<" that was under way.
 
 constexpr int kModeMask = 0xf;
 constexpr int kScriptShift = 4;
@@ -157,68 +157,15 @@ public:
     size_t first;
 };
 
-// Whether "script" and a blank, / or > (or the line's end, a line break) follow at k: what
-// starts or ends an escape's inner script.
-bool scriptNameAt(const Scan& sc, int k) {
-    if (!sc.s.sliced(std::min(k, sc.n)).startsWith(QLatin1String("script"), Qt::CaseInsensitive))
-        return false;
-    const char16_t after = sc.at(k + 6);
-    return k + 6 == sc.n || isBlank(after) || after == u'/' || after == u'>';
-}
-
 // Where the end tag of a script's text starts, from from on (sc.n when not in the line), as a
-// browser reads it: "<!--" starts an escape, "-->" ends it, and within one a "<script>" starts
-// a stretch up to its own "</script>" in which the script's end tag is text, so that
-// <script><!-- document.write("<script></script>") --></script> is one script. script is where
-// the line starts in its text, and becomes where the next one does.
+// browser reads it (ScriptText). script is where the line starts in its text, and becomes where
+// the next one does.
 template <typename EndTagAt>
 int scriptEnd(const Scan& sc, int from, int& script, EndTagAt endTagAt) {
-    int dashes = 0; // the "-" in a row just before, up to two, in an escape
-    for (int k = from; k < sc.n; ++k) {
-        const char16_t c = sc.at(k);
-        if (script == ScriptData) {
-            if (c != u'<') {
-                // Only a "<" matters here: the rest of the script's text is passed at once.
-                const qsizetype next = sc.s.indexOf(u'<', k);
-                if (next < 0)
-                    break;
-                k = int(next) - 1;
-                continue;
-            }
-            if (endTagAt(k))
-                return k;
-            if (sc.at(k + 1) == u'!' && sc.at(k + 2) == u'-' && sc.at(k + 3) == u'-') {
-                script = ScriptEscaped;
-                dashes = 2; // "<!-->" ends as it starts
-                k += 3;
-            }
-            continue;
-        }
-        if (c == u'-') {
-            dashes = std::min(dashes + 1, 2);
-            continue;
-        }
-        if (c == u'>' && dashes == 2) {
-            script = ScriptData;
-            dashes = 0;
-            continue;
-        }
-        dashes = 0;
-        if (c != u'<')
-            continue;
-        if (script == ScriptEscaped) {
-            if (endTagAt(k))
-                return k;
-            if (scriptNameAt(sc, k + 1)) {
-                script = ScriptDoubleEscaped;
-                k += 7; // the blank, / or > after the name is taken with it
-            }
-        } else if (sc.at(k + 1) == u'/' && scriptNameAt(sc, k + 2)) {
-            script = ScriptEscaped;
-            k += 8;
-        }
-    }
-    return sc.n;
+    auto state = ScriptText::State(script);
+    const int end = ScriptText::endOf(sc.s, from, state, true, endTagAt);
+    script = state;
+    return end < 0 ? sc.n : end;
 }
 
 } // namespace
@@ -266,7 +213,7 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
                 sc.put(i, i + 1, Tag);
                 sc.put(i + 1, end, TagName);
                 element = textElement(line.sliced(i + 1, end - i - 1));
-                script = ScriptData;
+                script = ScriptText::Data;
                 mode = InTag;
                 i = end;
             } else if (next == u'/') {
@@ -472,7 +419,7 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
                     sc.put(nameStart, nameEnd, TagName);
                 }
                 element = NoElement;
-                script = ScriptData;
+                script = ScriptText::Data;
                 mode = InTag;
                 i = nameEnd;
             }
@@ -482,7 +429,7 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
     }
     if (mode == InText) {
         element = NoElement;
-        script = ScriptData;
+        script = ScriptText::Data;
     }
     return mode | (script << kScriptShift) | (element << kElementShift);
 }
