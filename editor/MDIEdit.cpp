@@ -3,7 +3,6 @@
 #include "CommandWidgets.h"
 #include "DocumentHost.h"
 #include "Errors.h"
-#include "FindDialogs.h"
 #include "Help.h"
 #include "Insertion.h"
 #include "MarkupAssist.h"
@@ -11,10 +10,9 @@
 #include "Memo.h"
 #include "PageCheck.h"
 #include "PageEdit.h"
+#include "PageSearch.h"
 #include "Paths.h"
 #include "Prompts.h"
-#include "SaveQuestion.h"
-#include "Search.h"
 #include "TagCommands.h"
 
 #include <QAction>
@@ -36,6 +34,18 @@ QFont arial13() {
 }
 
 using CommandTable::Command;
+
+// The Edit menu's check items of PageDisplay, by their action's name.
+const struct {
+    const char* item;
+    bool PageDisplay::*choice;
+} kDisplayItems[] = {{"mEditColourMarkup", &PageDisplay::colourMarkup},
+                     {"mEditLineNumbers", &PageDisplay::lineNumbers},
+                     {"mEditCheckAsYouType", &PageDisplay::checkAsYouType},
+                     {"mEditComplete", &PageDisplay::complete},
+                     {"mEditCloseTags", &PageDisplay::closeTags},
+                     {"mEditMarkPairs", &PageDisplay::markPairs},
+                     {"mEditRenamePairs", &PageDisplay::renamePairs}};
 
 // The window's handler of each of its commands.
 const CommandTable::Handler<TMDIEdit> kDocumentHandlers[] = {
@@ -96,6 +106,9 @@ TMDIEdit::TMDIEdit(DocumentHost* host, QWidget* parent) : QWidget(parent) {
     m_check = new PageCheck(
         page(), *EditMemo, [this] { return FilePath; }, this);
     m_assist = new MarkupAssist(EditMemo, &EditMemo->memo());
+    m_file = new PageFileState(page(), this);
+    connect(m_file, &PageFileState::aboutToWrite, this, &TMDIEdit::aboutToWrite);
+    connect(m_file, &PageFileState::written, this, &TMDIEdit::saved);
     // Files dropped on the page open as Open would, once the drop is over.
     connect(
         EditMemo, &PageEdit::filesDropped, this,
@@ -110,14 +123,7 @@ TMDIEdit::TMDIEdit(DocumentHost* host, QWidget* parent) : QWidget(parent) {
     layout->addWidget(EditMemo);
     setFocusProxy(EditMemo);
 
-    FindDialog = new TFindDialog(this);
-    ReplaceDialog = new TReplaceDialog(this);
-    connect(FindDialog, &TFindDialog::findNext, this,
-            Errors::guarded([this] { Find(FindDialog); }));
-    connect(ReplaceDialog, &TFindDialog::findNext, this,
-            Errors::guarded([this] { Find(ReplaceDialog); }));
-    connect(ReplaceDialog, &TReplaceDialog::replace, this,
-            Errors::guarded(this, &TMDIEdit::Replace));
+    m_search = new PageSearch(this, page());
 
     buildMenus();
     // FormCreate: the check mark follows the control's word wrap.
@@ -153,19 +159,17 @@ TMDIEdit::~TMDIEdit() {
 
 void TMDIEdit::buildMenus() {
     MainMenu = CommandWidgets::buildDocumentMenus(this, [this](Command c) { runCommand(c); });
-    const auto item = [this](const char* name) {
-        for (QMenu* menu : std::as_const(MainMenu))
-            if (auto* a = menu->findChild<QAction*>(QString::fromLatin1(name)))
-                return a;
-        return static_cast<QAction*>(nullptr);
-    };
-    mEditWordWrap = item("mEditWordWrap");
-    mEditColourMarkup = item("mEditColourMarkup");
-    mEditLineNumbers = item("mEditLineNumbers");
-    mEditCheckAsYouType = item("mEditCheckAsYouType");
+    mEditWordWrap = menuItem("mEditWordWrap");
     // Find Again works once Find... has been used in this window.
-    mSearchAgain = item("mSearchAgain");
+    mSearchAgain = menuItem("mSearchAgain");
     mSearchAgain->setEnabled(false);
+}
+
+QAction* TMDIEdit::menuItem(const char* name) const {
+    for (QMenu* menu : MainMenu)
+        if (auto* a = menu->findChild<QAction*>(QString::fromLatin1(name)))
+            return a;
+    return nullptr;
 }
 
 void TMDIEdit::setCaptionFromPath() {
@@ -176,122 +180,32 @@ void TMDIEdit::LoadDocument(const QString& path) {
     PageFile::Page file = PageFile::read(path);
     FilePath = path;
     setCaptionFromPath();
-    m_encoding = file.encoding;
-    m_lineBreak = file.lineBreak;
-    m_overruled = file.overruledLabel;
-    m_disk.remember(file.identity);
-    // The text goes in with the file's own line breaks, and is let go of at once: the page is
-    // then held once, in the control.
-    page().setText(std::exchange(file.text, QString()));
-    page().setModified(false);
-    page().setCaret(0);
-    page().scrollToCaret();
-    if (!file.overruledLabel.isEmpty())
-        Prompts::get().message(
-            QStringLiteral("\"%1\" declares the charset UTF-8, but line %2 is not UTF-8. It is "
-                           "opened as windows-1252, every byte as it is, and saved so while its "
-                           "declaration stands.")
-                .arg(caption())
-                .arg(file.notUtf8Line));
-}
-
-PageFile::Encoding TMDIEdit::declaredEncoding(bool* overruling) const {
-    return PageFile::encodingOf(page().head(PageFile::kEncodingHead), m_encoding, m_overruled,
-                                overruling);
-}
-
-QString TMDIEdit::encodingName() const {
-    return PageFile::encodingName(declaredEncoding());
-}
-
-QString TMDIEdit::encodingShown() const {
-    bool overruling = false;
-    const QString name = PageFile::encodingName(declaredEncoding(&overruling));
-    return overruling ? name + QStringLiteral(" (declared UTF-8)") : name;
+    m_file->take(std::move(file), caption());
 }
 
 Memo& TMDIEdit::page() const {
     return EditMemo->memo();
 }
 
-PageFile::Pieces TMDIEdit::pagePieces() const {
-    return [this](const std::function<void(QStringView)>& take) { page().readPieces(take); };
-}
-
-PageFile::PageReading TMDIEdit::pageReading() const {
-    const Memo& memo = page();
-    return {memo.head(PageFile::kEncodingHead), pagePieces(),
-            [&memo](const std::function<void(QStringView)>& take) { memo.readStore(take); },
-            [&memo] { return memo.text(); }};
-}
-
-bool TMDIEdit::settleEncoding(PageFile::Encoding& encoding) {
-    for (;;) {
-        const PageFile::SavePlan plan = PageFile::planSave(pageReading(), m_encoding, m_overruled);
-        encoding = plan.encoding;
-        if (plan.unencodable.count == 0)
-            return true;
-        // The answer becomes an edit of the page, so that what is written is what the page
-        // shows, and the next save asks nothing.
-        switch (
-            SaveQuestion::ask(plan, caption(), page().lineOfPos(int(plan.unencodable.first)) + 1)) {
-        case SaveQuestion::Answer::Cancel:
-            return false;
-        case SaveQuestion::Answer::Utf8:
-            if (plan.utf8Declaration)
-                Insertion::replaceKeepingSelection(page(), *plan.utf8Declaration);
-            m_encoding = PageFile::Encoding::Utf8;
-            break;
-        case SaveQuestion::Answer::References:
-            Insertion::replaceKeepingSelection(page(), plan.references);
-            break;
-        }
-    }
-}
-
-void TMDIEdit::writePage(PageFile::Encoding encoding, const PageOnDisk::SaveTo& to) {
-    emit aboutToWrite(to.path);
-    m_disk.remember(PageFile::write(to.path, pagePieces(), encoding, m_lineBreak, to.replaceLink));
-    m_encoding = encoding;
-    page().setModified(false);
-    emit saved();
-}
-
 TMDIEdit::Saved TMDIEdit::save() {
     if (FilePath.isEmpty())
         return saveAs();
-    const PageOnDisk::SaveTo to = m_disk.beforeSave(FilePath, caption());
-    if (!to.go)
-        return Saved::No;
-    PageFile::Encoding encoding{};
-    if (!settleEncoding(encoding))
-        return Saved::No;
-    writePage(encoding, to);
-    if (to.removed)
-        PageOnDisk::tellSavedAnew(caption());
-    return Saved::Yes;
+    return m_file->save(FilePath, caption()) ? Saved::Yes : Saved::No;
 }
 
 TMDIEdit::Saved TMDIEdit::saveAs() {
-    FileDialogSpec spec;
-    spec.title = QStringLiteral("Save HTML File.");
-    spec.filter = QStringLiteral("HTML (*.htm)|*.htm;*.html|Text (*.txt)|*.txt|All (*.*)|*.*");
-    spec.anyLetterCase = true; // PAGE.HTM and index.html are pages too
-    spec.defaultExt = QStringLiteral("htm");
-    spec.fileName = FilePath;
-    spec.overwritePrompt = true;
-    const std::optional<QString> chosen = Prompts::get().saveFile(spec);
+    const std::optional<QString> chosen = PageFileState::chooseName(FilePath);
     if (!chosen)
         return Saved::NoName;
     // Asked before the name changes: a cancelled save leaves the page as it was.
     PageFile::Encoding encoding{};
-    if (!settleEncoding(encoding))
+    if (!m_file->settleEncoding(encoding, caption()))
         return Saved::No;
     FilePath = *chosen;
     setCaptionFromPath();
     PageOnDisk::SaveTo to;
     to.path = FilePath;
-    writePage(encoding, to);
+    m_file->write(encoding, to);
     return Saved::Yes;
 }
 
@@ -398,21 +312,13 @@ void TMDIEdit::mEditWordWrapClick() {
 }
 
 void TMDIEdit::mEditColourMarkupClick() {
-    PageDisplay d = m_display;
-    d.colourMarkup = mEditColourMarkup->isChecked();
-    changeDisplay(d);
+    displayChoice(&PageDisplay::colourMarkup, "mEditColourMarkup");
 }
-
 void TMDIEdit::mEditLineNumbersClick() {
-    PageDisplay d = m_display;
-    d.lineNumbers = mEditLineNumbers->isChecked();
-    changeDisplay(d);
+    displayChoice(&PageDisplay::lineNumbers, "mEditLineNumbers");
 }
-
 void TMDIEdit::mEditCheckAsYouTypeClick() {
-    PageDisplay d = m_display;
-    d.checkAsYouType = mEditCheckAsYouType->isChecked();
-    changeDisplay(d);
+    displayChoice(&PageDisplay::checkAsYouType, "mEditCheckAsYouType");
 }
 
 void TMDIEdit::mCheckPageClick() {
@@ -430,25 +336,24 @@ void TMDIEdit::mPreviousMessageClick() {
     emit messagesWanted();
 }
 
-void TMDIEdit::typingChoice(bool PageDisplay::*choice, const char* item) {
+void TMDIEdit::displayChoice(bool PageDisplay::*choice, const char* item) {
+    // The action's check mark has already been reversed by the click.
     PageDisplay d = m_display;
-    for (QMenu* menu : std::as_const(MainMenu))
-        if (auto* a = menu->findChild<QAction*>(QLatin1String(item)))
-            d.*choice = a->isChecked();
+    d.*choice = menuItem(item)->isChecked();
     changeDisplay(d);
 }
 
 void TMDIEdit::mEditCompleteClick() {
-    typingChoice(&PageDisplay::complete, "mEditComplete");
+    displayChoice(&PageDisplay::complete, "mEditComplete");
 }
 void TMDIEdit::mEditCloseTagsClick() {
-    typingChoice(&PageDisplay::closeTags, "mEditCloseTags");
+    displayChoice(&PageDisplay::closeTags, "mEditCloseTags");
 }
 void TMDIEdit::mEditMarkPairsClick() {
-    typingChoice(&PageDisplay::markPairs, "mEditMarkPairs");
+    displayChoice(&PageDisplay::markPairs, "mEditMarkPairs");
 }
 void TMDIEdit::mEditRenamePairsClick() {
-    typingChoice(&PageDisplay::renamePairs, "mEditRenamePairs");
+    displayChoice(&PageDisplay::renamePairs, "mEditRenamePairs");
 }
 void TMDIEdit::mSearchMatchingTagClick() {
     m_assist->goToMatchingTag();
@@ -472,22 +377,10 @@ void TMDIEdit::changeDisplay(const PageDisplay& display) {
 
 void TMDIEdit::showDisplay(const PageDisplay& display) {
     m_display = display;
-    mEditColourMarkup->setChecked(display.colourMarkup);
-    mEditLineNumbers->setChecked(display.lineNumbers);
-    mEditCheckAsYouType->setChecked(display.checkAsYouType);
+    for (const auto& d : kDisplayItems)
+        menuItem(d.item)->setChecked(display.*d.choice);
     m_check->setChoice(
         {display.checkAsYouType, display.checkMarkup, display.checkLinks, display.checkSpelling});
-    const struct {
-        const char* item;
-        bool PageDisplay::*choice;
-    } typing[] = {{"mEditComplete", &PageDisplay::complete},
-                  {"mEditCloseTags", &PageDisplay::closeTags},
-                  {"mEditMarkPairs", &PageDisplay::markPairs},
-                  {"mEditRenamePairs", &PageDisplay::renamePairs}};
-    for (const auto& t : typing)
-        for (QMenu* menu : std::as_const(MainMenu))
-            if (auto* a = menu->findChild<QAction*>(QLatin1String(t.item)))
-                a->setChecked(display.*t.choice);
     m_assist->setChoices(
         {display.complete, display.closeTags, display.markPairs, display.renamePairs});
     EditMemo->setLineNumbers(display.lineNumbers);
@@ -511,27 +404,13 @@ void TMDIEdit::startRecoveredPage(const QString& text, const QString& path,
         setWindowTitle(QStringLiteral("Untitled"));
     else
         setCaptionFromPath();
-    page().setText(text);
-    m_encoding = encoding;
-    m_lineBreak = lineBreak;
-    m_overruled = overruled;
-    // What became of the file before now is unknown; what becomes of it from now on is asked
-    // about.
-    if (!FilePath.isEmpty())
-        m_disk.remember(FileIdentity::of(FilePath));
-    page().setCaret(0);
-    page().setModified(true);
-    page().scrollToCaret();
+    m_file->startRecovered(text, path, encoding, lineBreak, overruled);
 }
 
 void TMDIEdit::offerReload() {
-    // Asked once at a time: the question's own window coming and going activates the frame.
-    if (m_offeringReload || FilePath.isEmpty() || page().modified())
+    if (FilePath.isEmpty() || page().modified())
         return;
-    m_offeringReload = true;
-    const bool reload = m_disk.offerReload(FilePath, caption());
-    m_offeringReload = false;
-    if (reload)
+    if (m_file->offerReload(FilePath, caption()))
         Errors::guard([&] { LoadDocument(FilePath); });
 }
 
@@ -564,33 +443,24 @@ void TMDIEdit::mCommentsClick() {
 }
 
 void TMDIEdit::mSearchFindClick() {
-    FindDialog->showAndRaise();
+    m_search->showFind();
     mSearchAgain->setEnabled(true);
 }
 
 void TMDIEdit::mSearchAgainClick() {
-    Find(FindDialog);
+    m_search->findAgain();
 }
 
 void TMDIEdit::mSearchReplaceClick() {
-    ReplaceDialog->showAndRaise();
+    m_search->showReplace();
 }
-
-namespace {
-void reportNotFound(const QString& text) {
-    Prompts::get().message(QStringLiteral("Failed to find \"") + text + QLatin1Char('"'));
-}
-} // namespace
 
 void TMDIEdit::Find(TFindDialog* sender) {
-    if (!LocateText(page(), sender->findText(), sender->options()))
-        reportNotFound(sender->findText());
+    m_search->find(sender);
 }
 
 void TMDIEdit::Replace() {
-    if (!ReplaceText(page(), ReplaceDialog->findText(), ReplaceDialog->replaceText(),
-                     ReplaceDialog->options()))
-        reportNotFound(ReplaceDialog->findText());
+    m_search->replace();
 }
 
 void TMDIEdit::mFileTestClick() {

@@ -5,9 +5,7 @@
 
 #include "CommandTable.h"
 #include "PageDisplay.h"
-#include "PageFile.h"
-#include "PageOnDisk.h"
-#include "SavePlan.h"
+#include "PageFileState.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -19,8 +17,8 @@ class QMenu;
 class Memo;
 class PageCheck;
 class PageEdit;
+class PageSearch;
 class TFindDialog;
-class TReplaceDialog;
 enum class Answer;
 
 class TMDIEdit : public QWidget {
@@ -75,19 +73,19 @@ public:
     // The name of the encoding the next save writes ("UTF-8", "ISO-8859-1", "windows-1252"),
     // read from the page's beginning (PageFile::kEncodingHead): cheap enough to ask after
     // every edit there.
-    QString encodingName() const;
+    QString encodingName() const { return m_file->encodingName(); }
     // The same for the status line, with a word when the page is written against what it
     // declares ("windows-1252 (declared UTF-8)").
-    QString encodingShown() const;
+    QString encodingShown() const { return m_file->encodingShown(); }
     // The line breaks the next save writes: "LF" or "CRLF".
-    QString lineBreakName() const { return PageFile::lineBreakName(m_lineBreak); }
+    QString lineBreakName() const { return m_file->lineBreakName(); }
 
     // The encoding the page was read or last written in: a save writes it unless the page
     // declares another.
-    PageFile::Encoding pageEncoding() const { return m_encoding; }
-    PageFile::LineBreak pageLineBreak() const { return m_lineBreak; }
+    PageFile::Encoding pageEncoding() const { return m_file->encoding(); }
+    PageFile::LineBreak pageLineBreak() const { return m_file->lineBreak(); }
     // The declaration label the page's saves pass over (PageFile::Page::overruledLabel).
-    QString overruledDeclaration() const { return m_overruled; }
+    QString overruledDeclaration() const { return m_file->overruled(); }
     // Starts a page from its recovery copy: text as it was, a changed page, with its path (empty
     // for a page never saved, which is then "Untitled") and the encoding, line breaks and
     // overruled declaration it had.
@@ -166,25 +164,16 @@ private:
     // Save and Save As; raise EFCreateError or EWriteError, leaving the file whole.
     Saved save();
     Saved saveAs();
-    // Settles the encoding the save writes (PageFile::planSave): asks when the page holds
-    // characters that encoding cannot write (SaveQuestion), and makes the answer an edit of the
-    // page. False when the user cancelled.
-    bool settleEncoding(PageFile::Encoding& encoding);
-    void writePage(PageFile::Encoding encoding, const PageOnDisk::SaveTo& to);
-    // The encoding the page's beginning declares, or the one it has had.
-    PageFile::Encoding declaredEncoding(bool* overruling = nullptr) const;
-    // The page as it stands, read straight from the text control.
-    PageFile::Pieces pagePieces() const;
-    PageFile::PageReading pageReading() const;
-
     void buildMenus();
     void setCaptionFromPath();
     // "Save Changes to "caption"" with Yes, No and Cancel: the close query's and Test's.
     Answer askToSave() const;
     // The check items of PageDisplay: the choice goes to the frame, which shows it in every window.
     void changeDisplay(const PageDisplay& display);
-    // One of the Edit menu's check items for typing: choice takes the item's check mark.
-    void typingChoice(bool PageDisplay::*choice, const char* item);
+    // One of the Edit menu's check items of PageDisplay: choice takes the item's check mark.
+    void displayChoice(bool PageDisplay::*choice, const char* item);
+    // The action of that name among the window's menus.
+    QAction* menuItem(const char* name) const;
     PageEdit* EditMemo = nullptr;
     PageCheck* m_check = nullptr;
     MarkupAssist* m_assist = nullptr; // the page's help with HTML as it is typed
@@ -194,25 +183,14 @@ private:
     // File, Edit, Search and HTML.
     QList<QMenu*> MainMenu;
     QAction* mEditWordWrap = nullptr;
-    QAction* mEditColourMarkup = nullptr;
-    QAction* mEditLineNumbers = nullptr;
-    QAction* mEditCheckAsYouType = nullptr;
     QAction* mSearchAgain = nullptr;
 
-    // This window's own find and replace dialogs: they keep their texts and options while the
-    // window lives.
-    TFindDialog* FindDialog = nullptr;
-    TReplaceDialog* ReplaceDialog = nullptr;
+    // This window's own find and replace dialogs.
+    PageSearch* m_search = nullptr;
 
     bool m_skipQuery = false;
     PageDisplay m_display;
-    // The encoding the page was read or last written in; a new page is windows-1252 until it
-    // declares another.
-    PageFile::Encoding m_encoding = PageFile::Encoding::Windows1252;
-    // The line breaks a save writes, and the declaration label the page was read against.
-    PageFile::LineBreak m_lineBreak = PageFile::LineBreak::CrLf;
-    QString m_overruled;
-    // The file the page was read from or last written to.
-    PageOnDisk m_disk;
-    bool m_offeringReload = false;
+    // The page's file: its encoding, line breaks and state on disk, and how it is read and
+    // written.
+    PageFileState* m_file = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "CommandWidgets.h"
 #include "Dlgabout.h"
 #include "Dlgnew.h"
-#include "Dlgpref.h"
 #include "DocumentArea.h"
 #include "Errors.h"
 #include "FileDrops.h"
@@ -18,7 +17,6 @@
 #include "StatusLine.h"
 #include "TagCommands.h"
 #include "WindowFront.h"
-#include "Winrun.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,7 +28,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,7 +61,8 @@ const CommandTable::Handler<TMDIMain> kFrameHandlers[] = {
 
 } // namespace
 
-TMDIMain::TMDIMain(QWidget* parent, Start start) : QMainWindow(parent) {
+TMDIMain::TMDIMain(QWidget* parent, Start start)
+    : QMainWindow(parent), m_programs(this, [this](const Preferences& v) { showHints(v); }) {
     setObjectName(QStringLiteral("MDIMain"));
     setWindowTitle(QStringLiteral("Kedo"));
     setGeometry(262, 99, 523, 393);
@@ -92,8 +90,6 @@ TMDIMain::TMDIMain(QWidget* parent, Start start) : QMainWindow(parent) {
     row->addWidget(pTools);
     column->addLayout(row, 1);
     setCentralWidget(central);
-    WinRun = new TWinRun(this);
-    WinRun->setObjectName(QStringLiteral("WinRun"));
 
     buildMenus();
     buildToolBar();
@@ -157,7 +153,10 @@ void TMDIMain::changeDisplay(const PageDisplay& display) {
 }
 
 void TMDIMain::setPreferences(const Preferences& values) {
-    m_preferences = values;
+    m_programs.setPreferences(values);
+}
+
+void TMDIMain::showHints(const Preferences& values) {
     sbTest->setToolTip(values.TestHint);
     sbPaint->setToolTip(values.GraphicHint);
     sbViewer->setToolTip(values.ViewerHint);
@@ -342,53 +341,23 @@ void TMDIMain::mFileOpenClick() {
 }
 
 void TMDIMain::mFileViewClick() {
-    // The dialog shows what the file holds now, which may differ from what the frame uses.
-    IniFile ini(IniFilePath());
-    TPrefDlg dlg(this);
-    dlg.setPreferences(Preferences::fromSettings(ini));
-    if (Prompts::get().runModal(dlg) != QDialog::Accepted)
-        return;
-    // Each value is applied only once it is written: a failed write stops there, and what was
-    // written before it stays in force.
-    Preferences inForce = m_preferences;
-    const auto apply = qScopeGuard([&] { setPreferences(inForce); });
-    dlg.preferences().toSettings(ini, inForce);
+    m_programs.editPreferences(this);
 }
 
-namespace {
-// Starts program with parameter, or says that it has not been declared. Whether the program
-// could be started is not reported.
-// It starts in the folder of pageFile, the active page's file, where a picture name selected in
-// the page leads.
-void runEngine(TWinRun* run, const QString& program, const QString& parameter,
-               const QString& undeclared, const QString& pageFile) {
-    if (program.isEmpty()) {
-        Prompts::get().message(undeclared);
-        return;
-    }
-    run->SetParameters(parameter);
-    run->SetRunProgram(program);
-    run->setWorkingDirectoryOf(pageFile);
-    run->Launch();
+QString TMDIMain::activePageFile() const {
+    return activeDocument() ? activeDocument()->filePath() : QString();
 }
-} // namespace
 
 void TMDIMain::RunTestEngine(const QString& parameter) {
-    runEngine(WinRun, m_preferences.TestEngine, parameter,
-              QStringLiteral("Must declare path to Browser from Preferences!"),
-              activeDocument() ? activeDocument()->filePath() : QString());
+    m_programs.run(ProgramStarter::Program::Browser, parameter, activePageFile());
 }
 
 void TMDIMain::RunGraphicEngine(const QString& parameter) {
-    runEngine(WinRun, m_preferences.GraphicEngine, parameter,
-              QStringLiteral("Must declare a path to Graphics Editor from Preferences!"),
-              activeDocument() ? activeDocument()->filePath() : QString());
+    m_programs.run(ProgramStarter::Program::GraphicsEditor, parameter, activePageFile());
 }
 
 void TMDIMain::RunViewerEngine(const QString& parameter) {
-    runEngine(WinRun, m_preferences.ViewerEngine, parameter,
-              QStringLiteral("Must declare a path to Graphics Viewer from Preferences!"),
-              activeDocument() ? activeDocument()->filePath() : QString());
+    m_programs.run(ProgramStarter::Program::Viewer, parameter, activePageFile());
 }
 
 void TMDIMain::mFileExitClick() {

@@ -6,6 +6,7 @@
 #include "DocumentHost.h"
 #include "PageDisplay.h"
 #include "Preferences.h"
+#include "ProgramStarter.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -22,7 +23,6 @@ class QToolButton;
 class RecentPagesMenu;
 class StatusLine;
 class TMDIEdit;
-class TWinRun;
 
 class TMDIMain : public QMainWindow, public DocumentHost {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
 
     // The preferences in force: the browser, graphics editor and viewer that the Run
     // operations start, and the hints of sbTest, sbPaint and sbViewer.
-    const Preferences& preferences() const { return m_preferences; }
+    const Preferences& preferences() const { return m_programs.preferences(); }
     // Puts values in force; an empty hint leaves its button without a tooltip.
     void setPreferences(const Preferences& values);
 
@@ -143,14 +143,17 @@ private:
     // without a document.
     void onActiveDocument(void (*command)(TMDIEdit&, QWidget*));
     bool focusInDocument() const;
+    // The preferences' hints on the buttons that start their programs.
+    void showHints(const Preferences& values);
+    // The active page's file: where the programs started for it start.
+    QString activePageFile() const;
 
-    Preferences m_preferences;
     PageDisplay m_display;
     bool m_closeWithoutQuery = false;
     QString m_openDialogFile; // the file chosen the last time, so each Open starts there
 
-    // Starts those three programs.
-    TWinRun* WinRun = nullptr;
+    // Starts the browser, the graphics editor and the viewer; keeps the preferences in force.
+    ProgramStarter m_programs;
 
     DocumentArea* mdiArea = nullptr;
     QFrame* Panel1 = nullptr; // the tool bar

@@ -1,6 +1,7 @@
 #include "HtmlTokens.h"
 
 #include "HtmlElements.h"
+#include "ScriptText.h"
 
 #include <algorithm>
 
@@ -134,73 +135,14 @@ int rawTextEnd(QStringView text, int from, QStringView name) {
     return -1;
 }
 
-// Whether "script" and a blank, "/" or ">" follow at k.
-bool scriptNameAt(QStringView text, int k) {
-    if (!text.sliced(std::min<qsizetype>(k, text.size()))
-             .startsWith(QLatin1String("script"), Qt::CaseInsensitive))
-        return false;
-    if (k + 6 >= text.size())
-        return false;
-    const char16_t after = text[k + 6].unicode();
-    return Blank::isBlank(after) || after == u'/' || after == u'>';
-}
-
-// Where a script's end tag starts, as a browser reads a script's text: "<!--" starts an
-// escape and "-->" ends it, and inside one a "<script>" starts a stretch up to its own
-// "</script>" in which the script's end tag is text, so that
-// <script><!-- document.write("<script></script>") --></script> is one script. -1 when the
-// text holds none.
+// Where a script's end tag starts, as a browser reads a script's text (ScriptText); -1 when
+// the text holds none.
 int scriptEnd(QStringView text, int from) {
-    enum { Data, Escaped, DoubleEscaped } state = Data;
     const int n = int(text.size());
-    auto endTagAt = [&](int k) {
-        return k + 1 < n && text[k + 1] == u'/' && scriptNameAt(text, k + 2);
-    };
-    int dashes = 0; // the "-" in a row just before, up to two, in an escape
-    for (int k = from; k < n; ++k) {
-        const char16_t c = text[k].unicode();
-        if (state == Data) {
-            if (c != u'<') {
-                const qsizetype next = text.indexOf(u'<', k);
-                if (next < 0)
-                    return -1;
-                k = int(next) - 1;
-                continue;
-            }
-            if (endTagAt(k))
-                return k;
-            if (k + 3 < n && text[k + 1] == u'!' && text[k + 2] == u'-' && text[k + 3] == u'-') {
-                state = Escaped;
-                dashes = 2; // "<!-->" ends as it starts
-                k += 3;
-            }
-            continue;
-        }
-        if (c == u'-') {
-            dashes = std::min(dashes + 1, 2);
-            continue;
-        }
-        if (c == u'>' && dashes == 2) {
-            state = Data;
-            dashes = 0;
-            continue;
-        }
-        dashes = 0;
-        if (c != u'<')
-            continue;
-        if (state == Escaped) {
-            if (endTagAt(k))
-                return k;
-            if (scriptNameAt(text, k + 1)) {
-                state = DoubleEscaped;
-                k += 7;
-            }
-        } else if (endTagAt(k)) {
-            state = Escaped;
-            k += 8;
-        }
-    }
-    return -1;
+    auto state = ScriptText::Data;
+    return ScriptText::endOf(text, from, state, false, [&](int k) {
+        return k + 1 < n && text[k + 1] == u'/' && ScriptText::nameAt(text, k + 2, false);
+    });
 }
 
 // Whether name may be one of the elements whose content is no mark-up (script, style, textarea,

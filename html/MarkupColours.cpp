@@ -2,10 +2,10 @@
 
 #include "CharacterReferences.h"
 #include "HtmlElements.h"
+#include "MarkupPalette.h"
+#include "ScriptText.h"
 
-#include <QPalette>
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -28,9 +28,8 @@ enum Mode {
     InRaw,
 };
 
-// Where a script's text stands at a line's end: the line break itself ends any "-" or "<" that
-// was under way.
-enum ScriptText { ScriptData, ScriptEscaped, ScriptDoubleEscaped };
+// Where a script's text stands at a line's end (ScriptText::State): the line break itself ends
+// any "-" or "<" that was under way.
 
 constexpr int kModeMask = 0xf;
 constexpr int kScriptShift = 4;
@@ -158,68 +157,15 @@ public:
     size_t first;
 };
 
-// Whether "script" and a blank, / or > (or the line's end, a line break) follow at k: what
-// starts or ends an escape's inner script.
-bool scriptNameAt(const Scan& sc, int k) {
-    if (!sc.s.sliced(std::min(k, sc.n)).startsWith(QLatin1String("script"), Qt::CaseInsensitive))
-        return false;
-    const char16_t after = sc.at(k + 6);
-    return k + 6 == sc.n || isBlank(after) || after == u'/' || after == u'>';
-}
-
 // Where the end tag of a script's text starts, from from on (sc.n when not in the line), as a
-// browser reads it: "<!--" starts an escape, "-->" ends it, and within one a "<script>" starts
-// a stretch up to its own "</script>" in which the script's end tag is text, so that
-// <script><!-- document.write("<script></script>") --></script> is one script. script is where
-// the line starts in its text, and becomes where the next one does.
+// browser reads it (ScriptText). script is where the line starts in its text, and becomes where
+// the next one does.
 template <typename EndTagAt>
 int scriptEnd(const Scan& sc, int from, int& script, EndTagAt endTagAt) {
-    int dashes = 0; // the "-" in a row just before, up to two, in an escape
-    for (int k = from; k < sc.n; ++k) {
-        const char16_t c = sc.at(k);
-        if (script == ScriptData) {
-            if (c != u'<') {
-                // Only a "<" matters here: the rest of the script's text is passed at once.
-                const qsizetype next = sc.s.indexOf(u'<', k);
-                if (next < 0)
-                    break;
-                k = int(next) - 1;
-                continue;
-            }
-            if (endTagAt(k))
-                return k;
-            if (sc.at(k + 1) == u'!' && sc.at(k + 2) == u'-' && sc.at(k + 3) == u'-') {
-                script = ScriptEscaped;
-                dashes = 2; // "<!-->" ends as it starts
-                k += 3;
-            }
-            continue;
-        }
-        if (c == u'-') {
-            dashes = std::min(dashes + 1, 2);
-            continue;
-        }
-        if (c == u'>' && dashes == 2) {
-            script = ScriptData;
-            dashes = 0;
-            continue;
-        }
-        dashes = 0;
-        if (c != u'<')
-            continue;
-        if (script == ScriptEscaped) {
-            if (endTagAt(k))
-                return k;
-            if (scriptNameAt(sc, k + 1)) {
-                script = ScriptDoubleEscaped;
-                k += 7; // the blank, / or > after the name is taken with it
-            }
-        } else if (sc.at(k + 1) == u'/' && scriptNameAt(sc, k + 2)) {
-            script = ScriptEscaped;
-            k += 8;
-        }
-    }
-    return sc.n;
+    auto state = ScriptText::State(script);
+    const int end = ScriptText::endOf(sc.s, from, state, true, endTagAt);
+    script = state;
+    return end < 0 ? sc.n : end;
 }
 
 } // namespace
@@ -267,7 +213,7 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
                 sc.put(i, i + 1, Tag);
                 sc.put(i + 1, end, TagName);
                 element = textElement(line.sliced(i + 1, end - i - 1));
-                script = ScriptData;
+                script = ScriptText::Data;
                 mode = InTag;
                 i = end;
             } else if (next == u'/') {
@@ -473,7 +419,7 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
                     sc.put(nameStart, nameEnd, TagName);
                 }
                 element = NoElement;
-                script = ScriptData;
+                script = ScriptText::Data;
                 mode = InTag;
                 i = nameEnd;
             }
@@ -483,134 +429,17 @@ int MarkupColours::scanLine(int state, QStringView line, std::vector<LineSpan>* 
     }
     if (mode == InText) {
         element = NoElement;
-        script = ScriptData;
+        script = ScriptText::Data;
     }
     return mode | (script << kScriptShift) | (element << kElementShift);
 }
 
-namespace {
-
-double luminance(const QColor& c) {
-    auto linear = [](double v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t),
-                            float(a.greenF() * (1 - t) + b.greenF() * t),
-                            float(a.blueF() * (1 - t) + b.blueF() * t));
-}
-
-// c as hue, saturation and lightness; a grey one gets a colour of its own.
-QColor hued(const QColor& c) {
-    const QColor hsl = c.toHsl();
-    if (hsl.hslHue() < 0 || hsl.hslSaturationF() < 0.25f)
-        return QColor::fromHslF(220.f / 360.f, 0.7f, hsl.lightnessF());
-    return hsl;
-}
-
-// How far apart two colours look: the distance of their CIELAB coordinates (CIE76). About 2 is
-// the least difference an eye tells; colours 20 apart are plainly two.
-double difference(const QColor& a, const QColor& b) {
-    auto lab = [](const QColor& c, double out[3]) {
-        auto linear = [](double v) {
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        const double r = linear(c.redF()), g = linear(c.greenF()), b = linear(c.blueF());
-        const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
-                               0.2126 * r + 0.7152 * g + 0.0722 * b,
-                               (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
-        double f[3];
-        for (int i = 0; i < 3; ++i)
-            f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116;
-        out[0] = 116 * f[1] - 16;
-        out[1] = 500 * (f[0] - f[1]);
-        out[2] = 200 * (f[1] - f[2]);
-    };
-    double la[3], lb[3];
-    lab(a, la);
-    lab(b, lb);
-    return std::hypot(la[0] - lb[0], la[1] - lb[1], la[2] - lb[2]);
-}
-
-double nearest(const QColor& c, const std::vector<QColor>& taken) {
-    double d = 1e9;
-    for (const QColor& t : taken)
-        d = std::min(d, difference(c, t));
-    return d;
-}
-
-// c made lighter on a dark base, darker on a light one, until it stands out by ratio.
-QColor readable(QColor c, const QColor& base, bool darkBase, double ratio) {
-    const QColor hsl = c.toHsl();
-    float lightness = hsl.lightnessF();
-    for (int step = 0; step < 50 && contrast(c, base) < ratio; ++step) {
-        lightness = darkBase ? std::min(1.f, lightness + 0.02f) : std::max(0.f, lightness - 0.02f);
-        c = QColor::fromHslF(std::max(0.f, hsl.hslHueF()), hsl.hslSaturationF(), lightness);
-    }
-    return c;
-}
-
-} // namespace
-
 QColor MarkupColours::colour(Kind kind, const QPalette& palette) {
-    return MarkupColours().colours(palette).value(kind, palette.color(QPalette::Text));
+    return MarkupPalette::colour(kind, palette);
 }
 
 QList<QColor> MarkupColours::colours(const QPalette& palette) const {
-    const QColor text = palette.color(QPalette::Text);
-    const QColor base = palette.color(QPalette::Base);
-    const bool darkBase = luminance(base) < luminance(text);
-    const QColor link = hued(palette.color(QPalette::Link));
-    QList<QColor> all(KindCount, text);
-    // Text: 4.5 to 1 against Base; a comment may step back a little.
-    all[Comment] = readable(mix(text, base, 0.45), base, darkBase, 3.0);
-    all[TagName] = readable(link, base, darkBase, 4.5);
-    std::vector<QColor> taken = {text, all[Comment], all[TagName]};
-    // Hues next to each other made readable on one Base can come out as one colour (a red
-    // visited link and a blue link turned half round, a green and a yellow darkened on white),
-    // so each of the other kinds gets, of the link's colour turned round in steps and made
-    // readable, at the least contrast or well past it, the one that looks farthest from those
-    // taken before it.
-    auto farthest = [&] {
-        QColor best;
-        double bestDistance = -1;
-        for (int turn = 0; turn < 360; turn += 15) {
-            const int hue = (link.hslHue() + turn) % 360;
-            const QColor c =
-                QColor::fromHslF(float(hue) / 360.f, link.hslSaturationF(), link.lightnessF());
-            for (const double ratio : {4.5, 7.0}) {
-                const QColor r = readable(c, base, darkBase, ratio);
-                const double d = nearest(r, taken);
-                if (d > bestDistance) {
-                    best = r;
-                    bestDistance = d;
-                }
-            }
-        }
-        taken.push_back(best);
-        return best;
-    };
-    // An attribute takes the visited link's colour when that stands apart.
-    const QColor visited = palette.color(QPalette::LinkVisited).toHsl();
-    const QColor attribute = readable(visited, base, darkBase, 4.5);
-    if (visited.hslHue() >= 0 && visited.hslSaturationF() >= 0.25f &&
-        nearest(attribute, taken) >= 30) {
-        all[Attribute] = attribute;
-        taken.push_back(attribute);
-    } else {
-        all[Attribute] = farthest();
-    }
-    for (const Kind k : {Value, Reference, Tag})
-        all[k] = farthest();
-    return all;
+    return MarkupPalette::colours(palette);
 }
 
 int MarkupColours::colourLine(int state, QStringView line, std::vector<LineSpan>* spans) const {

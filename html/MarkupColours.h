@@ -2,7 +2,8 @@
 // name or value, comment, character reference, text), one line at a time, so that the page can
 // be coloured from any line on. A tag, a comment, a quoted value or the content of a script can
 // run over many lines: the scan of a line starts in the state the line before ended in.
-// The colours come from a palette, so that a dark scheme reads as well as a light one.
+// The colour of each kind comes from MarkupPalette, so that a dark scheme reads as well as a
+// light one.
 #pragma once
 
 #include "LineColours.h"
@@ -38,8 +39,7 @@ public:
     static int scanLine(int state, QStringView line, std::vector<LineSpan>* spans,
                         bool pageEnd = false);
 
-    // The colour of kind on palette's Base: a hue of its own, taken from the palette's link
-    // colours, dark enough on a light Base and light enough on a dark one to be read.
+    // The colour of kind on palette's Base, as MarkupPalette chooses it.
     static QColor colour(Kind kind, const QPalette& palette);
 
     // LineColours

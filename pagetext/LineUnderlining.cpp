@@ -113,35 +113,50 @@ void LineUnderlining::draw(QPainter& painter, const QTextBlock& first, const QPo
     QAbstractTextDocumentLayout* docLayout = m_doc->documentLayout();
     const qreal bottom = m_edit->viewport()->height();
     QPointF at = offset;
-    painter.save();
-    // Whole pixels in the colour itself, not blended with the text behind.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrush(Qt::NoBrush);
-    auto it = std::lower_bound(m_underlines.begin(), m_underlines.end(),
-                               LineUnderline{first.blockNumber(), 0, 0, 0, 0}, before);
-    int pen = -1; // the colour the pen holds
-    for (QTextBlock block = first; block.isValid() && it != m_underlines.end();
-         block = block.next()) {
+    m_drawn.clear();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QRectF r = docLayout->blockBoundingRect(block).translated(at);
         at.ry() += r.height();
+        if (block.isVisible() && r.bottom() >= clip.top() && r.top() <= clip.bottom())
+            m_drawn.push_back({block, r});
+        if (r.top() > bottom)
+            break;
+    }
+    drawBlocks(painter, m_drawn);
+}
+
+void LineUnderlining::drawBlocks(QPainter& painter,
+                                 const std::vector<std::pair<QTextBlock, QRectF>>& blocks) {
+    if (m_underlines.empty() || blocks.empty())
+        return;
+    auto it =
+        std::lower_bound(m_underlines.begin(), m_underlines.end(),
+                         LineUnderline{blocks.front().first.blockNumber(), 0, 0, 0, 0}, before);
+    // The painter's state is set back by hand: save() and restore() copy and set again all of
+    // it, its clip too, which costs more than the underlines of a key's line.
+    bool changed = false;
+    QPen oldPen;
+    bool oldAntialiasing = false;
+    int pen = -1; // the colour the pen holds
+    for (const auto& [block, r] : blocks) {
         const int number = block.blockNumber();
-        if (it->line > number) {
-            if (r.top() > bottom)
-                break;
-            continue;
-        }
-        if (r.bottom() < clip.top() || r.top() > clip.bottom()) {
-            while (it != m_underlines.end() && it->line == number)
-                ++it;
-            if (r.top() > bottom)
-                break;
-            continue;
-        }
+        while (it != m_underlines.end() && it->line < number)
+            ++it;
+        if (it == m_underlines.end())
+            break;
         QTextLayout* layout = block.layout();
+        if (it->line != number || !layout || layout->lineCount() == 0)
+            continue;
         for (; it != m_underlines.end() && it->line == number; ++it) {
-            if (it->length == kGone || !block.isVisible() || !layout || layout->lineCount() == 0 ||
-                r.bottom() < clip.top() || r.top() > clip.bottom())
+            if (it->length == kGone)
                 continue;
+            if (!changed) {
+                oldPen = painter.pen();
+                oldAntialiasing = painter.testRenderHint(QPainter::Antialiasing);
+                // Whole pixels in the colour itself, not blended with the text behind.
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                changed = true;
+            }
             const int end = it->start + it->length;
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const QTextLine line = layout->lineAt(i);
@@ -168,8 +183,9 @@ void LineUnderlining::draw(QPainter& painter, const QTextBlock& first, const QPo
                 painter.drawPolyline(m_wave.constData(), int(m_wave.size()));
             }
         }
-        if (r.top() > bottom)
-            break;
     }
-    painter.restore();
+    if (changed) {
+        painter.setPen(oldPen);
+        painter.setRenderHint(QPainter::Antialiasing, oldAntialiasing);
+    }
 }

@@ -10,13 +10,15 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPoint>
+#include <QRectF>
+#include <QTextBlock>
+#include <utility>
 #include <vector>
 
 class QPainter;
 class QPlainTextEdit;
 class QPointF;
 class QRect;
-class QTextBlock;
 class QTextDocument;
 
 struct LineUnderline {
@@ -50,6 +52,8 @@ public:
     // Draws those of the blocks from first on that lie within clip, each block at its place in
     // the page's drawing (offset is the first block's top left).
     void draw(QPainter& painter, const QTextBlock& first, const QPointF& offset, const QRect& clip);
+    // The same for blocks the drawing has found already, each at its place, in order.
+    void drawBlocks(QPainter& painter, const std::vector<std::pair<QTextBlock, QRectF>>& blocks);
 
 private:
     void contentsChange(int position, int removed, int added);
@@ -60,6 +64,7 @@ private:
     std::vector<LineUnderline> m_underlines; // those gone with an edit among them, marked so
     QList<QColor> m_colours;
     QList<QPoint> m_wave; // the points of the one being drawn, kept for the next
+    std::vector<std::pair<QTextBlock, QRectF>> m_drawn; // of the drawing under way
     int m_blockCount = 0;
     QMetaObject::Connection m_connection;
 };

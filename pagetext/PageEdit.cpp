@@ -214,12 +214,16 @@ void PageEdit::paintEvent(QPaintEvent* event) {
     painter.setPen(context.palette.text().color());
 
     QTextBlock block = firstVisibleBlock();
+    const bool underlined = m_underlining && m_underlining->any();
+    m_drawnBlocks.clear();
     while (block.isValid()) {
         const bool laidOutNow = LineColouring::keepLaidOutGlyphs(block);
         const QRectF r = blockBoundingRect(block).translated(offset);
-        if (block.isVisible() && r.bottom() >= er.top() && r.top() <= er.bottom())
+        if (block.isVisible() && r.bottom() >= er.top() && r.top() <= er.bottom()) {
             drawBlock(painter, block, offset, context, er);
-        else if (laidOutNow)
+            if (underlined)
+                m_drawnBlocks.push_back({block, r});
+        } else if (laidOutNow)
             LineColouring::letGo(painter, block);
         offset.ry() += r.height();
         if (block.isVisible() && offset.y() > viewportRect.height())
@@ -227,8 +231,9 @@ void PageEdit::paintEvent(QPaintEvent* event) {
         block = block.next();
     }
     m_colouring->drawPending(painter);
-    if (m_underlining)
-        m_underlining->draw(painter, firstVisibleBlock(), contentOffset(), er);
+    // Over the glyphs, for the lines just drawn.
+    if (underlined)
+        m_underlining->drawBlocks(painter, m_drawnBlocks);
     if (backgroundVisible() && !block.isValid() && offset.y() <= er.bottom() &&
         (centerOnScroll() || verticalScrollBar()->maximum() == verticalScrollBar()->minimum()))
         painter.fillRect(QRect(QPoint(er.left(), int(offset.y())), er.bottomRight()),

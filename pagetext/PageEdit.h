@@ -9,6 +9,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QRectF>
+#include <QTextBlock>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -113,4 +115,6 @@ private:
     std::unique_ptr<LineUnderlining> m_underlining;
     PageKeys* m_keys = nullptr;
     std::vector<std::pair<int, int>> m_tagMarks;
+    // The blocks one drawing draws, for their underlines; valid during it only.
+    std::vector<std::pair<QTextBlock, QRectF>> m_drawnBlocks;
 };

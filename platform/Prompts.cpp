@@ -94,6 +94,12 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::InputMethod:
+            // The first key may come before the selection asked for last is made: it is made
+            // now, so that the key replaces the name rather than going on from its end.
+            if (!m_touched)
+                m_field->selectAll();
+            m_touched = true;
+            break;
         case QEvent::MouseButtonPress:
             m_touched = true;
             break;

@@ -15,32 +15,36 @@
 
 namespace PosixIo {
 
-bool writeFully(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
+namespace {
+
+// Moves size bytes with io(done, chunk), one read or write of at most chunk bytes that starts
+// done bytes in, until all have gone: an interrupted call is made again; an error, or a call
+// that moves nothing (a full disk, the file's end), fails.
+template <typename Io> bool moveFully(qsizetype size, Io io) {
+    qsizetype done = 0;
+    while (done < size) {
         // At most a gibibyte a call: some systems refuse a write larger than INT_MAX.
-        const ssize_t n = ::write(fd, data, size_t(qMin<qsizetype>(size, 1 << 30)));
+        const ssize_t n = io(done, size_t(qMin<qsizetype>(size - done, 1 << 30)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        data += n;
-        size -= n;
+        done += n;
     }
     return true;
 }
 
+} // namespace
+
+bool writeFully(int fd, const char* data, qsizetype size) {
+    return moveFully(size,
+                     [&](qsizetype done, size_t chunk) { return ::write(fd, data + done, chunk); });
+}
+
 bool writeFullyAt(int fd, const char* data, qsizetype size, qint64 offset) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(qMin<qsizetype>(size, 1 << 30)), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
+    return moveFully(size, [&](qsizetype done, size_t chunk) {
+        return ::pwrite(fd, data + done, chunk, off_t(offset + done));
+    });
 }
 
 bool readFully(int fd, QByteArray& out) {
@@ -59,17 +63,9 @@ bool readFully(int fd, QByteArray& out) {
 }
 
 bool readFullyAt(int fd, char* data, qsizetype size, qint64 offset) {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, data, size_t(qMin<qsizetype>(size, 1 << 30)), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
+    return moveFully(size, [&](qsizetype done, size_t chunk) {
+        return ::pread(fd, data + done, chunk, off_t(offset + done));
+    });
 }
 
 void ignoreFileSizeSignal() {

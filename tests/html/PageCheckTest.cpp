@@ -4,6 +4,7 @@
 #include "PageCheck.h"
 #include "CheckColours.h"
 #include "LineUnderlining.h"
+#include "MarkupColours.h"
 #include "Memo.h"
 #include "PageEdit.h"
 #include "ScriptedPrompts.h"
@@ -107,31 +108,36 @@ TEST(PageCheck, FaultsBecomeMessagesAndUnderlinesWithoutTouchingThePage) {
 }
 
 TEST(PageCheck, TheUnderlineIsDrawnUnderThePlaceInTheKindsColour) {
-    Page page(kPage);
-    page.edit.setLineColours(nullptr);
-    const QImage before = page.edit.viewport()->grab().toImage();
-    ASSERT_TRUE(page.checked());
-    const QImage after =
-        page.edit.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QColor colour = CheckColours::colour(CheckMessage::Spelling, page.edit.palette());
-    const int line = 3;
-    const int column = int(page.memo.line(line).indexOf(u"wrongg"));
-    const QRect word = page.edit.lineRect(line, column, 6);
-    ASSERT_TRUE(word.isValid());
-    // The pixels in the spelling's colour stand in the word's lower part, and nowhere else on
-    // its line.
-    int inWord = 0, elsewhere = 0;
-    for (int y = word.top(); y <= word.bottom() + 2; ++y)
-        for (int x = 0; x < after.width(); ++x)
-            if (after.pixel(x, y) == colour.rgb()) {
-                if (x >= word.left() && x <= word.right() + 1 && y > word.center().y())
-                    ++inWord;
-                else
-                    ++elsewhere;
-            }
-    EXPECT_GT(inWord, word.width() / 2);
-    EXPECT_EQ(elsewhere, 0);
-    EXPECT_NE(before, after);
+    // Plain text and coloured mark-up are drawn by two ways, each with its underlines.
+    static const MarkupColours markup;
+    for (const bool coloured : {false, true}) {
+        SCOPED_TRACE(coloured ? "coloured" : "plain");
+        Page page(kPage);
+        page.edit.setLineColours(coloured ? &markup : nullptr);
+        const QImage before = page.edit.viewport()->grab().toImage();
+        ASSERT_TRUE(page.checked());
+        const QImage after =
+            page.edit.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor colour = CheckColours::colour(CheckMessage::Spelling, page.edit.palette());
+        const int line = 3;
+        const int column = int(page.memo.line(line).indexOf(u"wrongg"));
+        const QRect word = page.edit.lineRect(line, column, 6);
+        ASSERT_TRUE(word.isValid());
+        // The pixels in the spelling's colour stand in the word's lower part, and nowhere else
+        // on its line.
+        int inWord = 0, elsewhere = 0;
+        for (int y = word.top(); y <= word.bottom() + 2; ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) == colour.rgb()) {
+                    if (x >= word.left() && x <= word.right() + 1 && y > word.center().y())
+                        ++inWord;
+                    else
+                        ++elsewhere;
+                }
+        EXPECT_GT(inWord, word.width() / 2);
+        EXPECT_EQ(elsewhere, 0);
+        EXPECT_NE(before, after);
+    }
 }
 
 TEST(PageCheck, UnderlinesFollowEditsAndGoWithTheLinesEdited) {
