@@ -6,9 +6,9 @@
 // screens of text scrolled with spelling against without; and a whole check of a 100 KB page,
 // from Check Page to its underlines drawn, against a reference of 100 ms.
 #include "BenchMain.h"
-#include "Child.h"
 #include "IniFile.h"
-#include "Main.h"
+#include "MDIEdit.h"
+#include "MDIMain.h"
 #include "PageCheck.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"

@@ -140,7 +140,8 @@ bool editorOpen(const Page& page, Work work) {
     if (work == Work::Load) {
         TMDIEdit doc;
         doc.LoadDocument(page.path);
-        return characters(*doc.page().widget()) == page.length;
+        auto* edit = doc.findChild<QPlainTextEdit*>(QStringLiteral("EditMemo"));
+        return edit && characters(*edit) == page.length;
     }
     const qint64 size = QFileInfo(page.path).size();
     TMDIMain frame;

@@ -116,7 +116,7 @@ PageCheck::PageCheck(Memo& memo, PageEdit& edit, std::function<QString()> filePa
         if (m_slowShown)
             emit changed();
     });
-    connect(edit.document(), &QTextDocument::contentsChange, this, [this] { pageChanged(); });
+    connect(&memo, &Memo::changed, this, [this] { pageChanged(); });
     connect(&edit, &QPlainTextEdit::updateRequest, this,
             [this](const QRect&, int) { viewMoved(); });
     connect(&edit, &PageEdit::contextMenuAbout, this, &PageCheck::offerAt);

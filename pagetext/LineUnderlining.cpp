@@ -123,6 +123,7 @@ void LineUnderlining::draw(QPainter& painter, const QTextBlock& first, const QPo
             break;
     }
     drawBlocks(painter, m_drawn);
+    m_drawn.clear(); // no block is kept past the drawing, whatever edit comes next
 }
 
 void LineUnderlining::drawBlocks(QPainter& painter,

@@ -234,6 +234,7 @@ void PageEdit::paintEvent(QPaintEvent* event) {
     // Over the glyphs, for the lines just drawn.
     if (underlined)
         m_underlining->drawBlocks(painter, m_drawnBlocks);
+    m_drawnBlocks.clear(); // no block is kept past the drawing, whatever edit comes next
     if (backgroundVisible() && !block.isValid() && offset.y() <= er.bottom() &&
         (centerOnScroll() || verticalScrollBar()->maximum() == verticalScrollBar()->minimum()))
         painter.fillRect(QRect(QPoint(er.left(), int(offset.y())), er.bottomRight()),
