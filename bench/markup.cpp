@@ -295,19 +295,11 @@ void BM_MatchingTag(benchmark::State& state) {
 }
 
 void keyCases(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"page", "at"});
-    for (const int where : {Start, Middle, End})
-        b->Args({Lines, where});
-    b->Iterations(100)->Repetitions(15)->Unit(benchmark::kMillisecond);
-    reportAggregates(b);
+    bench::keyCases(b, Lines);
 }
 
 void lineKeyCases(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"page", "at"});
-    for (const int where : {Start, Middle})
-        b->Args({OneLine, where});
-    b->Iterations(3)->Repetitions(7)->Unit(benchmark::kMillisecond);
-    reportAggregates(b);
+    bench::lineKeyCases(b, OneLine);
 }
 
 void answerCases(benchmark::internal::Benchmark* b) {

@@ -3,6 +3,7 @@
 // shows the page was drawn after every key.
 #pragma once
 
+#include "BenchMain.h"
 #include "MDIMain.h"
 
 #include <QApplication>
@@ -37,6 +38,23 @@ inline QPlainTextEdit* showPage(TMDIMain& frame, const QString& path, TMDIEdit**
 }
 
 enum Where { Start, Middle, End };
+
+// The cases of a key typed into a page of many lines (page) at its start, middle and end, and
+// into a page of one line at its start and middle, each with as many keys as its medians need.
+inline void keyCases(benchmark::internal::Benchmark* b, int page) {
+    b->ArgNames({"page", "at"});
+    for (const int where : {Start, Middle, End})
+        b->Args({page, where});
+    b->Iterations(100)->Repetitions(15)->Unit(benchmark::kMillisecond);
+    reportAggregates(b);
+}
+inline void lineKeyCases(benchmark::internal::Benchmark* b, int page) {
+    b->ArgNames({"page", "at"});
+    for (const int where : {Start, Middle})
+        b->Args({page, where});
+    b->Iterations(3)->Repetitions(7)->Unit(benchmark::kMillisecond);
+    reportAggregates(b);
+}
 
 // Each key is typed at the start of a line of its own, so that no line grows out of the
 // window and every key costs the same drawing: the lines from the first one down, from the
