@@ -1,6 +1,7 @@
 #include "LineUnderlining.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -11,6 +12,8 @@ namespace {
 
 // The length of an underline whose line an edit touched.
 constexpr int kGone = -1;
+// The width of a strip of the zigzag: a whole number of its periods of 4 pixels.
+constexpr int kWaveWidth = 256;
 
 bool before(const LineUnderline& a, const LineUnderline& b) {
     return a.line != b.line ? a.line < b.line : a.start < b.start;
@@ -32,18 +35,22 @@ LineUnderlining::~LineUnderlining() {
 void LineUnderlining::set(std::vector<LineUnderline> underlines, const QList<QColor>& colours) {
     m_underlines = std::move(underlines);
     std::stable_sort(m_underlines.begin(), m_underlines.end(), before);
+    m_placed.assign(m_underlines.size(), Placed());
     m_colours = colours;
+    m_waves.clear();
     m_blockCount = m_doc->blockCount();
     redraw();
 }
 
 void LineUnderlining::setColours(const QList<QColor>& colours) {
     m_colours = colours;
+    m_waves.clear();
     redraw();
 }
 
 void LineUnderlining::clear() {
     m_underlines.clear();
+    m_placed.clear();
     redraw();
 }
 
@@ -126,19 +133,95 @@ void LineUnderlining::draw(QPainter& painter, const QTextBlock& first, const QPo
     m_drawn.clear(); // no block is kept past the drawing, whatever edit comes next
 }
 
+const LineUnderlining::Placed& LineUnderlining::placed(std::size_t index, const QTextBlock& block,
+                                                       const QTextLayout& layout) {
+    Placed& p = m_placed[index];
+    const int lineCount = layout.lineCount();
+    bool same = p.blockLength == block.length() && int(p.lines.size()) == lineCount;
+    for (int i = 0; same && i < lineCount; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        same = p.lines[i] == std::make_pair(line.textStart(), line.naturalTextWidth());
+    }
+    if (same)
+        return p;
+    p.blockLength = block.length();
+    p.lines.clear();
+    p.stretches.clear();
+    const LineUnderline& u = m_underlines[index];
+    const int end = u.start + u.length;
+    for (int i = 0; i < lineCount; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        p.lines.emplace_back(line.textStart(), line.naturalTextWidth());
+        const int lineEnd = line.textStart() + line.textLength();
+        if (end < line.textStart() || u.start > lineEnd ||
+            (u.length > 0 && end == line.textStart()))
+            continue;
+        const qreal x1 = line.cursorToX(std::max(u.start, line.textStart()));
+        qreal x2 = line.cursorToX(std::min(end, lineEnd));
+        x2 = std::max(x2, x1 + 6); // a stretch of none still shows
+        // Under the baseline, within the line's descent.
+        p.stretches.push_back({x1, x2, line.y() + line.ascent() + std::min(line.descent(), 3.0)});
+    }
+    return p;
+}
+
+const QPixmap& LineUnderlining::wave(int colour, qreal ratio) {
+    if (ratio != m_wavesRatio) {
+        m_waves.clear();
+        m_wavesRatio = ratio;
+    }
+    if (m_waves.empty())
+        m_waves.resize(m_colours.size() + 1);
+    const std::size_t index = colour >= 0 && colour < m_colours.size() ? colour : m_colours.size();
+    QPixmap& strip = m_waves[index];
+    if (strip.isNull()) {
+        // A zigzag two pixels high, whole pixels in the colour itself, not blended with the
+        // text behind: down at every fourth pixel from the first, up two pixels later.
+        // A row above and below for a pen wider than a pixel, on a screen of more pixels.
+        strip = QPixmap(QSize(kWaveWidth, 5) * ratio);
+        strip.setDevicePixelRatio(ratio);
+        strip.fill(Qt::transparent);
+        QPainter p(&strip);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(m_colours.value(colour, Qt::red), 1));
+        QList<QPoint> points;
+        for (int x = 0; x <= kWaveWidth + 2; x += 2)
+            points.append(QPoint(x, x % 4 ? 1 : 3));
+        p.drawPolyline(points.constData(), int(points.size()));
+    }
+    return strip;
+}
+
+void LineUnderlining::place(const QTextBlock& block) {
+    QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return;
+    keepPlacesFor(m_doc->defaultFont(), m_doc->defaultTextOption().tabStopDistance());
+    const int number = block.blockNumber();
+    for (auto it = std::lower_bound(m_underlines.begin(), m_underlines.end(),
+                                    LineUnderline{number, 0, 0, 0, 0}, before);
+         it != m_underlines.end() && it->line == number; ++it)
+        if (it->length != kGone)
+            placed(std::size_t(it - m_underlines.begin()), block, *layout);
+}
+
+void LineUnderlining::keepPlacesFor(const QFont& font, qreal tabs) {
+    if (font == m_placedFont && tabs == m_placedTabs)
+        return;
+    m_placed.assign(m_underlines.size(), Placed());
+    m_placedFont = font;
+    m_placedTabs = tabs;
+}
+
 void LineUnderlining::drawBlocks(QPainter& painter,
                                  const std::vector<std::pair<QTextBlock, QRectF>>& blocks) {
     if (m_underlines.empty() || blocks.empty())
         return;
+    keepPlacesFor(m_doc->defaultFont(), m_doc->defaultTextOption().tabStopDistance());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     auto it =
         std::lower_bound(m_underlines.begin(), m_underlines.end(),
                          LineUnderline{blocks.front().first.blockNumber(), 0, 0, 0, 0}, before);
-    // The painter's state is set back by hand: save() and restore() copy and set again all of
-    // it, its clip too, which costs more than the underlines of a key's line.
-    bool changed = false;
-    QPen oldPen;
-    bool oldAntialiasing = false;
-    int pen = -1; // the colour the pen holds
     for (const auto& [block, r] : blocks) {
         const int number = block.blockNumber();
         while (it != m_underlines.end() && it->line < number)
@@ -151,42 +234,19 @@ void LineUnderlining::drawBlocks(QPainter& painter,
         for (; it != m_underlines.end() && it->line == number; ++it) {
             if (it->length == kGone)
                 continue;
-            if (!changed) {
-                oldPen = painter.pen();
-                oldAntialiasing = painter.testRenderHint(QPainter::Antialiasing);
-                // Whole pixels in the colour itself, not blended with the text behind.
-                painter.setRenderHint(QPainter::Antialiasing, false);
-                changed = true;
-            }
-            const int end = it->start + it->length;
-            for (int i = 0; i < layout->lineCount(); ++i) {
-                const QTextLine line = layout->lineAt(i);
-                const int lineEnd = line.textStart() + line.textLength();
-                if (end < line.textStart() || it->start > lineEnd ||
-                    (it->length > 0 && end == line.textStart()))
-                    continue;
-                const qreal x1 = r.left() + line.cursorToX(std::max(it->start, line.textStart()));
-                qreal x2 = r.left() + line.cursorToX(std::min(end, lineEnd));
-                x2 = std::max(x2, x1 + 6); // a stretch of none still shows
-                // Under the baseline, within the line's descent: a zigzag two pixels high.
-                const int y =
-                    int(r.top() + line.y() + line.ascent() + std::min(line.descent(), 3.0));
-                m_wave.clear();
-                bool up = false;
-                for (int x = int(x1); x <= int(x2); x += 2, up = !up)
-                    m_wave.append(QPoint(x, up ? y - 1 : y + 1));
-                if (m_wave.size() == 1)
-                    m_wave.append(QPoint(int(x2), y - 1));
-                if (it->colour != pen) {
-                    pen = it->colour;
-                    painter.setPen(QPen(m_colours.value(it->colour, Qt::red), 1));
-                }
-                painter.drawPolyline(m_wave.constData(), int(m_wave.size()));
+            const QPixmap& strip = wave(it->colour, ratio);
+            for (const Stretch& s :
+                 placed(std::size_t(it - m_underlines.begin()), block, *layout).stretches) {
+                // The zigzag's points stand every two pixels from the stretch's first pixel,
+                // the last at or before its last.
+                const int x1 = int(r.left() + s.x1);
+                const int width = (int(r.left() + s.x2) - x1) / 2 * 2 + 1;
+                const int y = int(r.top() + s.y) - 2;
+                for (int x = 0; x < width; x += kWaveWidth)
+                    painter.drawPixmap(
+                        QPointF(x1 + x, y), strip,
+                        QRectF(0, 0, std::min(kWaveWidth, width - x) * ratio, 5 * ratio));
             }
         }
-    }
-    if (changed) {
-        painter.setPen(oldPen);
-        painter.setRenderHint(QPainter::Antialiasing, oldAntialiasing);
     }
 }

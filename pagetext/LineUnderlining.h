@@ -7,9 +7,10 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QMetaObject>
-#include <QPoint>
+#include <QPixmap>
 #include <QRectF>
 #include <QTextBlock>
 #include <utility>
@@ -20,6 +21,7 @@ class QPlainTextEdit;
 class QPointF;
 class QRect;
 class QTextDocument;
+class QTextLayout;
 
 struct LineUnderline {
     int line;   // from 0
@@ -52,18 +54,47 @@ public:
     // Draws those of the blocks from first on that lie within clip, each block at its place in
     // the page's drawing (offset is the first block's top left).
     void draw(QPainter& painter, const QTextBlock& first, const QPointF& offset, const QRect& clip);
+    // Finds where the underlines of block stand, before its drawing lets go of its glyphs: they
+    // are found in the same glyphs, not shaped again.
+    void place(const QTextBlock& block);
     // The same for blocks the drawing has found already, each at its place, in order.
     void drawBlocks(QPainter& painter, const std::vector<std::pair<QTextBlock, QRectF>>& blocks);
 
 private:
+    // Where an underline stands in its block's drawing, relative to the block's top left: one
+    // stretch for each of the block's lines it reaches.
+    struct Stretch {
+        qreal x1, x2, y;
+    };
+    struct Placed {
+        int blockLength = -1; // of the block as it was placed; none when not placed
+        // Where each of the block's lines began and how wide it was: they move with the font,
+        // the tabs and the wrapping.
+        std::vector<std::pair<int, qreal>> lines;
+        std::vector<Stretch> stretches;
+    };
+
     void contentsChange(int position, int removed, int added);
     void redraw();
+    const Placed& placed(std::size_t index, const QTextBlock& block, const QTextLayout& layout);
+    // Forgets the places found when the page's font or tabs are not those they were found in.
+    void keepPlacesFor(const QFont& font, qreal tabs);
+    const QPixmap& wave(int colour, qreal ratio);
 
     QPlainTextEdit* m_edit;
     QTextDocument* m_doc;
     std::vector<LineUnderline> m_underlines; // those gone with an edit among them, marked so
     QList<QColor> m_colours;
-    QList<QPoint> m_wave; // the points of the one being drawn, kept for the next
+    // By the same index as m_underlines: their places are found once (a line's glyphs, which
+    // the colours let go after each drawing, would be shaped again for each), and kept while
+    // the block is as it was, in the same font and tabs.
+    std::vector<Placed> m_placed;
+    QFont m_placedFont;
+    qreal m_placedTabs = -1;
+    // A strip of the zigzag in each colour, drawn once and laid down in pieces: a polyline
+    // costs more than the glyphs it underlines.
+    std::vector<QPixmap> m_waves;
+    qreal m_wavesRatio = 0;
     std::vector<std::pair<QTextBlock, QRectF>> m_drawn; // of the drawing under way
     int m_blockCount = 0;
     QMetaObject::Connection m_connection;

@@ -220,9 +220,11 @@ void PageEdit::paintEvent(QPaintEvent* event) {
         const bool laidOutNow = LineColouring::keepLaidOutGlyphs(block);
         const QRectF r = blockBoundingRect(block).translated(offset);
         if (block.isVisible() && r.bottom() >= er.top() && r.top() <= er.bottom()) {
-            drawBlock(painter, block, offset, context, er);
-            if (underlined)
+            if (underlined) {
+                m_underlining->place(block);
                 m_drawnBlocks.push_back({block, r});
+            }
+            drawBlock(painter, block, offset, context, er);
         } else if (laidOutNow)
             LineColouring::letGo(painter, block);
         offset.ry() += r.height();

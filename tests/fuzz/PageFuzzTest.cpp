@@ -8,9 +8,11 @@
 // By default a fixed set of seeds runs a fixed number of steps each, so that CI is deterministic.
 #include "FindDialogs.h"
 #include "LineGutter.h"
+#include "LineUnderlining.h"
 #include "MDIEdit.h"
 #include "MDIMain.h"
 #include "Memo.h"
+#include "PageEdit.h"
 #include "Prompts.h"
 
 #include <QAbstractButton>
@@ -400,6 +402,7 @@ private:
             {3, "help while typing HTML on or off", &Fuzzer::toggleTyping},
             {5, "completion keys, Matching Tag, Select Element", &Fuzzer::tagKeys},
             {2, "characters to references and back", &Fuzzer::references},
+            {3, "underlines", &Fuzzer::underlines},
         };
         static const int total = [] {
             int sum = 0;
@@ -619,6 +622,28 @@ private:
     }
     void references() {
         item(chance(50) ? "mCharactersToReferences" : "mReferencesToCharacters")->trigger();
+    }
+
+    // Underlines as a check leaves them, anywhere on the page's lines and past their ends, in
+    // colours that are and are not given; they are kept and drawn through the edits after.
+    void underlines() {
+        auto* page = qobject_cast<PageEdit*>(m_edit);
+        if (!page)
+            throw std::runtime_error("the page's control is not the page's own");
+        if (chance(15)) {
+            page->underlining().clear();
+            return;
+        }
+        std::vector<LineUnderline> marks;
+        const int lines = m_edit->document()->blockCount();
+        const int n = below(chance(20) ? 400 : 12);
+        for (int i = 0; i < n; ++i) {
+            const int line = below(lines);
+            const int length = m_edit->document()->findBlockByNumber(line).length();
+            marks.push_back(
+                {line, below(length + 3), below(chance(10) ? 500 : 12), below(6) - 1, i});
+        }
+        page->underlining().set(std::move(marks), {Qt::red, Qt::blue, Qt::darkGreen});
     }
 
     void font() {

@@ -108,7 +108,9 @@ TEST(PageCheck, FaultsBecomeMessagesAndUnderlinesWithoutTouchingThePage) {
 }
 
 TEST(PageCheck, TheUnderlineIsDrawnUnderThePlaceInTheKindsColour) {
-    // Plain text and coloured mark-up are drawn by two ways, each with its underlines.
+    // Plain text and coloured mark-up are drawn by two ways, each with its underlines. The
+    // places found at one drawing are kept for the next: a bigger font, and lines wrapped in a
+    // narrow window, move the word, and its underline with it.
     static const MarkupColours markup;
     for (const bool coloured : {false, true}) {
         SCOPED_TRACE(coloured ? "coloured" : "plain");
@@ -116,27 +118,43 @@ TEST(PageCheck, TheUnderlineIsDrawnUnderThePlaceInTheKindsColour) {
         page.edit.setLineColours(coloured ? &markup : nullptr);
         const QImage before = page.edit.viewport()->grab().toImage();
         ASSERT_TRUE(page.checked());
-        const QImage after =
-            page.edit.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QColor colour = CheckColours::colour(CheckMessage::Spelling, page.edit.palette());
         const int line = 3;
         const int column = int(page.memo.line(line).indexOf(u"wrongg"));
-        const QRect word = page.edit.lineRect(line, column, 6);
-        ASSERT_TRUE(word.isValid());
-        // The pixels in the spelling's colour stand in the word's lower part, and nowhere else
-        // on its line.
-        int inWord = 0, elsewhere = 0;
-        for (int y = word.top(); y <= word.bottom() + 2; ++y)
-            for (int x = 0; x < after.width(); ++x)
-                if (after.pixel(x, y) == colour.rgb()) {
-                    if (x >= word.left() && x <= word.right() + 1 && y > word.center().y())
-                        ++inWord;
-                    else
-                        ++elsewhere;
-                }
-        EXPECT_GT(inWord, word.width() / 2);
-        EXPECT_EQ(elsewhere, 0);
-        EXPECT_NE(before, after);
+        QImage first;
+        auto underlinedWhereTheWordIs = [&](const char* after) {
+            SCOPED_TRACE(after);
+            const QImage shown =
+                page.edit.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (first.isNull())
+                first = shown;
+            const QRect word = page.edit.lineRect(line, column, 6);
+            ASSERT_TRUE(word.isValid());
+            // The pixels in the spelling's colour stand in the word's lower part, and nowhere
+            // else on its line.
+            int inWord = 0, elsewhere = 0;
+            for (int y = word.top(); y <= word.bottom() + 2; ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixel(x, y) == colour.rgb()) {
+                        if (x >= word.left() && x <= word.right() + 1 && y > word.center().y())
+                            ++inWord;
+                        else
+                            ++elsewhere;
+                    }
+            EXPECT_GT(inWord, word.width() / 2);
+            EXPECT_EQ(elsewhere, 0);
+        };
+        underlinedWhereTheWordIs("the check");
+        EXPECT_NE(before, first);
+        const QRect small = page.edit.lineRect(line, column, 6);
+        page.edit.setFont(QFont(QStringLiteral("Liberation Sans"), 20));
+        ASSERT_NE(page.edit.lineRect(line, column, 6), small);
+        underlinedWhereTheWordIs("a bigger font");
+        page.edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        page.edit.resize(260, 300);
+        QApplication::processEvents();
+        ASSERT_LT(page.edit.lineRect(line, column, 6).left(), small.left());
+        underlinedWhereTheWordIs("lines wrapped");
     }
 }
 
