@@ -5,6 +5,7 @@
 #include "KedoDesktop.h"
 
 #include <algorithm>
+#include <csignal>
 
 using Desktop::AccessibleTree;
 
@@ -168,6 +169,36 @@ TEST_F(NamedPagePlace, HandedOverByALaterStart) {
     startKedo(AccessibleTree::withAccessibility());
     Desktop::Program& again = session().start(installedKedo(), {path});
     EXPECT_EQ(again.waitForExit(), 0) << again.describe().toStdString();
+    expectAsFileOpenPlacesIt(path);
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+}
+
+// The copy an earlier run left is offered first, over the frame; the named page comes once the
+// offer is answered, in the same window.
+TEST_F(NamedPagePlace, AfterTheRecoveryOffer) {
+    startKedo();
+    newPage();
+    session().type(QStringLiteral("kept"));
+    // A drop-down opened from the keyboard shows once the keys before it are handled.
+    session().key(QStringLiteral("alt+f"));
+    ASSERT_TRUE(Desktop::poll([this] { return !popups().empty(); })) << "no File menu";
+    session().key(QStringLiteral("Escape Escape"));
+    ASSERT_TRUE(Desktop::poll([this] { return popups().empty(); }));
+    kedo().sendSignal(SIGTERM); // the changed page's copy is written as the editor ends
+    ASSERT_EQ(kedo().waitForExit(), 128 + SIGTERM) << kedo().describe().toStdString();
+
+    const QString path = namedPage(QStringLiteral("named.htm"));
+    KedoStart how;
+    how.extra = AccessibleTree::withAccessibility();
+    how.args = {path};
+    ASSERT_TRUE(startKedoWithDialog(QStringLiteral("Recover Pages"), how));
+    std::optional<DocumentWindows> meanwhile;
+    ASSERT_TRUE(Desktop::poll([&] { return (meanwhile = documentWindows(session())).has_value(); }))
+        << "the client area is not in the tree";
+    EXPECT_TRUE(meanwhile->windows.empty()) << "a page opened before the offer was answered\n"
+                                            << meanwhile->tree.text().toStdString();
+    session().key(QStringLiteral("Escape")); // the copy stays for another time
+    backToFrame();
     expectAsFileOpenPlacesIt(path);
     EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
 }
