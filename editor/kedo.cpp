@@ -16,12 +16,12 @@
 #include "SingleInstance.h"
 #include "StartupWarmup.h"
 #include "ToolIcons.h"
+#include "WhenShown.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
-#include <QTimer>
 
 int main(int argc, char** argv) {
     StartupWarmup warmup;
@@ -48,13 +48,17 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(appIcon());
     // Shown as it is built: the desktop maps the window meanwhile.
     TMDIMain frame(nullptr, TMDIMain::Start::ShownMaximised);
+    // Pages open once the frame stands on the screen at the size the desktop gave it: a page
+    // opened before then would be placed and sized for the frame's bounds when not maximised.
+    WhenShown frameShown(frame);
     QObject::connect(&instance, &SingleInstance::anotherStarted, &frame,
-                     [&frame](const QStringList& handedOver) {
+                     [&frame, &frameShown](const QStringList& handedOver) {
                          // A start that names files shows them, even in a minimised frame.
                          if (!handedOver.isEmpty() && frame.isMinimized())
                              frame.setWindowState(frame.windowState() & ~Qt::WindowMinimized);
                          frame.activateFromAnotherStart();
-                         frame.openFiles(handedOver);
+                         // After the files of this start and anything still asked about.
+                         frameShown.then([&frame, handedOver] { frame.openFiles(handedOver); });
                      });
 
     // A save in place that a run left half-way is finished before anything else: its file
@@ -75,9 +79,10 @@ int main(int argc, char** argv) {
         ExitSignals::endBy(sig);
     });
 
-    // What earlier runs left is looked for once this copy holds the user's instance; the files
-    // named open after it, so a page brought back is the one that a named file comes to.
-    QTimer::singleShot(0, &frame, [&] {
+    // What earlier runs left is looked for once this copy holds the user's instance and its
+    // frame is up, so the questions stand over the frame as the user sees it; the files named
+    // open after it, so a page brought back is the one that a named file comes to.
+    frameShown.then([&] {
         for (const SaveNote::Outcome& o : interrupted)
             Prompts::get().message(o.message());
         if (store.isOpen())

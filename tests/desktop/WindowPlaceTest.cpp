@@ -5,6 +5,7 @@
 #include "KedoDesktop.h"
 
 #include <algorithm>
+#include <csignal>
 
 using Desktop::AccessibleTree;
 
@@ -100,4 +101,104 @@ TEST_F(NewWindowPlace, EachCascadesFromTheLastAndWrapsToTheTopLeft) {
         previous = made.topLeft();
     }
     ADD_FAILURE() << "no new window went back to the top left";
+}
+
+// A page named when the editor starts, or by a later start while it runs, comes in the window
+// that File > Open gives it once the frame is up: not laid out for the frame's bounds from
+// before the window manager maximised it.
+class NamedPagePlace : public KedoTest {
+protected:
+    // The one document window, once the client area shows it.
+    DocumentWindows waitForOneWindow() {
+        std::optional<DocumentWindows> shown;
+        Desktop::poll([&] {
+            shown = documentWindows(session());
+            return (shown && shown->windows.size() == 1) || session().anyCrashed();
+        });
+        EXPECT_TRUE(shown && shown->windows.size() == 1)
+            << "the client area does not show one document window\n"
+            << (shown ? shown->tree.text().toStdString() : std::string());
+        return shown && shown->windows.size() == 1 ? *shown : DocumentWindows();
+    }
+
+    // The window that came for the named page, then the one File > Open gives the same page
+    // once that is closed: the same place and size, the first new window's.
+    void expectAsFileOpenPlacesIt(const QString& path) {
+        const DocumentWindows named = waitForOneWindow();
+        ASSERT_FALSE(named.windows.empty());
+        session().key(QStringLiteral("ctrl+w"));
+        ASSERT_TRUE(Desktop::poll([&] {
+            const std::optional<DocumentWindows> now = documentWindows(session());
+            return now && now->windows.empty();
+        })) << "the named page did not close";
+        openPage(path);
+        const DocumentWindows opened = waitForOneWindow();
+        ASSERT_FALSE(opened.windows.empty());
+
+        EXPECT_EQ(named.area, opened.area) << show(named.area) << " then " << show(opened.area);
+        EXPECT_EQ(named.windows.front(), opened.windows.front())
+            << "named: " << show(named.windows.front())
+            << ", opened: " << show(opened.windows.front()) << " in " << show(opened.area);
+        // Both are the frame's first new window: three quarters of its maximised client area.
+        const QRect& area = opened.area;
+        EXPECT_GT(area.width(), frameRect().width() * 3 / 4) << show(area);
+        EXPECT_EQ(opened.windows.front().topLeft(), area.topLeft()) << show(area);
+        EXPECT_NEAR(opened.windows.front().width(), area.width() * 3 / 4, 2) << show(area);
+        EXPECT_NEAR(opened.windows.front().height(), area.height() * 3 / 4, 2) << show(area);
+    }
+
+    QString namedPage(const QString& name) {
+        const QString path = session().file(name);
+        Desktop::Session::writeFile(path, "<html>\r\n</html>\r\n");
+        return path;
+    }
+};
+
+TEST_F(NamedPagePlace, OnTheFirstStart) {
+    const QString path = namedPage(QStringLiteral("named.htm"));
+    KedoStart how;
+    how.extra = AccessibleTree::withAccessibility();
+    how.args = {path};
+    startKedo(how);
+    expectAsFileOpenPlacesIt(path);
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+}
+
+TEST_F(NamedPagePlace, HandedOverByALaterStart) {
+    const QString path = namedPage(QStringLiteral("handed.htm"));
+    startKedo(AccessibleTree::withAccessibility());
+    Desktop::Program& again = session().start(installedKedo(), {path});
+    EXPECT_EQ(again.waitForExit(), 0) << again.describe().toStdString();
+    expectAsFileOpenPlacesIt(path);
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+}
+
+// The copy an earlier run left is offered first, over the frame; the named page comes once the
+// offer is answered, in the same window.
+TEST_F(NamedPagePlace, AfterTheRecoveryOffer) {
+    startKedo();
+    newPage();
+    session().type(QStringLiteral("kept"));
+    // A drop-down opened from the keyboard shows once the keys before it are handled.
+    session().key(QStringLiteral("alt+f"));
+    ASSERT_TRUE(Desktop::poll([this] { return !popups().empty(); })) << "no File menu";
+    session().key(QStringLiteral("Escape Escape"));
+    ASSERT_TRUE(Desktop::poll([this] { return popups().empty(); }));
+    kedo().sendSignal(SIGTERM); // the changed page's copy is written as the editor ends
+    ASSERT_EQ(kedo().waitForExit(), 128 + SIGTERM) << kedo().describe().toStdString();
+
+    const QString path = namedPage(QStringLiteral("named.htm"));
+    KedoStart how;
+    how.extra = AccessibleTree::withAccessibility();
+    how.args = {path};
+    ASSERT_TRUE(startKedoWithDialog(QStringLiteral("Recover Pages"), how));
+    std::optional<DocumentWindows> meanwhile;
+    ASSERT_TRUE(Desktop::poll([&] { return (meanwhile = documentWindows(session())).has_value(); }))
+        << "the client area is not in the tree";
+    EXPECT_TRUE(meanwhile->windows.empty()) << "a page opened before the offer was answered\n"
+                                            << meanwhile->tree.text().toStdString();
+    session().key(QStringLiteral("Escape")); // the copy stays for another time
+    backToFrame();
+    expectAsFileOpenPlacesIt(path);
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
 }
