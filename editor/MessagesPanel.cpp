@@ -7,16 +7,32 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeView>
+#include <algorithm>
+#include <optional>
 
 class MessagesModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void show(const PageCheck* check) {
+    // Shows rows in the palette, unless they are shown already.
+    bool show(const std::vector<CheckMessage>& rows, const QPalette& palette) {
+        if (rows == m_messages && palette == m_palette)
+            return false;
         beginResetModel();
-        m_messages = check ? check->messages() : std::vector<CheckMessage>();
+        m_messages = rows;
+        m_palette = palette;
         endResetModel();
+        return true;
+    }
+    const CheckMessage* message(int row) const {
+        return row >= 0 && row < int(m_messages.size()) ? &m_messages[std::size_t(row)] : nullptr;
+    }
+    // The row of the message m (the first, if it stands twice), or -1.
+    int rowOf(const CheckMessage& m) const {
+        const auto it = std::find(m_messages.begin(), m_messages.end(), m);
+        return it == m_messages.end() ? -1 : int(it - m_messages.begin());
     }
 
     int rowCount(const QModelIndex& parent) const override {
@@ -50,9 +66,8 @@ public:
         return section == 0 ? QStringLiteral("Kind") : QStringLiteral("Message");
     }
 
-    QPalette m_palette;
-
 private:
+    QPalette m_palette;
     std::vector<CheckMessage> m_messages;
 };
 
@@ -81,12 +96,13 @@ MessagesPanel::MessagesPanel(QWidget* parent) : QDockWidget(QStringLiteral("Mess
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
     m_model = new MessagesModel(this);
-    m_model->m_palette = palette();
     m_list = new MessagesView(this);
     m_list->setObjectName(QStringLiteral("MessagesList"));
     m_list->setAccessibleName(QStringLiteral("Messages"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
+    // Kept in place by pixels when rows come and go above those in view.
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setAllColumnsShowFocus(true);
     m_list->setModel(m_model);
     m_list->header()->setStretchLastSection(true);
@@ -106,15 +122,48 @@ void MessagesPanel::setCheck(PageCheck* check) {
         disconnect(c);
     m_check = check;
     if (check) {
-        m_followed[0] = connect(check, &PageCheck::changed, this, &MessagesPanel::refresh);
+        m_followed[0] = connect(check, &PageCheck::changed, this, [this] { refresh(true); });
         m_followed[1] = connect(check, &PageCheck::shown, this, &MessagesPanel::shown);
     }
-    refresh();
+    // Another page's list starts at its top, with no row chosen.
+    refresh(false);
 }
 
-void MessagesPanel::refresh() {
-    m_model->m_palette = m_list->palette();
-    m_model->show(m_check);
+void MessagesPanel::refresh(bool keepPlace) {
+    // Where the list stands: the message of its current row, and the row its view is kept by
+    // (the current one while it is in view, else the top one) with its height in the view.
+    const QModelIndex current = keepPlace ? m_list->currentIndex() : QModelIndex();
+    QModelIndex anchor = current;
+    if (keepPlace &&
+        (!anchor.isValid() || !m_list->viewport()->rect().intersects(m_list->visualRect(anchor))))
+        anchor = m_list->indexAt(QPoint(1, 1));
+    const CheckMessage* was = m_model->message(current.row());
+    const CheckMessage* kept = m_model->message(anchor.row());
+    const std::optional<CheckMessage> wasCurrent =
+        was ? std::optional<CheckMessage>(*was) : std::nullopt;
+    const std::optional<CheckMessage> keptBy =
+        kept ? std::optional<CheckMessage>(*kept) : std::nullopt;
+    const int keptAt = anchor.isValid() ? m_list->visualRect(anchor).top() : 0;
+
+    static const std::vector<CheckMessage> none;
+    if (m_model->show(m_check ? m_check->listed() : none, m_list->palette())) {
+        // The rows changed (a check, or lines scrolled in and spelt): the same message stays
+        // current where it is still listed, and the view stays where it was.
+        if (wasCurrent) {
+            const int row = m_model->rowOf(*wasCurrent);
+            if (row >= 0)
+                m_list->selectionModel()->setCurrentIndex(m_model->index(row, 1),
+                                                          QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+        }
+        const int row = keptBy ? m_model->rowOf(*keptBy) : -1;
+        if (row >= 0) {
+            // Laid out first: the scroll bar's range is that of the rows now.
+            const int top = m_list->visualRect(m_model->index(row, 1)).top();
+            QScrollBar* bar = m_list->verticalScrollBar();
+            bar->setValue(bar->value() + top - keptAt);
+        }
+    }
     const QString status = m_check ? m_check->status() : QString();
     m_figure->setText(status);
     m_figure->setAccessibleName(status);

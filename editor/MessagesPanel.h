@@ -1,6 +1,8 @@
 // MessagesPanel: the Messages list under the document windows: what the last check of the
-// active page found, one row a message ("Line n, Col m: text" and its kind), in the order of the
-// page. A click or Enter on a row selects the place in the page. Beside it, a figure for the
+// active page found, one row a message ("Line n, Col m: text" and its kind), the misspelt words
+// of the lines spelt among them, in the order of the page; as scrolling spells more lines, the
+// rows change under a current row and a view that stay where they were. A click or Enter on a
+// row selects the place in the page. Beside it, a figure for the
 // status line with the check's counts (or "Checking…", or "Check failed").
 #pragma once
 
@@ -26,7 +28,8 @@ signals:
     void placeChosen();
 
 private:
-    void refresh();
+    // Shows the check's rows; keepPlace: where they follow a change of the same page's check.
+    void refresh(bool keepPlace);
     void choose(const QModelIndex& index);
     void shown(int index);
 

@@ -20,6 +20,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 namespace {
 
@@ -348,6 +349,7 @@ void PageCheck::finished(const std::shared_ptr<Outcome>& outcome) {
     m_wordsGeneration = outcome->wordsGeneration;
     // A large page is not held twice: the lines scrolled in are read from it again.
     m_page = outcome->page->size() > m_largestKept ? nullptr : outcome->page;
+    makeList();
     showUnderlines();
     emit changed();
 }
@@ -368,6 +370,38 @@ void PageCheck::showUnderlines() {
         marks.begin(), marks.end(),
         [](const LineUnderline& a, const LineUnderline& b) { return a.colour > b.colour; });
     m_edit.underlining().set(std::move(marks), CheckColours::colours(m_edit.palette()));
+}
+
+void PageCheck::makeList() {
+    // The dictionary's name, as the user knows it from the packages ("en_US").
+    const QString dictionary = QFileInfo(m_dictionary).fileName();
+    const QString wordText = dictionary.isEmpty()
+                                 ? QStringLiteral("\"%1\" is not in the dictionary")
+                                 : QStringLiteral("\"%1\" is not in the dictionary (%2)");
+    m_listed.clear();
+    m_rowIds.clear();
+    m_listed.reserve(m_messages.size() + m_misspelt.size());
+    m_rowIds.reserve(m_messages.size() + m_misspelt.size());
+    m_messageRows.assign(m_messages.size(), -1);
+    m_misspeltRows.assign(m_misspelt.size(), -1);
+    // Both are by place already; at one place the message comes before the word.
+    std::size_t i = 0, k = 0;
+    while (i < m_messages.size() || k < m_misspelt.size()) {
+        const bool word = i == m_messages.size() ||
+                          (k < m_misspelt.size() && byPlace(m_misspelt[k], m_messages[i]));
+        const int row = int(m_listed.size());
+        if (word) {
+            CheckMessage m = m_misspelt[k];
+            m.text = wordText.arg(m.text, dictionary);
+            m_listed.push_back(std::move(m));
+            m_rowIds.push_back(-1 - int(k));
+            m_misspeltRows[k++] = row;
+        } else {
+            m_listed.push_back(m_messages[i]);
+            m_rowIds.push_back(int(i));
+            m_messageRows[i++] = row;
+        }
+    }
 }
 
 void PageCheck::viewMoved() {
@@ -411,11 +445,11 @@ QString PageCheck::status() const {
 }
 
 void PageCheck::goTo(int index) {
-    if (index < 0 || index >= int(m_messages.size()))
+    if (index < 0 || index >= int(m_listed.size()))
         return;
-    const CheckMessage& m = m_messages[std::size_t(index)];
+    const CheckMessage& m = m_listed[std::size_t(index)];
     int line = m.line, from = m.from, length = m.length;
-    if (const LineUnderline* now = m_edit.underlining().find(index)) {
+    if (const LineUnderline* now = m_edit.underlining().find(m_rowIds[std::size_t(index)])) {
         line = now->line;
         from = now->start;
         length = now->length;
@@ -432,32 +466,41 @@ void PageCheck::goTo(int index) {
 }
 
 int PageCheck::nextFrom(bool backwards) const {
-    const std::vector<LineUnderline> marks = m_edit.underlining().underlines();
-    std::vector<const LineUnderline*> places;
-    for (const LineUnderline& u : marks)
-        if (u.id >= 0)
-            places.push_back(&u);
+    // Where each row's underline stands now; at one place, in the list's order.
+    struct Place {
+        int line, start, row;
+    };
+    std::vector<Place> places;
+    for (const LineUnderline& u : m_edit.underlining().underlines()) {
+        const std::vector<int>& rows = u.id >= 0 ? m_messageRows : m_misspeltRows;
+        const std::size_t k = std::size_t(u.id >= 0 ? u.id : -1 - u.id);
+        if (k < rows.size())
+            places.push_back({u.line, u.start, rows[k]});
+    }
     if (places.empty())
         return -1;
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return std::tie(a.line, a.start, a.row) < std::tie(b.line, b.start, b.row);
+    });
     const int caret = m_memo.selStart();
     const int caretLine = m_memo.lineOfPos(caret);
     const int caretColumn = caret - m_memo.lineStart(caretLine);
-    auto after = [&](const LineUnderline* u) {
-        return u->line > caretLine || (u->line == caretLine && u->start > caretColumn);
+    auto after = [&](const Place& u) {
+        return u.line > caretLine || (u.line == caretLine && u.start > caretColumn);
     };
-    auto before = [&](const LineUnderline* u) {
-        return u->line < caretLine || (u->line == caretLine && u->start < caretColumn);
+    auto before = [&](const Place& u) {
+        return u.line < caretLine || (u.line == caretLine && u.start < caretColumn);
     };
     if (!backwards) {
-        for (const LineUnderline* u : places)
+        for (const Place& u : places)
             if (after(u))
-                return u->id;
-        return places.front()->id;
+                return u.row;
+        return places.front().row;
     }
     for (auto it = places.rbegin(); it != places.rend(); ++it)
         if (before(*it))
-            return (*it)->id;
-    return places.back()->id;
+            return it->row;
+    return places.back().row;
 }
 
 void PageCheck::offerAt(QMenu* menu, int line, int column) {
@@ -530,6 +573,7 @@ void PageCheck::dropWord(const QString& word) {
         kept.push_back(std::move(m));
     }
     m_misspelt = std::move(kept);
+    makeList();
     m_edit.underlining().set(std::move(marks), CheckColours::colours(m_edit.palette()));
     emit changed();
 }

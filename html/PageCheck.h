@@ -64,16 +64,20 @@ public:
     bool markupFailed() const { return m_markupFailed; }
     // The mark-up and link messages of the last check, by their place: the first ten thousand.
     const std::vector<CheckMessage>& messages() const { return m_messages; }
-    // The misspelt words found in the lines checked, by their place.
+    // The misspelt words found in the lines checked, by their place (their text is the word).
     const std::vector<CheckMessage>& misspelt() const { return m_misspelt; }
+    // What the Messages list shows: the messages and the misspelt words, merged by their place
+    // (line, then column), a word's text saying what is wrong with it. goTo, nextFrom and shown
+    // count in its rows.
+    const std::vector<CheckMessage>& listed() const { return m_listed; }
     // What the status line says: "Checking…" during a long check, "Check failed", the counts
     // ("2 errors, 1 warning, 3 spelling"), "No faults", or nothing before the first check.
     QString status() const;
 
-    // Selects message index's stretch in the page, where it stands now (its line may have moved
-    // with edits since the check).
+    // Selects the stretch of row index of the list in the page, where it stands now (its line may
+    // have moved with edits since the check).
     void goTo(int index);
-    // The message after (or before) the caret, going round; -1 when there are none.
+    // The row of the message after (or before) the caret, going round; -1 when there are none.
     int nextFrom(bool backwards) const;
 
     // What the context menu offers at column of line, added to menu: for testing it without
@@ -86,7 +90,7 @@ protected:
 signals:
     // The messages or the status changed.
     void changed();
-    // goTo selected message index.
+    // goTo selected row index of the list.
     void shown(int index);
 
 private:
@@ -100,6 +104,7 @@ private:
     void cancelJob();
     void viewMoved();
     void showUnderlines();
+    void makeList();
     void dropWord(const QString& word);
     static std::shared_ptr<Outcome> run(Job& job);
 
@@ -122,6 +127,10 @@ private:
     std::vector<CheckMessage> m_messages;
     std::vector<int> m_counts; // of the messages found, by kind, listed or not
     std::vector<CheckMessage> m_misspelt;
+    std::vector<CheckMessage> m_listed;
+    // Each row's underline (a message's index, or -1 - a misspelt word's), and back.
+    std::vector<int> m_rowIds;
+    std::vector<int> m_messageRows, m_misspeltRows;
 
     // What the last check read, while the page is as it was then: the lines in view that
     // scroll in are spelt from it without a new snapshot.

@@ -1,5 +1,6 @@
 // The checking of a page as a user meets it: a misspelt word is underlined where it stands, a
-// row of the Messages list takes the caret to its place, a suggestion of the page's context
+// row of the Messages list (a mark-up fault's, or a misspelt word's chosen by keyboard) takes
+// the caret to its place, a suggestion of the page's context
 // menu replaces the word, and a word added to the dictionary stays added at the next start.
 // Judged by the screen (the underline's pixels below the word's ink), the saved bytes, the
 // personal word list, and what the status line's figure says.
@@ -186,6 +187,50 @@ TEST_F(Checking, AMessagesRowTakesTheCaretToItsPlace) {
     save();
     QString why;
     EXPECT_TRUE(session().waitForFile(path, "<p>one Xx</foo> two</p>\r\n", &why))
+        << why.toStdString();
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+}
+
+TEST_F(Checking, AMisspeltWordsRowChosenByKeyboardTakesTheCaretToTheWord) {
+    start("[Display]\r\nColourMarkup=0\r\nLineNumbers=0\r\nCheckMarkup=0\r\n");
+    const QString path = openWith("<a href=\"#gone\">a</a> qqzzword here\r\n");
+    session().key(QStringLiteral("F7"));
+    // The word's row, after the link's, and the list that holds them.
+    QRect word, list;
+    QString tree;
+    ASSERT_TRUE(Desktop::poll([&] {
+        const AccessibleTree t = AccessibleTree::read(session(), QStringLiteral("kedo"));
+        tree = t.text();
+        QRect link;
+        word = list = QRect();
+        for (const Desktop::Accessible& a : t.objects()) {
+            if (!a.showing)
+                continue;
+            if (a.name.startsWith(QStringLiteral("Line 1, Col 10: No element has the id")))
+                link = a.extents;
+            if (a.name ==
+                QStringLiteral("Line 1, Col 23: \"qqzzword\" is not in the dictionary (en_US)"))
+                word = a.extents;
+        }
+        // The innermost "Messages" around the rows: the list in its panel.
+        for (const Desktop::Accessible& a : t.objects())
+            if (a.showing && a.name == QStringLiteral("Messages") && a.extents.contains(word) &&
+                (!list.isValid() || list.contains(a.extents)))
+                list = a.extents;
+        return (link.isValid() && word.isValid() && link.top() < word.top() && list.isValid()) ||
+               session().anyCrashed();
+    })) << "no such rows in the Messages list:\n"
+        << tree.toStdString();
+    // Into the list by a click below its rows, which chooses none; then the keys alone: the
+    // first row, the next (the word's), Enter. The page has the keys again, the word selected.
+    const QPoint below(word.center().x(), word.bottom() + word.height() * 3 / 2);
+    ASSERT_TRUE(list.contains(below)) << "no room below the rows:\n" << tree.toStdString();
+    session().click(below);
+    session().key(QStringLiteral("Home Down Return"));
+    session().type(QStringLiteral("X"));
+    save();
+    QString why;
+    EXPECT_TRUE(session().waitForFile(path, "<a href=\"#gone\">a</a> X here\r\n", &why))
         << why.toStdString();
     EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
 }

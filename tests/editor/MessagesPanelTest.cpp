@@ -1,15 +1,20 @@
 // The Messages list under the document windows: hidden until asked for, the active page's
-// messages in the order of the page, a row chosen selecting its place; the check's figure in
+// messages and misspelt words in the order of the page, a row chosen selecting its place, the
+// rows following the lines spelt as the page scrolls; the check's figure in
 // the status line.
 #include "MessagesPanel.h"
 #include "PageCheck.h"
 #include "PageFixture.h"
 
 #include <QAbstractItemModel>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -95,4 +100,88 @@ TEST_F(MessagesList, CheckPageShowsTheActivePagesMessagesAndARowSelectsItsPlace)
     EXPECT_EQ(list()->currentIndex().row(), 1);
     item(*first, "mPreviousMessage")->trigger();
     EXPECT_EQ(first->page().selectedText(), QStringLiteral("#x"));
+}
+
+TEST_F(MessagesList, TheMisspeltWordsStandAmongTheOtherRowsByPlaceAndAreChosenAndVisitedAlike) {
+    TMDIEdit* doc =
+        page(QStringLiteral("<!DOCTYPE html>\r\n<html lang=\"en-US\"><head><title>t"
+                            "</title></head><body>\r\n<p>a qqzork <a href=\"#x\">b</a>"
+                            "\r\n<p><a href=\"#y\">c</a> qqbork\r\n</body></html>\r\n"));
+    const QString text = doc->page().text();
+    item(*doc, "mCheckPage")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !doc->check().running() && !rows().isEmpty(); }));
+    // A word before and one after the links of their lines.
+    EXPECT_EQ(
+        rows(),
+        QStringList({"spelling Line 3, Col 6: \"qqzork\" is not in the dictionary (en_US)",
+                     "link Line 3, Col 22: No element has the id \"x\"",
+                     "link Line 4, Col 13: No element has the id \"y\"",
+                     "spelling Line 4, Col 23: \"qqbork\" is not in the dictionary (en_US)"}));
+    EXPECT_EQ(figure(), QStringLiteral("2 links, 2 spelling"));
+
+    // Enter on a word's row selects the word, and so does a click.
+    list()->setFocus();
+    list()->setCurrentIndex(list()->model()->index(0, 1));
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(doc->page().selectedText(), QStringLiteral("qqzork"));
+    const QRect r = list()->visualRect(list()->model()->index(3, 1));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(doc->page().selectedText(), QStringLiteral("qqbork"));
+
+    // F8 from the page's start visits every row in the list's order, then goes round; Shift+F8
+    // goes back the same way.
+    doc->page().setCaret(0);
+    const QStringList forward = {"qqzork", "#x", "#y", "qqbork", "qqzork"};
+    for (int i = 0; i < forward.size(); ++i) {
+        item(*doc, "mNextMessage")->trigger();
+        EXPECT_EQ(doc->page().selectedText(), forward[i]) << i;
+        EXPECT_EQ(list()->currentIndex().row(), i % 4) << i;
+    }
+    for (const char* back : {"qqbork", "#y", "#x", "qqzork"}) {
+        item(*doc, "mPreviousMessage")->trigger();
+        EXPECT_EQ(doc->page().selectedText(), QLatin1String(back));
+    }
+    EXPECT_EQ(doc->page().text(), text);
+    EXPECT_FALSE(doc->page().modified());
+    EXPECT_FALSE(canUndo(*doc));
+}
+
+TEST_F(MessagesList, ScrollingSpellsTheLinesScrolledInAndTheCurrentRowStaysWhereItWas) {
+    frame.resize(900, 800);
+    QString text = QStringLiteral("<html lang=\"en-US\"><body>\r\n");
+    for (int i = 0; i < 600; ++i)
+        text += QStringLiteral("<p>line %1 qqwrong <a href=\"#n%1\">x</a></p>\r\n").arg(i);
+    TMDIEdit* doc = page(text);
+    item(*doc, "mCheckPage")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !doc->check().running() && rows().size() > 600; }));
+    const QString lastWord =
+        QStringLiteral("spelling Line 601, Col 13: \"qqwrong\" is not in the dictionary (en_US)");
+    const QString fiftieth = QStringLiteral("link Line 51, Col 29: No element has the id \"n49\"");
+    ASSERT_FALSE(rows().contains(lastWord));
+    const int before = int(rows().indexOf(fiftieth));
+    ASSERT_GT(before, 51); // after the words of the lines above it
+    ASSERT_TRUE(rows().contains(
+        QStringLiteral("spelling Line 2, Col 11: \"qqwrong\" is not in the dictionary (en_US)")));
+    frame.resizeDocks({qobject_cast<QDockWidget*>(panel())}, {400}, Qt::Vertical);
+    QTest::qWait(50);
+    list()->setCurrentIndex(list()->model()->index(before, 1));
+    list()->scrollTo(list()->currentIndex(), QAbstractItemView::PositionAtCenter);
+    const int top = list()->visualRect(list()->currentIndex()).top();
+    ASSERT_TRUE(list()->viewport()->rect().contains(list()->visualRect(list()->currentIndex())))
+        << list()->viewport()->height();
+
+    // To the page's end: its last lines' words are listed, those of its first lines no more.
+    QScrollBar* bar = child<QPlainTextEdit>(*doc, "EditMemo")->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitFor([&] { return !doc->check().running() && rows().contains(lastWord); }));
+    EXPECT_FALSE(rows().contains(
+        QStringLiteral("spelling Line 2, Col 11: \"qqwrong\" is not in the dictionary (en_US)")));
+    EXPECT_EQ(rows().filter(QRegularExpression(QStringLiteral("^link "))).size(), 600);
+    // The same message is current, at the same height in the list, though its row moved.
+    const QModelIndex current = list()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_NE(current.row(), before);
+    EXPECT_EQ(rows().value(current.row()), fiftieth);
+    EXPECT_EQ(list()->visualRect(current).top(), top);
+    EXPECT_TRUE(list()->selectionModel()->isRowSelected(current.row(), {}));
 }

@@ -172,8 +172,8 @@ TEST(PageCheck, UnderlinesFollowEditsAndGoWithTheLinesEdited) {
     EXPECT_TRUE(found);
     // The list goes to the place where it stands now.
     int foo = -1;
-    for (std::size_t i = 0; i < page.check.messages().size(); ++i)
-        if (page.check.messages()[i].text.contains(u"<foo>"))
+    for (std::size_t i = 0; i < page.check.listed().size(); ++i)
+        if (page.check.listed()[i].text.contains(u"<foo>"))
             foo = int(i);
     ASSERT_GE(foo, 0);
     page.check.goTo(foo);
@@ -188,7 +188,7 @@ TEST(PageCheck, UnderlinesFollowEditsAndGoWithTheLinesEdited) {
 TEST(PageCheck, NextAndPreviousGoRoundTheMessagesFromTheCaret) {
     Page page(kPage);
     ASSERT_TRUE(page.checked());
-    const std::vector<CheckMessage>& all = page.check.messages();
+    const std::vector<CheckMessage>& all = page.check.listed();
     ASSERT_GE(all.size(), 2u);
     page.memo.setCaret(page.memo.lineStart(3));
     const int next = page.check.nextFrom(false);
@@ -204,6 +204,59 @@ TEST(PageCheck, NextAndPreviousGoRoundTheMessagesFromTheCaret) {
     page.memo.setCaret(page.memo.length());
     EXPECT_EQ(page.check.nextFrom(false), page.check.nextFrom(false));
     EXPECT_EQ(all[std::size_t(page.check.nextFrom(false))].line, all.front().line); // round
+}
+
+TEST(PageCheck, TheListHoldsTheMisspeltWordsAmongTheMessagesByPlace) {
+    Page page(kPage);
+    ASSERT_TRUE(page.checked());
+    const std::vector<CheckMessage>& rows = page.check.listed();
+    ASSERT_EQ(rows.size(), page.check.messages().size() + page.check.misspelt().size());
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_TRUE(rows[i - 1].line < rows[i].line ||
+                    (rows[i - 1].line == rows[i].line && rows[i - 1].column <= rows[i].column))
+            << i;
+    auto rowOf = [&](const QString& part) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].text.contains(part))
+                return int(i);
+        return -1;
+    };
+    const int foo = rowOf(QStringLiteral("<foo> is not recognized"));
+    const int word = rowOf(QStringLiteral("\"wrongg\" is not in the dictionary (en_US)"));
+    const int link = rowOf(QStringLiteral("No file \"gone.html\""));
+    ASSERT_GE(foo, 0);
+    ASSERT_GE(word, 0);
+    ASSERT_GE(link, 0);
+    EXPECT_LT(foo, word);
+    EXPECT_LT(word, link);
+    EXPECT_EQ(rows[std::size_t(foo)].kind, CheckMessage::Error);
+    EXPECT_EQ(rows[std::size_t(link)].kind, CheckMessage::Link);
+    const CheckMessage& w = rows[std::size_t(word)];
+    EXPECT_EQ(w.kind, CheckMessage::Spelling);
+    EXPECT_EQ(w.text, QStringLiteral("\"wrongg\" is not in the dictionary (en_US)"));
+    EXPECT_EQ(w.line, 3);
+    EXPECT_EQ(w.column, int(page.memo.line(3).indexOf(u"wrongg")));
+
+    // Its row selects the word, where it stands after a line put above it.
+    page.memo.setCaret(0);
+    page.memo.replaceSelection(QStringLiteral("<!-- new -->\r\n"));
+    int shown = -1;
+    QObject::connect(&page.check, &PageCheck::shown, [&](int row) { shown = row; });
+    page.check.goTo(word);
+    EXPECT_EQ(page.memo.selectedText(), QStringLiteral("wrongg"));
+    EXPECT_EQ(page.memo.lineOfPos(page.memo.selStart()), 4);
+    EXPECT_EQ(shown, word);
+
+    // F8 and Shift+F8 pass through it: from before it (after </foo>) to it, then on to the
+    // link's place, and back.
+    page.memo.setCaret(page.memo.lineStart(4) + int(page.memo.line(4).indexOf(u" and a")));
+    page.check.goTo(page.check.nextFrom(false));
+    EXPECT_EQ(page.memo.selectedText(), QStringLiteral("wrongg"));
+    page.check.goTo(page.check.nextFrom(false));
+    EXPECT_EQ(page.memo.selectedText(), QStringLiteral("gone.html"));
+    page.check.goTo(page.check.nextFrom(true));
+    EXPECT_EQ(page.memo.selectedText(), QStringLiteral("wrongg"));
+    EXPECT_EQ(page.memo.text(), QStringLiteral("<!-- new -->\r\n") + kPage);
 }
 
 TEST(PageCheck, AChangeOfThePageAbandonsTheCheck) {
