@@ -108,6 +108,18 @@ TMDIMain::TMDIMain(QWidget* parent, Start start)
         if (TMDIEdit* doc = documents().isEmpty() ? nullptr : activeDocument())
             doc->setFocus();
     });
+    // F6 goes between the page and its Messages, as between the panes of other programs.
+    auto* panes = new QAction(this);
+    panes->setObjectName(QStringLiteral("aMessagesOrPage"));
+    panes->setShortcut(Qt::Key_F6);
+    addAction(panes);
+    connect(panes, &QAction::triggered, this, [this] {
+        TMDIEdit* doc = documents().isEmpty() ? nullptr : activeDocument();
+        if (m_messages->hasListFocus() && doc)
+            doc->setFocus();
+        else if (doc)
+            m_messages->takeFocus();
+    });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { followActiveDocument(); });
     new ReloadOffer(*this, *mdiArea);
     // Files dropped anywhere on the frame open; a page takes its own drops.

@@ -115,6 +115,18 @@ MessagesPanel::MessagesPanel(QWidget* parent) : QDockWidget(QStringLiteral("Mess
     m_figure->setObjectName(QStringLiteral("lblCheck"));
 }
 
+void MessagesPanel::takeFocus() {
+    show();
+    raise();
+    if (!m_list->currentIndex().isValid() && m_model->rowCount(QModelIndex()) > 0)
+        m_list->setCurrentIndex(m_model->index(0, 0));
+    m_list->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool MessagesPanel::hasListFocus() const {
+    return m_list->hasFocus();
+}
+
 void MessagesPanel::setCheck(PageCheck* check) {
     if (check == m_check && check)
         return;

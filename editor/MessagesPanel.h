@@ -2,8 +2,8 @@
 // active page found, one row a message ("Line n, Col m: text" and its kind), the misspelt words
 // of the lines spelt among them, in the order of the page; as scrolling spells more lines, the
 // rows change under a current row and a view that stay where they were. A click or Enter on a
-// row selects the place in the page. Beside it, a figure for the
-// status line with the check's counts (or "Checking…", or "Check failed").
+// row selects the place in the page; F6 goes from the page to the list and back. Beside it, a
+// figure for the status line with the check's counts (or "Checking…", or "Check failed").
 #pragma once
 
 #include <QDockWidget>
@@ -22,6 +22,9 @@ public:
     // Lists check's messages from now on, following its changes; nullptr lists none.
     void setCheck(PageCheck* check);
     QLabel* statusFigure() const { return m_figure; }
+    // Shows the list and gives it the keys, at its current row or else its first.
+    void takeFocus();
+    bool hasListFocus() const;
 
 signals:
     // A row was chosen and its place selected: the page may take the keys.

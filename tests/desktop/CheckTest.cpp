@@ -235,6 +235,33 @@ TEST_F(Checking, AMisspeltWordsRowChosenByKeyboardTakesTheCaretToTheWord) {
     EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
 }
 
+TEST_F(Checking, F6GoesBetweenThePageAndItsMessages) {
+    start("[Display]\r\nColourMarkup=0\r\nLineNumbers=0\r\nCheckMarkup=0\r\n");
+    const QString path = openWith("<a href=\"#gone\">a</a> qqzzword here\r\n");
+    session().key(QStringLiteral("F7"));
+    QString tree;
+    ASSERT_TRUE(Desktop::poll([&] {
+        const AccessibleTree t = AccessibleTree::read(session(), QStringLiteral("kedo"));
+        tree = t.text();
+        for (const Desktop::Accessible& a : t.objects())
+            if (a.showing && a.name.startsWith(QStringLiteral("Line 1, Col 23: \"qqzzword\"")))
+                return true;
+        return session().anyCrashed();
+    })) << "no row for the word in the Messages list:\n"
+        << tree.toStdString();
+    // Into the list and back: the page has the keys again, at its caret.
+    session().key(QStringLiteral("F6 F6 ctrl+End"));
+    session().type(QStringLiteral("Y"));
+    // Into the list again, at its first row: the next is the word's, chosen by Enter.
+    session().key(QStringLiteral("F6 Down Return"));
+    session().type(QStringLiteral("X"));
+    save();
+    QString why;
+    EXPECT_TRUE(session().waitForFile(path, "<a href=\"#gone\">a</a> X here\r\nY", &why))
+        << why.toStdString();
+    EXPECT_EQ(quit(), 0) << kedo().describe().toStdString();
+}
+
 TEST_F(Checking, ASuggestionOfTheContextMenuReplacesTheWord) {
     start(kSpellingOnly);
     const QString path = openWith("recieve it\r\n");
