@@ -1,12 +1,12 @@
 // The editor's entry: one copy per user, the frame, the message loop. The command line names
-// files to open and nothing else: Qt sees only the program's name, so no argument is ever
-// taken for one of its options.
+// files to open, or asks for --help or --version: Qt sees only the program's name, so no
+// argument is ever taken for one of its options.
+#include "CommandLine.h"
 #include "DeferredIconStyle.h"
 #include "ExitSignals.h"
 #include "FramePages.h"
 #include "Help.h"
 #include "MDIMain.h"
-#include "Paths.h"
 #include "Prompts.h"
 #include "Recovery.h"
 #include "RecoveryOffer.h"
@@ -22,8 +22,32 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    // Answered on the terminal, before any window or connection to the desktop.
+    const CommandLine::Request request = CommandLine::read(arguments, QDir::currentPath());
+    const QString program = QFile::decodeName(argc > 0 ? argv[0] : "kedo");
+    switch (request.what) {
+    case CommandLine::Request::Help:
+        std::fputs(CommandLine::usage(program).toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Request::Version:
+        std::printf("Kedo %s\n", KEDO_VERSION);
+        return 0;
+    case CommandLine::Request::Refused:
+        std::fprintf(stderr, "%s: unknown option %s\nTry '%s --help'.\n",
+                     program.toLocal8Bit().constData(), request.refused.toLocal8Bit().constData(),
+                     program.toLocal8Bit().constData());
+        return 2;
+    case CommandLine::Request::Open:
+        break;
+    }
+    const QStringList& files = request.files;
+
     StartupWarmup warmup;
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
@@ -33,10 +57,6 @@ int main(int argc, char** argv) {
     warmup.applicationStarted();
     const auto stopWarmup = qScopeGuard([&] { warmup.finish(); });
 
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
-    const QStringList files = Paths::filesFromArguments(arguments, QDir::currentPath());
     SingleInstance instance(QStringLiteral("Check for KEDO Previous Inst."));
     if (instance.claim(files))
         return 0; // the running copy opens the files and comes to the front
