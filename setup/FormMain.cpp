@@ -348,12 +348,25 @@ void TFormMain::ButtonInstallClick() {
     const QString help = path + QStringLiteral("/kedo.hlp");
     ExpandFile(source + QStringLiteral("kedo.ex_"), program, true);
     ExpandFile(source + QStringLiteral("kedo.hl_"), help);
+    // The mark-up checker goes beside the program, where the editor starts it. A disk made
+    // before the editor had one still installs the editor, which then checks all but the
+    // mark-up; the user is told once the rest is in place. A checker on the disk that cannot
+    // be expanded is an error like the others.
+    const QString checker = source + QStringLiteral("kedochk.ex_");
+    const bool withChecker = QFileInfo(checker).exists() || QFileInfo(checker).isSymLink();
+    if (withChecker)
+        ExpandFile(checker, path + QStringLiteral("/kedo-check"), true);
     // The items are started from the desktop's menu, not from setup's current folder: their
     // command lines name the folder as typed, made absolute against that folder.
     const QString folder = QDir::current().absoluteFilePath(path);
     ProgMan->CreateGroup(group);
     ProgMan->AddItem(folder + QStringLiteral("/kedo.exe"), QStringLiteral("Kedo.exe"));
     ProgMan->AddItem(folder + QStringLiteral("/kedo.hlp"), QStringLiteral("Kedo.hlp"));
+    if (!withChecker)
+        Prompts::get().message(QStringLiteral("Kedo is installed without its mark-up checker: ") +
+                               checker +
+                               QStringLiteral(" is not on this disk. Links, images and spelling "
+                                              "are checked; the mark-up is not."));
     close();
 }
 

@@ -1,6 +1,7 @@
 // TFormMain: the installer's one window. The user names the target folder and the program
-// group; Install expands the editor's program and help file from the disk into the folder,
-// creates the group with an item for each and ends the installer; Cancel ends it at once.
+// group; Install expands the editor's program and help file from the disk into the folder, and
+// beside them the editor's mark-up checker (kedo-check, which gets no item), creates the group
+// with an item for each of the two and ends the installer; Cancel ends it at once.
 #pragma once
 
 #include <QDialog>

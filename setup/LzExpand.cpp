@@ -93,9 +93,22 @@ Format formatOf(QIODevice* dev) {
 // libmspack reads and writes through this table, so that it works on our open devices. The
 // "file name" it is given is a pointer to a Stream.
 struct Stream {
+    explicit Stream(QIODevice* device) : dev(device) {}
     QIODevice* dev;
     qint64 written = 0;
+    // The decompressor hands out a few bytes at a time; one system call for each would make
+    // the editor's megabytes take half a minute. They go out in blocks.
+    QByteArray pending;
+    bool flush() {
+        if (pending.isEmpty())
+            return true;
+        const bool whole = dev->write(pending) == pending.size();
+        pending.clear();
+        return whole;
+    }
 };
+
+constexpr qsizetype kWriteBlock = 1 << 16;
 
 struct MsFile {
     Stream* stream;
@@ -118,14 +131,20 @@ int msRead(mspack_file* f, void* buffer, int bytes) {
 
 int msWrite(mspack_file* f, void* buffer, int bytes) {
     Stream* s = reinterpret_cast<MsFile*>(f)->stream;
-    const qint64 n = s->dev->write(static_cast<const char*>(buffer), bytes);
-    if (n > 0)
-        s->written += n;
-    return n < 0 ? -1 : static_cast<int>(n);
+    if (bytes < 0)
+        return -1;
+    s->pending.append(static_cast<const char*>(buffer), bytes);
+    s->written += bytes;
+    if (s->pending.size() >= kWriteBlock && !s->flush())
+        return -1;
+    return bytes;
 }
 
 int msSeek(mspack_file* f, off_t offset, int mode) {
-    QIODevice* dev = reinterpret_cast<MsFile*>(f)->stream->dev;
+    Stream* s = reinterpret_cast<MsFile*>(f)->stream;
+    if (!s->flush())
+        return -1;
+    QIODevice* dev = s->dev;
     qint64 target = offset;
     if (mode == MSPACK_SYS_SEEK_CUR)
         target += dev->pos();
@@ -137,7 +156,8 @@ int msSeek(mspack_file* f, off_t offset, int mode) {
 }
 
 off_t msTell(mspack_file* f) {
-    return static_cast<off_t>(reinterpret_cast<MsFile*>(f)->stream->dev->pos());
+    Stream* s = reinterpret_cast<MsFile*>(f)->stream;
+    return static_cast<off_t>(s->dev->pos() + s->pending.size());
 }
 
 void msMessage(mspack_file*, const char*, ...) {}
@@ -169,11 +189,12 @@ long expandSzdd(QIODevice* in, QIODevice* out) {
     long result = LZERROR_READ;
     if (msszddd_header* h = d->open(d, reinterpret_cast<const char*>(&src))) {
         const int err = d->extract(d, h, reinterpret_cast<const char*>(&dst));
+        const bool flushed = dst.flush();
         // The format has no checksum: the length in the header is the one check that the data
         // came through whole. A cut or damaged stream decodes to another length.
-        if (err == MSPACK_ERR_OK && dst.written == static_cast<qint64>(h->length))
+        if (err == MSPACK_ERR_OK && flushed && dst.written == static_cast<qint64>(h->length))
             result = static_cast<long>(dst.written);
-        else if (err == MSPACK_ERR_WRITE || err == MSPACK_ERR_OPEN)
+        else if (err == MSPACK_ERR_WRITE || err == MSPACK_ERR_OPEN || !flushed)
             result = LZERROR_WRITE;
         else if (err == MSPACK_ERR_NOMEMORY)
             result = LZERROR_GLOBALLOC;

@@ -2,6 +2,7 @@
 // to create it answered, Enter for Install. It starts the program manager on the session bus
 // itself unless one runs already, and the files it expands and the menu items it leaves are
 // what is judged: their bytes, and what they do when the desktop's launcher starts them.
+#include "Accessible.h"
 #include "Desktop.h"
 
 #include <QDir>
@@ -16,9 +17,10 @@ namespace {
 
 class Setup : public Desktop::DesktopTest {
 protected:
-    // A disk: the installer and the program manager with the editor's two files, which are
+    // A disk: the installer and the program manager with the editor's two files and, unless
+    // it is a disk from before the editor had one, the built mark-up checker; the files are
     // copied as they stand when they are not compressed.
-    QString makeDisk(const QByteArray& program = kProgram) {
+    QString makeDisk(const QByteArray& program = kProgram, bool withChecker = true) {
         const QString disk = session().file(QStringLiteral("disk"));
         QDir().mkpath(disk);
         for (const char* name : {"setup", "progman"})
@@ -26,7 +28,12 @@ protected:
                                     disk + QLatin1Char('/') + name));
         Session::writeFile(disk + QStringLiteral("/kedo.ex_"), program);
         Session::writeFile(disk + QStringLiteral("/kedo.hl_"), kHelp);
+        if (withChecker)
+            Session::writeFile(disk + QStringLiteral("/kedochk.ex_"), builtChecker());
         return disk;
+    }
+    static QByteArray builtChecker() {
+        return Session::readFile(Session::binDir() + QStringLiteral("/kedo-check"));
     }
     static constexpr const char* kProgram = "#!/bin/sh\necho pretend editor\n";
     static constexpr const char* kHelp = "<html><title>Help</title></html>\n";
@@ -176,6 +183,10 @@ TEST_F(Setup, InstallsIntoANewFolderAndFilesTheMenuItems) {
         << why.toStdString();
     EXPECT_TRUE(session().waitForFile(target + QStringLiteral("/kedo.hlp"), kHelp, &why))
         << why.toStdString();
+    // The mark-up checker beside the program, where the editor looks for it.
+    EXPECT_TRUE(session().waitForFile(target + QStringLiteral("/kedo-check"), builtChecker(), &why))
+        << why.toStdString();
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/kedo-check")).isExecutable());
 
     // The program manager keeps the group as menu entries in the user's data folder.
     const QDir dir(applications());
@@ -345,3 +356,73 @@ TEST_F(Setup, AGroupNameEndingInABlankIsRefusedAloud) {
     EXPECT_EQ(setup.waitForExit(), 0) << setup.describe().toStdString();
     expectMenusAsBefore(before);
 }
+
+// A disk from before the editor had its checker: the editor, its help and both items are
+// installed, and a message says that the mark-up will not be checked.
+TEST_F(Setup, ADiskWithoutTheCheckerInstallsTheRestAndSaysSo) {
+    const QString disk = makeDisk(kProgram, false);
+    const QString target = session().file(QStringLiteral("target"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    Desktop::Program& setup = install(disk, target);
+    const Desktop::Window note = session().waitForWindow(QStringLiteral("^setup$"));
+    EXPECT_TRUE(note) << "no message about the checker; " << setup.describe().toStdString();
+    if (note) {
+        ASSERT_TRUE(session().waitForFocus(note));
+        session().key(QStringLiteral("Return"));
+    }
+    EXPECT_EQ(setup.waitForExit(), 0) << setup.describe().toStdString();
+    EXPECT_EQ(Session::readFile(target + QStringLiteral("/kedo.exe")), QByteArray(kProgram));
+    EXPECT_EQ(Session::readFile(target + QStringLiteral("/kedo.hlp")), QByteArray(kHelp));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/kedo-check")));
+    EXPECT_FALSE(entryNamed(QStringLiteral("Kedo.exe")).isEmpty());
+    EXPECT_FALSE(entryNamed(QStringLiteral("Kedo.hlp")).isEmpty());
+}
+
+#ifdef KEDO_DISK_DIR
+// The disk the build makes, copied elsewhere as a user gets it: the editor it installs checks
+// a page's mark-up with the checker installed beside it, and the status line counts the fault.
+TEST_F(Setup, TheBuiltDiskInstallsAnEditorThatChecksTheMarkup) {
+    const QString disk = session().file(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QDir built(QStringLiteral(KEDO_DISK_DIR));
+    for (const QString& name : built.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(built.filePath(name), disk + QLatin1Char('/') + name))
+            << name.toStdString();
+    ASSERT_TRUE(QFileInfo(disk + QStringLiteral("/kedochk.ex_")).isFile())
+        << "the built disk has no checker: " << built.entryList().join(' ').toStdString();
+    const QString target = session().file(QStringLiteral("installed"));
+    Desktop::Program& setup = install(disk, target);
+    confirmNewFolder();
+    ASSERT_EQ(setup.waitForExit(), 0) << setup.describe().toStdString();
+    const QString checker = target + QStringLiteral("/kedo-check");
+    EXPECT_TRUE(Session::readFile(checker) == builtChecker())
+        << "kedo-check differs from the built";
+    EXPECT_TRUE(QFileInfo(checker).isExecutable());
+
+    const QString page = session().file(QStringLiteral("page.htm"));
+    Session::writeFile(page, "<p>one <foo>x</foo> two</p>\r\n");
+    const QString editor = target + QStringLiteral("/kedo.exe");
+    Desktop::Program& kedo =
+        session().start(editor, {page}, Desktop::AccessibleTree::withAccessibility());
+    const Desktop::Window frame = session().waitForWindow(QStringLiteral("^Kedo$"));
+    ASSERT_TRUE(frame) << kedo.describe().toStdString();
+    // The status line's figure of the check, as a screen reader reads it.
+    QString figure;
+    Desktop::poll([&] {
+        const Desktop::AccessibleTree tree =
+            Desktop::AccessibleTree::read(session(), QStringLiteral("kedo.exe"));
+        for (const size_t bar : tree.find(QStringLiteral("status bar")))
+            for (const size_t i : tree.children(bar))
+                if (tree.at(i).role == QStringLiteral("label"))
+                    figure = tree.at(i).name;
+        return figure.contains(QStringLiteral("error")) ||
+               figure.contains(QStringLiteral("Check failed")) || !kedo.running();
+    });
+    EXPECT_TRUE(figure.contains(QStringLiteral("error")) &&
+                !figure.contains(QStringLiteral("Check failed")))
+        << "the status line says \"" << figure.toStdString() << "\"";
+    ASSERT_TRUE(session().waitForFocus(frame));
+    session().key(QStringLiteral("ctrl+q"));
+    EXPECT_EQ(kedo.waitForExit(), 0) << kedo.describe().toStdString();
+}
+#endif

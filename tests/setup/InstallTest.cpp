@@ -1,8 +1,10 @@
 // The installer's window driven as a person would, against the real program manager on the
-// test's own session bus, with a disk made here.
+// test's own session bus, with a disk made here and with the disk the build makes.
+#include "CheckText.h"
 #include "DesktopSession.h"
 #include "FormMain.h"
 #include "LineField.h"
+#include "MarkupChecker.h"
 #include "Pm.h"
 #include "Prompts.h"
 #include "ScriptedPrompts.h"
@@ -14,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +43,29 @@ QString itemFile(const QString& group, const QString& item) {
     return QDir::homePath() + "/.local/share/applications/kedo-progman-" + group + "-" + item +
            ".desktop";
 }
+// The items filed in a group, by their file names.
+QStringList itemsOf(const QString& group) {
+    return QDir(QDir::homePath() + "/.local/share/applications")
+        .entryList({"kedo-progman-" + group + "-*.desktop"}, QDir::Files, QDir::Name);
+}
+
+QString built(const char* name) {
+    return QStringLiteral(KEDO_BIN_DIR "/") + QLatin1String(name);
+}
+
+// The checker in folder, run as the editor runs the one beside it, on a page with a fault:
+// the answer is whole, and holds the fault at its place.
+void expectCheckerAnswers(const QString& folder) {
+    const QString page = "<p>one <foo>x</foo> two</p>\n";
+    const MarkupChecker::Result r =
+        MarkupChecker(folder + "/kedo-check").run(CheckText::fromPage(page));
+    ASSERT_EQ(r.outcome, MarkupChecker::Result::Checked) << "the installed checker did not answer";
+    bool found = false;
+    for (const CheckMessage& m : r.messages)
+        if (m.text.contains("<foo> is not") && m.line == 0 && m.column == page.indexOf("<foo>"))
+            found = true;
+    EXPECT_TRUE(found) << r.messages.size() << " messages, none for <foo> at its place";
+}
 
 class Install : public ::testing::Test {
 protected:
@@ -57,6 +84,9 @@ protected:
                QByteArray("<p>help text</p>\n").repeated(300) + "</body></html>";
         compressInto(program, "kedo.ex_");
         compressInto(help, "kedo.hl_");
+        checker = readAll(built("kedo-check"));
+        ASSERT_NE(checker, QByteArray("<missing>"));
+        compressInto(checker, "kedochk.ex_");
     }
     void TearDown() override {
         f.reset();
@@ -95,7 +125,7 @@ protected:
 
     std::unique_ptr<TempHome> home;
     QString disk;
-    QByteArray program, help;
+    QByteArray program, help, checker;
     RunningProgman progman;
     ScriptedPrompts prompts;
     std::unique_ptr<TFormMain> f;
@@ -117,7 +147,14 @@ TEST_F(Install, AWholeInstallFromTheDisk) {
     EXPECT_EQ(readAll(target + "/kedo.exe"), program);
     EXPECT_TRUE(QFileInfo(target + "/kedo.exe").isExecutable());
     EXPECT_EQ(readAll(target + "/kedo.hlp"), help);
+    // The checker lands beside the program, where the editor looks for it, and answers.
+    EXPECT_TRUE(readAll(target + "/kedo-check") == checker) << "kedo-check differs from the built";
+    EXPECT_TRUE(QFileInfo(target + "/kedo-check").isExecutable());
+    expectCheckerAnswers(target);
     EXPECT_EQ(desktopKey(groupFile("kedo"), "Name"), "Kedo");
+    // The checker gets no item of its own.
+    EXPECT_EQ(itemsOf("kedo"), QStringList({"kedo-progman-kedo-kedo_2eexe.desktop",
+                                            "kedo-progman-kedo-kedo_2ehlp.desktop"}));
     const QString exeItem = itemFile("kedo", "kedo_2eexe");
     EXPECT_EQ(desktopKey(exeItem, "Name"), "Kedo.exe");
     EXPECT_EQ(desktopKey(exeItem, "Exec"), target + "/kedo.exe");
@@ -179,6 +216,102 @@ TEST_F(Install, AMissingHelpFileStopsBeforeTheGroup) {
     EXPECT_FALSE(QFileInfo::exists(target + "/kedo.hlp"));
     EXPECT_FALSE(QFileInfo::exists(groupFile("kedo")));
 }
+
+// A disk made before the editor had its checker still installs the editor, its help and its
+// items, and says what is left out; a checker the editor's earlier install left is kept.
+TEST_F(Install, ADiskWithoutTheCheckerInstallsTheRestAndSaysSo) {
+    startProgman();
+    ASSERT_TRUE(QFile::remove(disk + "kedochk.ex_"));
+    const QString target = QDir::homePath() + "/kedo";
+    QDir().mkpath(target);
+    QTest::mouseClick(form().ButtonInstall, Qt::LeftButton);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, Asked::Message);
+    EXPECT_EQ(prompts.asked[0].text, "Kedo is installed without its mark-up checker: " + disk +
+                                         "kedochk.ex_ is not on this disk. Links, images and "
+                                         "spelling are checked; the mark-up is not.");
+    EXPECT_FALSE(form().isVisible());
+    endSetup();
+    EXPECT_EQ(readAll(target + "/kedo.exe"), program);
+    EXPECT_EQ(readAll(target + "/kedo.hlp"), help);
+    EXPECT_FALSE(QFileInfo::exists(target + "/kedo-check"));
+    EXPECT_EQ(itemsOf("kedo"), QStringList({"kedo-progman-kedo-kedo_2eexe.desktop",
+                                            "kedo-progman-kedo-kedo_2ehlp.desktop"}));
+}
+
+// A checker on the disk that cannot be expanded is a damaged disk like any other: the error box
+// names it, the program and help file are in place, and no group is made.
+TEST_F(Install, ADamagedCheckerOnTheDiskStopsBeforeTheGroup) {
+    startProgman();
+    const QString target = QDir::homePath() + "/kedo";
+    QDir().mkpath(target);
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> damage;
+        QString error;
+    } cases[] = {
+        {"a pipe",
+         [](const QString& at) { return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0; },
+         "Error copying file \"" + disk + "kedochk.ex_\"."},
+        {"a link to nothing",
+         [&](const QString& at) { return QFile::link(home->path() + "/absent", at); },
+         "Error opening source file \"" + disk + "kedochk.ex_\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.asked.clear();
+        ASSERT_TRUE(QFile::remove(disk + "kedochk.ex_"));
+        ASSERT_TRUE(c.damage(disk + "kedochk.ex_"));
+        QTest::mouseClick(form().ButtonInstall, Qt::LeftButton);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].kind, Asked::Error);
+        EXPECT_EQ(prompts.asked[0].text, c.error);
+        EXPECT_TRUE(form().isVisible());
+        EXPECT_EQ(readAll(target + "/kedo.exe"), program);
+        EXPECT_EQ(readAll(target + "/kedo.hlp"), help);
+        EXPECT_FALSE(QFileInfo::exists(target + "/kedo-check"));
+    }
+    endSetup();
+    EXPECT_FALSE(QFileInfo::exists(groupFile("kedo")));
+}
+
+#ifdef KEDO_DISK_DIR
+// The disk the build makes: the editor, its help and its checker come off it as they were
+// built, and the checker runs from the folder they were put in, needing nothing of the build.
+TEST_F(Install, TheBuiltDiskInstallsTheEditorWithItsChecker) {
+    startProgman();
+    const QString target = QDir::homePath() + "/kedo";
+    QDir().mkpath(target);
+    form().SourceFolder = QStringLiteral(KEDO_DISK_DIR "/");
+    QTest::mouseClick(form().ButtonInstall, Qt::LeftButton);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.messages().join("|").toStdString();
+    endSetup();
+    const struct {
+        const char* installed;
+        const char* from;
+        bool runs;
+    } files[] = {{"kedo.exe", "kedo", true},
+                 {"kedo.hlp", "kedo.hlp", false},
+                 {"kedo-check", "kedo-check", true}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.installed);
+        const QString at = target + "/" + f.installed;
+        EXPECT_TRUE(readAll(at) == readAll(built(f.from))) << "differs from the built file";
+        EXPECT_EQ(QFileInfo(at).isExecutable(), f.runs);
+    }
+    QProcess ldd;
+    ldd.start("ldd", {target + "/kedo-check"});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    EXPECT_EQ(ldd.exitCode(), 0) << libraries.toStdString();
+    EXPECT_TRUE(libraries.contains("libtidy")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("not found")) << libraries.toStdString();
+    const QString buildTree = QFileInfo(built("kedo-check")).absoluteDir().absoluteFilePath("..");
+    EXPECT_FALSE(libraries.contains(QDir::cleanPath(buildTree))) << libraries.toStdString();
+    expectCheckerAnswers(target);
+    EXPECT_EQ(itemsOf("kedo").size(), 2);
+}
+#endif
 
 TEST_F(Install, AnEmptyPathOrGroupNameIsRefused) {
     startProgman();
