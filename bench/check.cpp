@@ -2,13 +2,15 @@
 // as one types) against the same window with every check off, in the same run. A key typed at
 // the start, middle and end of a 20 MB page and in a minified page of one 1 MB line, each after
 // a whole check of the page has underlined its faults; a caret moved while a check of the 20 MB
-// page runs against the same move with none running (a key typed would abandon the check);
-// screens of text scrolled with spelling against without; and a whole check of a 100 KB page,
-// from Check Page to its underlines drawn, against a reference of 100 ms.
+// page runs against the same move with none running, and a key typed while one runs (it
+// abandons it) against a key with none running; screens of text scrolled with spelling against
+// without; and a whole check of a 100 KB page, from Check Page to its underlines drawn, against
+// a reference of 100 ms.
 #include "BenchMain.h"
 #include "IniFile.h"
 #include "MDIEdit.h"
 #include "MDIMain.h"
+#include "Memo.h"
 #include "PageCheck.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"
@@ -105,6 +107,7 @@ struct Setup {
     QPlainTextEdit* edit = nullptr;
     PaintCounter painted;
     int typed[3] = {};
+    int typedDuringChecks = 0;
     int pagedTo = 0;
 };
 
@@ -222,6 +225,69 @@ void BM_MoveDuringCheck(benchmark::State& state) {
     moveCaret(state, true);
 }
 
+// Handles the events of ms milliseconds.
+void waitEvents(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+// A key typed into the checked 20 MB page, in lines of a quarter of the way down, while a whole
+// check of it runs (begun afresh before each key: the key abandons it) or while none does.
+void keyDuringCheck(benchmark::State& state, bool duringCheck) {
+    Setup* s = setup(true, Lines);
+    if (!s) {
+        state.SkipWithError("the page could not be set up");
+        return;
+    }
+    QPlainTextEdit* edit = s->edit;
+    QTextDocument* doc = edit->document();
+    PageCheck& check = s->doc->check();
+    if (!waitForCheck(check)) {
+        state.SkipWithError("the check did not end");
+        return;
+    }
+    const int length = doc->characterCount();
+    int keys = 0, during = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit->setTextCursor(
+            QTextCursor(doc->findBlockByNumber(doc->blockCount() / 4 + s->typedDuringChecks++)));
+        // The key comes while the check works, not right after its copy of the page: a key
+        // comes at any time during a check of seconds, and the copy takes milliseconds. The
+        // other side copies the page too and drops the copy: the copy's 60 MB pass through the
+        // processor's caches, and what the key needs is read again from memory either way.
+        if (duringCheck) {
+            check.checkNow();
+        } else {
+            QString copy;
+            copy.reserve(s->doc->page().length());
+            s->doc->page().readPieces([&](QStringView piece) { copy += piece; });
+            benchmark::DoNotOptimize(copy.constData());
+        }
+        waitEvents(20);
+        during += check.running();
+        state.ResumeTiming();
+        QTest::keyClick(edit, Qt::Key_X);
+        QApplication::processEvents();
+        ++keys;
+    }
+    if (doc->characterCount() != length + keys)
+        state.SkipWithError("not every key reached the page");
+    if (duringCheck && during < keys)
+        state.SkipWithError("a key came when no check was running");
+    if (!duringCheck && during > 0)
+        state.SkipWithError("a check ran when a key came");
+}
+
+void BM_KeyNoCheckRunning(benchmark::State& state) {
+    keyDuringCheck(state, false);
+}
+void BM_KeyDuringCheck(benchmark::State& state) {
+    keyDuringCheck(state, true);
+}
+
 // Page Down through prose, a screen at a time, with spelling (the lines scrolled in are spelt on
 // another thread and underlined) or without.
 void pageDown(benchmark::State& state, bool spelling) {
@@ -304,6 +370,8 @@ BENCHMARK(BM_KeyUnchecked)->Apply(lineKeyCases)->Name("BM_LineKeyUnchecked");
 BENCHMARK(BM_KeyChecked)->Apply(lineKeyCases)->Name("BM_LineKeyChecked");
 BENCHMARK(BM_MoveNoCheck)->Apply(hundred);
 BENCHMARK(BM_MoveDuringCheck)->Apply(hundred);
+BENCHMARK(BM_KeyNoCheckRunning)->Apply(hundred);
+BENCHMARK(BM_KeyDuringCheck)->Apply(hundred);
 BENCHMARK(BM_ScrollUnspelt)->Apply(hundred);
 BENCHMARK(BM_ScrollSpelt)->Apply(hundred);
 BENCHMARK(BM_CheckSmallPage)->Apply(checkCases);
@@ -318,6 +386,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Ratio> ratios = {
         pair("BM_MoveDuringCheck", "BM_MoveNoCheck", "/iterations:100/repeats:15", 1.2),
+        pair("BM_KeyDuringCheck", "BM_KeyNoCheckRunning", "/iterations:100/repeats:15", 1.2),
         pair("BM_ScrollSpelt", "BM_ScrollUnspelt", "/iterations:100/repeats:15", 1.2),
         pair("BM_CheckSmallPage", "BM_Reference100ms", "/iterations:5/repeats:9", 1.0),
     };
