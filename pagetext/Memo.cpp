@@ -333,7 +333,11 @@ void Memo::replaceSelection(const QString& text) {
     // of a large page would otherwise hold the old page, the new one and the document at once.
     if (c.hasSelection() || !text.isEmpty())
         dropText();
+    // In a block of its own: Qt joins text inserted where the keys were just typed to their
+    // undo step, and Undo would take the keys with it. Inside a group it joins the group.
+    c.beginEditBlock();
     c.insertText(text);
+    c.endEditBlock();
     setCursor(c);
 }
 

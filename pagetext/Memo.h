@@ -61,7 +61,8 @@ public:
     QString selectedText() const;
 
     // Replaces the selection by text (inserted at the caret when nothing is selected); the
-    // caret ends after it, nothing selected. One undo step unless inside an EditGroup.
+    // caret ends after it, nothing selected. One undo step of its own (never joined to the
+    // typing before it) unless inside an EditGroup.
     void replaceSelection(const QString& text);
 
     // Replaces the page's characters [start, start + length) by text, leaving the caret and the

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -266,6 +267,21 @@ TEST_F(MemoFixture, ReplaceRangeLeavesTheCaretOnItsCharacters) {
         EXPECT_EQ(memo.toPagePos(edit.textCursor().position()), c.caretAfter);
         EXPECT_EQ(memo.toPagePos(edit.textCursor().anchor()), c.anchorAfter);
     }
+}
+
+TEST_F(MemoFixture, ReplaceSelectionIsAnUndoStepOfItsOwnAfterTyping) {
+    // A tag inserted where nothing is selected, right after the keys typed there: Undo takes
+    // the tag, then the keys.
+    memo.setText(QStringLiteral("<p>"));
+    edit.moveCursor(QTextCursor::End);
+    edit.setFocus();
+    QTest::keyClicks(&edit, QStringLiteral("ab"));
+    memo.replaceSelection(QStringLiteral("<!--  -->"));
+    EXPECT_EQ(memo.text(), QStringLiteral("<p>ab<!--  -->"));
+    edit.undo();
+    EXPECT_EQ(memo.text(), QStringLiteral("<p>ab"));
+    edit.undo();
+    EXPECT_EQ(memo.text(), QStringLiteral("<p>"));
 }
 
 TEST_F(MemoFixture, ReplaceRangeIsAnUndoStepOfItsOwnAfterTyping) {
