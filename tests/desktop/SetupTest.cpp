@@ -395,8 +395,9 @@ TEST_F(Setup, TheBuiltDiskInstallsAnEditorThatChecksTheMarkup) {
     confirmNewFolder();
     ASSERT_EQ(setup.waitForExit(), 0) << setup.describe().toStdString();
     const QString checker = target + QStringLiteral("/kedo-check");
-    EXPECT_TRUE(Session::readFile(checker) == builtChecker())
-        << "kedo-check differs from the built";
+    EXPECT_TRUE(Session::readFile(checker) ==
+                Session::readFile(QStringLiteral(KEDO_DISK_STAGE_DIR "/kedo-check")))
+        << "kedo-check differs from the one the disk carries";
     EXPECT_TRUE(QFileInfo(checker).isExecutable());
 
     const QString page = session().file(QStringLiteral("page.htm"));

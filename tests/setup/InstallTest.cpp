@@ -276,8 +276,9 @@ TEST_F(Install, ADamagedCheckerOnTheDiskStopsBeforeTheGroup) {
 }
 
 #ifdef KEDO_DISK_DIR
-// The disk the build makes: the editor, its help and its checker come off it as they were
-// built, and the checker runs from the folder they were put in, needing nothing of the build.
+// The disk the build makes: the editor, its help and its checker come off it as it carries them
+// (the programs without their debugging information), and the checker runs from the folder
+// they were put in, needing nothing of the build.
 TEST_F(Install, TheBuiltDiskInstallsTheEditorWithItsChecker) {
     startProgman();
     const QString target = QDir::homePath() + "/kedo";
@@ -296,8 +297,13 @@ TEST_F(Install, TheBuiltDiskInstallsTheEditorWithItsChecker) {
     for (const auto& f : files) {
         SCOPED_TRACE(f.installed);
         const QString at = target + "/" + f.installed;
-        EXPECT_TRUE(readAll(at) == readAll(built(f.from))) << "differs from the built file";
+        const QByteArray carried = readAll(QStringLiteral(KEDO_DISK_STAGE_DIR "/") + f.installed);
+        ASSERT_FALSE(carried.isEmpty());
+        EXPECT_TRUE(readAll(at) == carried) << "differs from the file the disk carries";
         EXPECT_EQ(QFileInfo(at).isExecutable(), f.runs);
+        // The programs are the built ones without their debugging information.
+        if (f.runs)
+            EXPECT_LT(carried.size(), readAll(built(f.from)).size());
     }
     QProcess ldd;
     ldd.start("ldd", {target + "/kedo-check"});
