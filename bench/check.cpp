@@ -59,7 +59,8 @@ QString pagePath(Page page) {
             // Lines of text to spell, a misspelt word in every few.
             static const char* const words[] = {"the",  "quick", "brown", "fox",   "jumps",
                                                 "over", "lazy",  "dogg",  "while", "wrting"};
-            for (int line = 0; line < 40000; ++line) {
+            // More screens than the runs page down through: none of them stops at the end.
+            for (int line = 0; line < 120000; ++line) {
                 bytes += "<p>";
                 for (int w = 0; w < 9; ++w)
                     bytes += QByteArray(words[(line * 3 + w) % 10]) + ' ';

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 #include <algorithm>
 #include <optional>
@@ -22,7 +23,10 @@ public:
             return false;
         beginResetModel();
         m_messages = rows;
-        m_palette = palette;
+        if (palette != m_palette || m_colours.isEmpty()) {
+            m_palette = palette;
+            m_colours = CheckColours::colours(palette); // asked of every row the list lays out
+        }
         endResetModel();
         return true;
     }
@@ -56,7 +60,7 @@ public:
                 .arg(text);
         }
         if (role == Qt::ForegroundRole && index.column() == 0)
-            return CheckColours::colour(m.kind, m_palette);
+            return m_colours.value(m.kind);
         return {};
     }
 
@@ -68,6 +72,7 @@ public:
 
 private:
     QPalette m_palette;
+    QList<QColor> m_colours; // of the kinds, in the palette
     std::vector<CheckMessage> m_messages;
 };
 
@@ -106,7 +111,15 @@ MessagesPanel::MessagesPanel(QWidget* parent) : QDockWidget(QStringLiteral("Mess
     m_list->setAllColumnsShowFocus(true);
     m_list->setModel(m_model);
     m_list->header()->setStretchLastSection(true);
-    m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The kinds' column as wide as the widest kind's name: fitted to its contents, it would
+    // measure every row each time the rows change.
+    int kindWidth = m_list->fontMetrics().horizontalAdvance(QStringLiteral("Kind"));
+    for (int k = 0; k < CheckMessage::KindCount; ++k)
+        kindWidth = std::max(kindWidth, m_list->fontMetrics().horizontalAdvance(
+                                            CheckMessage::kindName(CheckMessage::Kind(k))));
+    m_list->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    m_list->header()->resizeSection(
+        0, kindWidth + 3 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin));
     setWidget(m_list);
     connect(m_list, &QTreeView::clicked, this, &MessagesPanel::choose);
     connect(m_list, &QTreeView::activated, this, &MessagesPanel::choose);
@@ -142,6 +155,18 @@ void MessagesPanel::setCheck(PageCheck* check) {
 }
 
 void MessagesPanel::refresh(bool keepPlace) {
+    // A hidden list is brought up to date when it shows: while spelling follows the scrolling
+    // its rows change with every screen, and laying them out costs more than the spelling.
+    if (!isVisible()) {
+        m_stale = true;
+        showStatus();
+        return;
+    }
+    rebuild(keepPlace);
+}
+
+void MessagesPanel::rebuild(bool keepPlace) {
+    m_stale = false;
     // Where the list stands: the message of its current row, and the row its view is kept by
     // (the current one while it is in view, else the top one) with its height in the view.
     const QModelIndex current = keepPlace ? m_list->currentIndex() : QModelIndex();
@@ -176,9 +201,19 @@ void MessagesPanel::refresh(bool keepPlace) {
             bar->setValue(bar->value() + top - keptAt);
         }
     }
+    showStatus();
+}
+
+void MessagesPanel::showStatus() {
     const QString status = m_check ? m_check->status() : QString();
     m_figure->setText(status);
     m_figure->setAccessibleName(status);
+}
+
+void MessagesPanel::showEvent(QShowEvent* event) {
+    QDockWidget::showEvent(event);
+    if (m_stale)
+        rebuild(true);
 }
 
 void MessagesPanel::choose(const QModelIndex& index) {
@@ -189,6 +224,8 @@ void MessagesPanel::choose(const QModelIndex& index) {
 }
 
 void MessagesPanel::shown(int index) {
+    if (m_stale)
+        rebuild(true); // index is a row of the list as it is now, shown or not
     m_list->setCurrentIndex(m_model->index(index, 1));
     m_list->scrollTo(m_model->index(index, 1));
 }

@@ -30,9 +30,14 @@ signals:
     // A row was chosen and its place selected: the page may take the keys.
     void placeChosen();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Shows the check's rows; keepPlace: where they follow a change of the same page's check.
     void refresh(bool keepPlace);
+    void rebuild(bool keepPlace); // refresh, shown or not
+    void showStatus();
     void choose(const QModelIndex& index);
     void shown(int index);
 
@@ -41,4 +46,5 @@ private:
     QLabel* m_figure = nullptr;
     QPointer<PageCheck> m_check;
     QMetaObject::Connection m_followed[2];
+    bool m_stale = false; // rows changed while the list was hidden
 };

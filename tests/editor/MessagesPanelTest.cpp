@@ -185,3 +185,25 @@ TEST_F(MessagesList, ScrollingSpellsTheLinesScrolledInAndTheCurrentRowStaysWhere
     EXPECT_EQ(list()->visualRect(current).top(), top);
     EXPECT_TRUE(list()->selectionModel()->isRowSelected(current.row(), {}));
 }
+
+TEST_F(MessagesList, RowsThatChangedWhileTheListWasHiddenShowWithIt) {
+    const QString y = QStringLiteral("link Line 2, Col 13: No element has the id \"y\"");
+    TMDIEdit* doc = page(QStringLiteral("<p><a href=\"#x\">b</a>\r\n"));
+    item(*doc, "mCheckPage")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !doc->check().running() && !rows().isEmpty(); }));
+    panel()->hide();
+    // A second fault, checked while the list is hidden: the figure follows at once, the rows
+    // when the list shows again.
+    doc->page().setText(QStringLiteral("<p><a href=\"#x\">b</a>\r\n<p><a href=\"#y\">c</a>\r\n"));
+    doc->check().checkNow();
+    ASSERT_TRUE(waitFor([&] { return !doc->check().running() && figure().contains("2 links"); }))
+        << figure().toStdString();
+    EXPECT_FALSE(rows().contains(y));
+    // Next Message from the second line's "<a" goes to "#y" and shows the list at its row.
+    doc->page().setCaret(doc->page().lineStart(1) + 3);
+    item(*doc, "mNextMessage")->trigger();
+    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_EQ(doc->page().selectedText(), QStringLiteral("#y"));
+    ASSERT_TRUE(rows().contains(y)) << rows().join('\n').toStdString();
+    EXPECT_EQ(list()->currentIndex().row(), rows().indexOf(y));
+}
