@@ -15,14 +15,36 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QTextDocument>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <numeric>
+#include <sys/resource.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
+
+// The checks run on threads of their own, lowered once and for good, so that a check takes
+// only the time the keys leave over. Lowered, not idle-only: an idle-only thread gets no time
+// at all while other programs keep the processors busy, and the program's end, which waits
+// for the check under way, then waited as long as they did. A lowered thread is never raised
+// again (an ordinary user may not), hence threads that run nothing else.
+QThreadPool& checkThreads() {
+    static QPointer<QThreadPool> pool;
+    if (!pool) // ends with the application, which waits for the check under way
+        pool = new QThreadPool(QCoreApplication::instance());
+    return *pool;
+}
+
+void lowerThisThread() {
+    thread_local bool lowered = false;
+    if (!lowered)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    lowered = true;
+}
 
 // How many lines before and after those in view are spelt with them, so that a small scroll
 // finds its words spelt.
@@ -237,12 +259,9 @@ void PageCheck::start(std::shared_ptr<const CheckText> page, QString text, bool 
     const std::weak_ptr<int> alive = m_alive;
     const int generation = m_generation;
     m_slow.start();
-    QThreadPool::globalInstance()->start([this, job = std::move(job), alive, generation]() mutable {
-        // A check takes only the time the keys leave over.
-        QThread* thread = QThread::currentThread();
-        thread->setPriority(QThread::IdlePriority);
+    checkThreads().start([this, job = std::move(job), alive, generation]() mutable {
+        lowerThisThread();
         std::shared_ptr<Outcome> outcome = run(job);
-        thread->setPriority(QThread::NormalPriority);
         // Back on the GUI thread, where this may be gone or the page changed meanwhile.
         QCoreApplication* app = QCoreApplication::instance();
         if (!app || *job.cancel)

@@ -148,7 +148,7 @@ bool TDdeClientConv::connectOnce() {
         Dde::busName(m_service), Dde::objectPath(m_topic), QStringLiteral(KEDO_DDE_INTERFACE),
         QStringLiteral("Connect"));
     call.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, Dde::kRequestTimeoutMs);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, Dde::kAnswerWaitMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
@@ -232,7 +232,7 @@ void TDdeClientConv::CloseLink() {
             Dde::busName(m_service), Dde::objectPath(m_topic), QStringLiteral(KEDO_DDE_INTERFACE),
             QStringLiteral("Disconnect"));
         call.setAutoStartService(false);
-        bus.call(call, QDBus::Block, Dde::kRequestTimeoutMs);
+        bus.call(call, QDBus::Block, Dde::kAnswerWaitMs);
     }
     if (m_linked || QDBusConnection(m_connectionName).isConnected())
         QDBusConnection::disconnectFromBus(m_connectionName);

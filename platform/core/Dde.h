@@ -29,6 +29,10 @@ QString objectPath(const QString& topic); // empty when the topic name is empty
 // How long a client waits for a server it has started to appear on the bus.
 constexpr int kStartWaitMs = 5000;
 constexpr int kRequestTimeoutMs = 1000;
+// How long a client waits for the server to open or to close a conversation. Closing waits
+// until the server has carried out every command sent before, and a server just started or
+// writing the menu's files answers later than within a request's second on a loaded machine.
+constexpr int kAnswerWaitMs = 5000;
 
 } // namespace Dde
 
@@ -55,7 +59,8 @@ public:
     // The item's data, or nothing when the link is not open, the server has none or does not
     // answer within a second.
     std::optional<QString> RequestData(const QString& item);
-    // Waits (briefly) until the server has handled what was sent, then ends the conversation.
+    // Waits (a few seconds at most) until the server has handled what was sent, then ends the
+    // conversation.
     void CloseLink();
     bool linked() const { return m_linked; }
 

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace Desktop {
 
@@ -407,8 +409,43 @@ QString Session::describeDisplay() {
         .arg(wm.state() == QProcess::NotRunning ? QStringLiteral("ended") : QStringLiteral("runs"));
 }
 
+std::vector<QRect> Session::popups() {
+    std::vector<QRect> found;
+    xcb_connection_t* c = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return found;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto tree = std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)>(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        // All questions first, then all answers: one round trip for the whole screen.
+        std::vector<xcb_get_window_attributes_cookie_t> attributes;
+        std::vector<xcb_get_geometry_cookie_t> geometries;
+        for (int i = 0; i < count; ++i) {
+            attributes.push_back(xcb_get_window_attributes(c, children[i]));
+            geometries.push_back(xcb_get_geometry(c, children[i]));
+        }
+        for (int i = 0; i < count; ++i) {
+            const auto a = std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)>(
+                xcb_get_window_attributes_reply(c, attributes[size_t(i)], nullptr), &std::free);
+            const auto g = std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)>(
+                xcb_get_geometry_reply(c, geometries[size_t(i)], nullptr), &std::free);
+            if (a && g && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE &&
+                g->height > 30)
+                found.push_back(QRect(g->x, g->y, g->width, g->height));
+        }
+    }
+    xcb_disconnect(c);
+    return found;
+}
+
 bool Session::waitForFocus(Window w, int ms) {
-    return poll([&] { return focusedWindow() == w || anyCrashed(); }, ms) && !anyCrashed();
+    return poll([&] { return (focusedWindow() == w && popups().empty()) || anyCrashed(); }, ms) &&
+           !anyCrashed();
 }
 
 // ---- Input ---------------------------------------------------------------------------------

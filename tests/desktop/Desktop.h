@@ -25,8 +25,12 @@
 //
 // Windows are X windows named by id. waitForWindow() polls for a visible window whose name
 // (or class, with byClass) matches a regular expression (xdotool's: POSIX extended, letter
-// case ignored); waitForFocus() polls until the keyboard focus is on a window, which is what a
-// test must wait for before it types into a window that has just appeared or come back.
+// case ignored); waitForFocus() polls until the keyboard focus is on a window and no popup
+// holds the keyboard, which is what a test must wait for before it types into a window that
+// has just appeared or come back. A popup (a menu, a drop-down, a field's list of completions)
+// grabs the keyboard while it is shown: the window manager may already have given the focus
+// to the window below (its dialog is gone) while the program has yet to close the popup, and
+// a key typed then goes to the popup and is lost.
 // Every wait polls its condition every few milliseconds up to a generous time-out (kWaitMs),
 // so a loaded machine makes a test slower, not wrong; no wait is a fixed sleep.
 //
@@ -171,7 +175,11 @@ public:
     // Menus and tooltips bypass the window manager (override-redirect); dialogs do not.
     bool bypassesWindowManager(Window w);
     Window focusedWindow();
+    // Keys typed now reach w: it has the focus and no popup is shown (popups()).
     bool waitForFocus(Window w, int ms = kWaitMs);
+    // The places of the popups shown now, of every program: the windows that bypass the
+    // window manager and are taller than a tooltip (a line of text), which holds no keyboard.
+    std::vector<QRect> popups();
     // For failure messages: the named windows with their state, where the focus is, and
     // whether the window manager still runs.
     QString describeDisplay();
