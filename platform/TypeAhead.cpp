@@ -1,5 +1,6 @@
 #include "TypeAhead.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -63,11 +64,19 @@ private:
     std::vector<std::pair<QPointer<QWindow>, std::unique_ptr<QEvent>>> m_keys;
 };
 
-TypeAhead::TypeAhead(QDialog& dialog) : m_held(new HeldKeys) {
+TypeAhead::TypeAhead(QDialog& dialog)
+    : m_held(new HeldKeys),
+      m_owner(dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr) {
     QObject::connect(&dialog, &QDialog::finished, m_held, &HeldKeys::hold);
 }
 
 TypeAhead::~TypeAhead() {
+    // Asked after the dialog went, the window manager hears it after the dialog's going.
+    QWidget* owner = m_owner.data();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (owner && owner->isVisible() && !owner->isMinimized() &&
+        QApplication::activeWindow() != owner && (!modal || modal == owner))
+        owner->activateWindow();
     if (m_held->holding())
         m_held->deliverLater();
     else
