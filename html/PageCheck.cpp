@@ -91,6 +91,9 @@ QString pageLanguage(const CheckText& page) {
 struct PageCheck::Job {
     std::shared_ptr<const CheckText> page; // or, to be made on the thread, from text:
     QString text;
+    // The page's line text begins with, when it holds only the lines a spelling needs.
+    int firstLine = 0;
+    bool slice = false;
     QString folder;
     Choice choice;
     bool full = true; // the mark-up and the links too, not the spelling alone
@@ -104,7 +107,7 @@ struct PageCheck::Job {
 };
 
 struct PageCheck::Outcome {
-    std::shared_ptr<const CheckText> page;
+    std::shared_ptr<const CheckText> page; // the whole page, unless a slice of it was read
     bool cancelled = false;
     bool full = true;
     bool markupFailed = false;
@@ -218,6 +221,21 @@ void PageCheck::begin(bool full) {
         start(m_page, QString(), false);
         return;
     }
+    if (!full && m_states && !m_dictionary.isEmpty() && m_pageGeneration == m_generation) {
+        // A page too large to be kept: the lines to spell are read again, from the last whose
+        // start state is known, not the whole page.
+        const auto [first, last] = spellRange();
+        const int from = std::clamp(int(m_states->size()) - 1, 0, first);
+        const int to = std::min(last, m_memo.lineCount() - 1);
+        QString text;
+        for (int n = from; n <= to; ++n) {
+            if (n > from)
+                text += QLatin1String("\r\n");
+            text += m_memo.line(n);
+        }
+        start(nullptr, std::move(text), false, from);
+        return;
+    }
     // The page read straight from the text control, at the speed of memory (a 20 MB page in
     // milliseconds), and checked on a thread of the pool from this copy.
     QString text;
@@ -233,21 +251,29 @@ void PageCheck::begin(bool full) {
     start(nullptr, std::move(text), full);
 }
 
-void PageCheck::start(std::shared_ptr<const CheckText> page, QString text, bool full) {
-    Job job;
-    job.page = std::move(page);
-    job.text = std::move(text);
-    const QString path = m_filePath ? m_filePath() : QString();
-    job.folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
-    job.choice = m_choice;
-    job.full = full;
+std::pair<int, int> PageCheck::spellRange() const {
     // The lines in view, a screen above them and two below: a scroll of a screen or two finds
     // its words spelt.
     const auto [first, last] = m_edit.linesInView();
     const int screen = last - first + 1;
-    m_viewLines = screen;
-    job.first = std::max(0, first - std::max(kSpellMargin, screen));
-    job.last = last + std::max(kSpellMargin, 2 * screen);
+    return {std::max(0, first - std::max(kSpellMargin, screen)),
+            last + std::max(kSpellMargin, 2 * screen)};
+}
+
+void PageCheck::start(std::shared_ptr<const CheckText> page, QString text, bool full,
+                      int sliceFrom) {
+    Job job;
+    job.page = std::move(page);
+    job.text = std::move(text);
+    job.slice = sliceFrom >= 0;
+    job.firstLine = std::max(0, sliceFrom);
+    const QString path = m_filePath ? m_filePath() : QString();
+    job.folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    job.choice = m_choice;
+    job.full = full;
+    const auto [first, last] = m_edit.linesInView();
+    m_viewLines = last - first + 1;
+    std::tie(job.first, job.last) = spellRange();
     job.states = m_states;
     job.dictionary = full ? QString() : m_dictionary;
     if (Spelling::wordsGeneration() != m_wordsGeneration)
@@ -282,10 +308,15 @@ std::shared_ptr<PageCheck::Outcome> PageCheck::run(Job& job) {
     outcome->full = job.full;
     outcome->cache = job.cache;
     outcome->wordsGeneration = job.wordsGeneration;
-    outcome->page =
+    const std::shared_ptr<const CheckText> read =
         job.page ? job.page
                  : std::make_shared<const CheckText>(CheckText::fromText(std::move(job.text)));
-    const CheckText& page = *outcome->page;
+    if (!job.slice)
+        outcome->page = read;
+    const CheckText& page = *read;
+    // Line n of the page, and how many lines it has as far as the text read goes.
+    auto line = [&](int n) { return page.line(n - job.firstLine); };
+    const int lineCount = job.firstLine + page.lineCount();
     auto cancelled = [&] { return job.cancel->load(); };
     QString language;
     if (job.full) {
@@ -312,26 +343,26 @@ std::shared_ptr<PageCheck::Outcome> PageCheck::run(Job& job) {
             outcome->dictionary =
                 Spelling::dictionaryFor(pageLanguage(page), QLocale::system().name());
         std::shared_ptr<Spelling> spelling = Spelling::forDictionary(outcome->dictionary);
-        const int last = std::min(job.last, page.lineCount() - 1);
+        const int last = std::min(job.last, lineCount - 1);
         // The state each line starts in, from the page's start to the last line spelt.
         auto states = std::make_shared<std::vector<TextParts::State>>(
             job.states ? *job.states : std::vector<TextParts::State>{});
         if (states->empty())
             states->push_back(TextParts::pageStart);
         for (int n = int(states->size()) - 1; n < last && !cancelled(); ++n)
-            states->push_back(TextParts::scan((*states)[std::size_t(n)], page.line(n), nullptr));
+            states->push_back(TextParts::scan((*states)[std::size_t(n)], line(n), nullptr));
         outcome->states = states;
         outcome->first = job.first;
         outcome->last = last;
         if (spelling)
             for (int n = job.first; n <= last && !cancelled(); ++n) {
-                const QStringView line = page.line(n);
-                const QString key = cacheKey((*states)[std::size_t(n)], line);
+                const QStringView text = line(n);
+                const QString key = cacheKey((*states)[std::size_t(n)], text);
                 auto known = outcome->cache.constFind(key);
                 if (known == outcome->cache.constEnd()) {
                     std::vector<TextParts::Part> parts;
-                    TextParts::scan((*states)[std::size_t(n)], line, &parts);
-                    known = outcome->cache.insert(key, spelling->misspelt(0, line, parts));
+                    TextParts::scan((*states)[std::size_t(n)], text, &parts);
+                    known = outcome->cache.insert(key, spelling->misspelt(0, text, parts));
                 }
                 for (CheckMessage m : known.value()) {
                     m.line = n;
@@ -367,7 +398,7 @@ void PageCheck::finished(const std::shared_ptr<Outcome>& outcome) {
     m_spellCache = outcome->cache;
     m_wordsGeneration = outcome->wordsGeneration;
     // A large page is not held twice: the lines scrolled in are read from it again.
-    m_page = outcome->page->size() > m_largestKept ? nullptr : outcome->page;
+    m_page = outcome->page && outcome->page->size() <= m_largestKept ? outcome->page : nullptr;
     makeList();
     showUnderlines();
     emit changed();

@@ -98,8 +98,11 @@ private:
     struct Outcome;
     void pageChanged();
     void begin(bool full);
-    // Checks page, or the page text holds when there is none.
-    void start(std::shared_ptr<const CheckText> page, QString text, bool full);
+    // Checks page, or the page text holds when there is none; text holds only the lines from
+    // sliceFrom on when that is given (a spelling of lines in view).
+    void start(std::shared_ptr<const CheckText> page, QString text, bool full, int sliceFrom = -1);
+    // The lines a spelling reads: those in view and some around them.
+    std::pair<int, int> spellRange() const;
     void finished(const std::shared_ptr<Outcome>& outcome);
     void cancelJob();
     void viewMoved();

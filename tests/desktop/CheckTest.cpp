@@ -46,6 +46,20 @@ struct FirstLine {
 
 class Checking : public KedoTest {
 protected:
+    // Where the Messages list shows a row that starts with start, once it does (an invalid
+    // rectangle if it never does); tree: what the list showed last.
+    QRect messageRow(const QString& start, QString* tree) {
+        QRect row;
+        Desktop::poll([&] {
+            const AccessibleTree t = AccessibleTree::read(session(), QStringLiteral("kedo"));
+            *tree = t.text();
+            for (const Desktop::Accessible& a : t.objects())
+                if (a.showing && a.name.startsWith(start))
+                    row = a.extents;
+            return row.isValid() || session().anyCrashed();
+        });
+        return row;
+    }
     void start(const QByteArray& ini) {
         KedoStart how;
         how.ini = ini;
@@ -170,17 +184,9 @@ TEST_F(Checking, AMessagesRowTakesTheCaretToItsPlace) {
     start("[Display]\r\nColourMarkup=0\r\nLineNumbers=0\r\n");
     const QString path = openWith("<p>one <foo>x</foo> two</p>\r\n");
     session().key(QStringLiteral("F7")); // HTML > Check Page: the Messages list shows
-    QRect row;
     QString tree;
-    ASSERT_TRUE(Desktop::poll([&] {
-        const AccessibleTree t = AccessibleTree::read(session(), QStringLiteral("kedo"));
-        tree = t.text();
-        for (const Desktop::Accessible& a : t.objects())
-            if (a.showing && a.name.startsWith(QStringLiteral("Line 1, Col 8: <foo> is not")))
-                row = a.extents;
-        return row.isValid() || session().anyCrashed();
-    })) << "no such row in the Messages list:\n"
-        << tree.toStdString();
+    const QRect row = messageRow(QStringLiteral("Line 1, Col 8: <foo> is not"), &tree);
+    ASSERT_TRUE(row.isValid()) << "no such row in the Messages list:\n" << tree.toStdString();
     session().click(row.center());
     // The place is selected and the page has the keys: what is typed takes the place of <foo>.
     session().type(QStringLiteral("X"));
@@ -240,14 +246,8 @@ TEST_F(Checking, F6GoesBetweenThePageAndItsMessages) {
     const QString path = openWith("<a href=\"#gone\">a</a> qqzzword here\r\n");
     session().key(QStringLiteral("F7"));
     QString tree;
-    ASSERT_TRUE(Desktop::poll([&] {
-        const AccessibleTree t = AccessibleTree::read(session(), QStringLiteral("kedo"));
-        tree = t.text();
-        for (const Desktop::Accessible& a : t.objects())
-            if (a.showing && a.name.startsWith(QStringLiteral("Line 1, Col 23: \"qqzzword\"")))
-                return true;
-        return session().anyCrashed();
-    })) << "no row for the word in the Messages list:\n"
+    ASSERT_TRUE(messageRow(QStringLiteral("Line 1, Col 23: \"qqzzword\""), &tree).isValid())
+        << "no row for the word in the Messages list:\n"
         << tree.toStdString();
     // Into the list and back: the page has the keys again, at its caret.
     session().key(QStringLiteral("F6 F6 ctrl+End"));

@@ -345,6 +345,37 @@ TEST(PageCheck, ALargePageIsNotHeldAfterItsCheckButReadAgainForTheLinesScrolledI
     EXPECT_FALSE(page.check.running());
 }
 
+TEST(PageCheck, ALargePageScrolledIsSpeltInTheStateItsLinesAboveLeaveIt) {
+    // A comment opened in the first screen runs on to the lines in view at the end: what is
+    // read again for them starts inside it, and the words there are not spelt.
+    QString text = QStringLiteral("<html lang=\"en\"><body>\r\n");
+    for (int i = 1; i < 10; ++i)
+        text += QStringLiteral("<p>line %1 qqwrong</p>\r\n").arg(i);
+    text += QStringLiteral("<!-- a note\r\n");
+    for (int i = 11; i < 600; ++i)
+        text += QStringLiteral("qqcomment %1\r\n").arg(i);
+    text += QStringLiteral("--> <p>qqlast</p>\r\n");
+    Page page(text);
+    page.check.setLargestKeptForTesting(1000);
+    ASSERT_TRUE(page.checked());
+    ASSERT_FALSE(page.check.misspelt().empty());
+    int changes = 0;
+    QObject::connect(&page.check, &PageCheck::changed, [&] { ++changes; });
+    page.edit.verticalScrollBar()->setValue(page.edit.verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitFor([&] { return changes > 0 && !page.check.running(); }));
+    QStringList words;
+    for (const CheckMessage& m : page.check.misspelt())
+        words << m.text + u'@' + QString::number(m.line);
+    EXPECT_EQ(words, QStringList({"qqlast@600"}));
+    // Back at the top, the words there are found again.
+    page.edit.verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(waitFor([&] { return changes > 1 && !page.check.running(); }));
+    ASSERT_FALSE(page.check.misspelt().empty());
+    EXPECT_EQ(page.check.misspelt().front().text, QStringLiteral("qqwrong"));
+    EXPECT_EQ(page.check.misspelt().front().line, 1);
+    EXPECT_EQ(page.memo.text(), text);
+}
+
 TEST(PageCheck, TheContextMenuOffersSuggestionsAddAndIgnore) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));

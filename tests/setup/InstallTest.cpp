@@ -302,8 +302,9 @@ TEST_F(Install, TheBuiltDiskInstallsTheEditorWithItsChecker) {
         EXPECT_TRUE(readAll(at) == carried) << "differs from the file the disk carries";
         EXPECT_EQ(QFileInfo(at).isExecutable(), f.runs);
         // The programs are the built ones without their debugging information.
-        if (f.runs)
+        if (f.runs) {
             EXPECT_LT(carried.size(), readAll(built(f.from)).size());
+        }
     }
     QProcess ldd;
     ldd.start("ldd", {target + "/kedo-check"});
