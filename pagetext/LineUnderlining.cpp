@@ -129,6 +129,7 @@ void LineUnderlining::draw(QPainter& painter, const QTextBlock& first, const QPo
         if (r.top() > bottom)
             break;
     }
+    startDrawing();
     drawBlocks(painter, m_drawn);
     m_drawn.clear(); // no block is kept past the drawing, whatever edit comes next
 }
@@ -196,7 +197,6 @@ void LineUnderlining::place(const QTextBlock& block) {
     QTextLayout* layout = block.layout();
     if (!layout || layout->lineCount() == 0)
         return;
-    keepPlacesFor(m_doc->defaultFont(), m_doc->defaultTextOption().tabStopDistance());
     const int number = block.blockNumber();
     for (auto it = std::lower_bound(m_underlines.begin(), m_underlines.end(),
                                     LineUnderline{number, 0, 0, 0, 0}, before);
@@ -205,7 +205,9 @@ void LineUnderlining::place(const QTextBlock& block) {
             placed(std::size_t(it - m_underlines.begin()), block, *layout);
 }
 
-void LineUnderlining::keepPlacesFor(const QFont& font, qreal tabs) {
+void LineUnderlining::startDrawing() {
+    const QFont font = m_doc->defaultFont();
+    const qreal tabs = m_doc->defaultTextOption().tabStopDistance();
     if (font == m_placedFont && tabs == m_placedTabs)
         return;
     m_placed.assign(m_underlines.size(), Placed());
@@ -217,7 +219,6 @@ void LineUnderlining::drawBlocks(QPainter& painter,
                                  const std::vector<std::pair<QTextBlock, QRectF>>& blocks) {
     if (m_underlines.empty() || blocks.empty())
         return;
-    keepPlacesFor(m_doc->defaultFont(), m_doc->defaultTextOption().tabStopDistance());
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     auto it =
         std::lower_bound(m_underlines.begin(), m_underlines.end(),

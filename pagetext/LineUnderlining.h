@@ -54,6 +54,9 @@ public:
     // Draws those of the blocks from first on that lie within clip, each block at its place in
     // the page's drawing (offset is the first block's top left).
     void draw(QPainter& painter, const QTextBlock& first, const QPointF& offset, const QRect& clip);
+    // Begins a drawing of the page's blocks by place and drawBlocks: the places found before
+    // are forgotten when the page's font or tabs are not those they were found in.
+    void startDrawing();
     // Finds where the underlines of block stand, before its drawing lets go of its glyphs: they
     // are found in the same glyphs, not shaped again.
     void place(const QTextBlock& block);
@@ -77,8 +80,6 @@ private:
     void contentsChange(int position, int removed, int added);
     void redraw();
     const Placed& placed(std::size_t index, const QTextBlock& block, const QTextLayout& layout);
-    // Forgets the places found when the page's font or tabs are not those they were found in.
-    void keepPlacesFor(const QFont& font, qreal tabs);
     const QPixmap& wave(int colour, qreal ratio);
 
     QPlainTextEdit* m_edit;

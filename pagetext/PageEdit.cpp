@@ -215,6 +215,8 @@ void PageEdit::paintEvent(QPaintEvent* event) {
 
     QTextBlock block = firstVisibleBlock();
     const bool underlined = m_underlining && m_underlining->any();
+    if (underlined)
+        m_underlining->startDrawing();
     m_drawnBlocks.clear();
     while (block.isValid()) {
         const bool laidOutNow = LineColouring::keepLaidOutGlyphs(block);
