@@ -140,6 +140,20 @@ Setup* setup(bool checked, Page page, bool spellingOnly = false) {
     return s->edit ? s.get() : nullptr;
 }
 
+// Holds the checking as one types of every other page open, and waits for a check of one
+// that is running: the pages of every side stay open for the whole run, and a check that
+// one begins a second after its last key would run while another side types.
+void onlyThisSideChecks(Setup* self) {
+    for (auto& [key, other] : setups()) {
+        if (!other || !other->doc)
+            continue;
+        PageCheck& check = other->doc->check();
+        check.setIdleDelay(other.get() == self ? 1000 : 1 << 30);
+        while (other.get() != self && check.running())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
 QTextCursor placeFor(Where where, QTextDocument* doc, Page page, int key) {
     if (page != OneLine)
         return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key)));
@@ -156,6 +170,7 @@ void typeKeys(benchmark::State& state, bool checked) {
         state.SkipWithError("the page could not be set up");
         return;
     }
+    onlyThisSideChecks(s);
     QPlainTextEdit* edit = s->edit;
     QTextDocument* doc = edit->document();
     const int length = doc->characterCount();
@@ -194,6 +209,7 @@ void moveCaret(benchmark::State& state, bool duringCheck) {
         state.SkipWithError("the page could not be set up");
         return;
     }
+    onlyThisSideChecks(s);
     QPlainTextEdit* edit = s->edit;
     edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(20)));
     QApplication::processEvents();
@@ -242,6 +258,7 @@ void keyDuringCheck(benchmark::State& state, bool duringCheck) {
         state.SkipWithError("the page could not be set up");
         return;
     }
+    onlyThisSideChecks(s);
     QPlainTextEdit* edit = s->edit;
     QTextDocument* doc = edit->document();
     PageCheck& check = s->doc->check();
@@ -297,6 +314,7 @@ void pageDown(benchmark::State& state, bool spelling) {
         state.SkipWithError("the page could not be set up");
         return;
     }
+    onlyThisSideChecks(s);
     QPlainTextEdit* edit = s->edit;
     edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(s->pagedTo)));
     edit->verticalScrollBar()->setValue(s->pagedTo);
@@ -327,6 +345,7 @@ void BM_CheckSmallPage(benchmark::State& state) {
         state.SkipWithError("the page could not be set up");
         return;
     }
+    onlyThisSideChecks(s);
     PageCheck& check = s->doc->check();
     for (auto _ : state) {
         bool done = false;

@@ -362,7 +362,8 @@ std::shared_ptr<PageCheck::Outcome> PageCheck::run(Job& job) {
                 if (known == outcome->cache.constEnd()) {
                     std::vector<TextParts::Part> parts;
                     TextParts::scan((*states)[std::size_t(n)], text, &parts);
-                    known = outcome->cache.insert(key, spelling->misspelt(0, text, parts));
+                    known = outcome->cache.insert(
+                        key, spelling->misspelt(0, text, parts, job.cancel.get()));
                 }
                 for (CheckMessage m : known.value()) {
                     m.line = n;

@@ -244,13 +244,16 @@ int Spelling::wordsGeneration() {
 }
 
 std::vector<CheckMessage> Spelling::misspelt(int number, QStringView line,
-                                             const std::vector<TextParts::Part>& parts) {
+                                             const std::vector<TextParts::Part>& parts,
+                                             const std::atomic<bool>* cancel) {
     std::vector<CheckMessage> out;
     std::lock_guard lock(m_mutex);
     for (const TextParts::Part& p : parts) {
         const int end = p.start + p.length;
         int i = p.start;
         while (i < end) {
+            if (cancel && cancel->load(std::memory_order_relaxed))
+                return out;
             // A chunk between blanks: one with an address or a file name in it (a.b, x@y, a/b)
             // is no words.
             while (i < end && line[i].isSpace())

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -57,9 +58,11 @@ public:
     static void forgetWordsForTesting();
 
     // The misspelt words among the text parts of line, as messages of kind Spelling on line
-    // number (their text is the word).
+    // number (their text is the word). Once *cancel is set, it stops where it is (a minified
+    // page's one line may hold a hundred thousand words) with what it found so far.
     std::vector<CheckMessage> misspelt(int number, QStringView line,
-                                       const std::vector<TextParts::Part>& parts);
+                                       const std::vector<TextParts::Part>& parts,
+                                       const std::atomic<bool>* cancel = nullptr);
 
 private:
     explicit Spelling(QString dictionary);
