@@ -57,6 +57,23 @@ TEST(Spelling, OnlyTheTextAReaderReadsIsSpelt) {
               "qqfa qqfb qqfc qqfd qqfe qqff qqfg qqfh qqfi");
 }
 
+TEST(Spelling, AnAbandonedCheckStopsWithinTheLine) {
+    // A minified page's one line: spelt whole while the check stands, not at all once it is
+    // abandoned.
+    QString line = QStringLiteral("<p>");
+    for (int i = 0; i < 2000; ++i)
+        line += QStringLiteral("qqword%1 ").arg(QChar(u'a' + i % 26));
+    line += QStringLiteral("</p>");
+    std::vector<TextParts::Part> parts;
+    TextParts::scan(TextParts::pageStart, line, &parts);
+    const std::shared_ptr<Spelling> spelling = english();
+    ASSERT_TRUE(spelling) << "hunspell-en-us (scripts/deps.sh) is not installed";
+    std::atomic<bool> cancel{false};
+    EXPECT_EQ(spelling->misspelt(0, line, parts, &cancel).size(), 2000u);
+    cancel = true;
+    EXPECT_TRUE(spelling->misspelt(0, line, parts, &cancel).empty());
+}
+
 TEST(Spelling, SuggestionsAreTheDictionarysBestFirstAtMostFive) {
     const std::shared_ptr<Spelling> spelling = english();
     ASSERT_TRUE(spelling);
