@@ -140,9 +140,10 @@ Setup* setup(bool checked, Page page, bool spellingOnly = false) {
     return s->edit ? s.get() : nullptr;
 }
 
-// Holds the checking as one types of every other page open, and waits for a check of one
-// that is running: the pages of every side stay open for the whole run, and a check that
-// one begins a second after its last key would run while another side types.
+// Holds the checking as one types of every other page open, and waits for every check that
+// runs: the pages of every side stay open for the whole run, and a check that one begins a
+// second after its last key, or one a key abandoned that is still stopping, would run while
+// another side types.
 void onlyThisSideChecks(Setup* self) {
     for (auto& [key, other] : setups()) {
         if (!other || !other->doc)
@@ -152,6 +153,9 @@ void onlyThisSideChecks(Setup* self) {
         while (other.get() != self && check.running())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    // And those a key abandoned, which may still be stopping.
+    PageCheck::waitForAllChecks(60000);
+    QApplication::processEvents();
 }
 
 QTextCursor placeFor(Where where, QTextDocument* doc, Page page, int key) {

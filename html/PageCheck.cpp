@@ -204,6 +204,10 @@ void PageCheck::cancelJob() {
     }
 }
 
+bool PageCheck::waitForAllChecks(int ms) {
+    return checkThreads().waitForDone(ms);
+}
+
 void PageCheck::checkNow() {
     m_idle.stop();
     begin(true);

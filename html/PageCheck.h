@@ -59,6 +59,9 @@ public:
 
     // Checks now, whatever the choice of checking as one types.
     void checkNow();
+    // Waits up to ms for every check of every page to end, those abandoned and still stopping
+    // included; whether they did.
+    static bool waitForAllChecks(int ms);
     bool running() const { return bool(m_cancel); }
     // Whether the last check's checker failed.
     bool markupFailed() const { return m_markupFailed; }
