@@ -8,7 +8,6 @@
 
 #include <QAbstractItemModel>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,17 +18,6 @@
 #include <QTreeView>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 class MessagesList : public ::testing::Test {
 protected:
@@ -66,7 +54,8 @@ TEST_F(MessagesList, CheckPageShowsTheActivePagesMessagesAndARowSelectsItsPlace)
                                           "<p><a href=\"#y\">c</a>\r\n</body></html>\r\n"));
     item(*first, "mCheckPage")->trigger();
     EXPECT_TRUE(panel()->isVisible());
-    ASSERT_TRUE(waitFor([&] { return !first->check().running() && !rows().isEmpty(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !first->check().running() && !rows().isEmpty(); }, 10000));
     EXPECT_EQ(rows(), QStringList({"link Line 3, Col 15: No element has the id \"x\"",
                                    "link Line 4, Col 13: No element has the id \"y\""}));
     EXPECT_EQ(figure(), QStringLiteral("2 links"));
@@ -109,7 +98,8 @@ TEST_F(MessagesList, TheMisspeltWordsStandAmongTheOtherRowsByPlaceAndAreChosenAn
                             "\r\n<p><a href=\"#y\">c</a> qqbork\r\n</body></html>\r\n"));
     const QString text = doc->page().text();
     item(*doc, "mCheckPage")->trigger();
-    ASSERT_TRUE(waitFor([&] { return !doc->check().running() && !rows().isEmpty(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !doc->check().running() && !rows().isEmpty(); }, 10000));
     // A word before and one after the links of their lines.
     EXPECT_EQ(
         rows(),
@@ -153,7 +143,8 @@ TEST_F(MessagesList, ScrollingSpellsTheLinesScrolledInAndTheCurrentRowStaysWhere
         text += QStringLiteral("<p>line %1 qqwrong <a href=\"#n%1\">x</a></p>\r\n").arg(i);
     TMDIEdit* doc = page(text);
     item(*doc, "mCheckPage")->trigger();
-    ASSERT_TRUE(waitFor([&] { return !doc->check().running() && rows().size() > 600; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !doc->check().running() && rows().size() > 600; }, 10000));
     const QString lastWord =
         QStringLiteral("spelling Line 601, Col 13: \"qqwrong\" is not in the dictionary (en_US)");
     const QString fiftieth = QStringLiteral("link Line 51, Col 29: No element has the id \"n49\"");
@@ -173,7 +164,8 @@ TEST_F(MessagesList, ScrollingSpellsTheLinesScrolledInAndTheCurrentRowStaysWhere
     // To the page's end: its last lines' words are listed, those of its first lines no more.
     QScrollBar* bar = child<QPlainTextEdit>(*doc, "EditMemo")->verticalScrollBar();
     bar->setValue(bar->maximum());
-    ASSERT_TRUE(waitFor([&] { return !doc->check().running() && rows().contains(lastWord); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !doc->check().running() && rows().contains(lastWord); }, 10000));
     EXPECT_FALSE(rows().contains(
         QStringLiteral("spelling Line 2, Col 11: \"qqwrong\" is not in the dictionary (en_US)")));
     EXPECT_EQ(rows().filter(QRegularExpression(QStringLiteral("^link "))).size(), 600);
@@ -190,13 +182,15 @@ TEST_F(MessagesList, RowsThatChangedWhileTheListWasHiddenShowWithIt) {
     const QString y = QStringLiteral("link Line 2, Col 13: No element has the id \"y\"");
     TMDIEdit* doc = page(QStringLiteral("<p><a href=\"#x\">b</a>\r\n"));
     item(*doc, "mCheckPage")->trigger();
-    ASSERT_TRUE(waitFor([&] { return !doc->check().running() && !rows().isEmpty(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !doc->check().running() && !rows().isEmpty(); }, 10000));
     panel()->hide();
     // A second fault, checked while the list is hidden: the figure follows at once, the rows
     // when the list shows again.
     doc->page().setText(QStringLiteral("<p><a href=\"#x\">b</a>\r\n<p><a href=\"#y\">c</a>\r\n"));
     doc->check().checkNow();
-    ASSERT_TRUE(waitFor([&] { return !doc->check().running() && figure().contains("2 links"); }))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !doc->check().running() && figure().contains("2 links"); }, 10000))
         << figure().toStdString();
     EXPECT_FALSE(rows().contains(y));
     // Next Message from the second line's "<a" goes to "#y" and shows the list at its row.

@@ -12,7 +12,6 @@
 #include "TestFiles.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -23,17 +22,6 @@ namespace {
 
 QString bin(const char* program) {
     return QStringLiteral(KEDO_BIN_DIR "/") + QLatin1String(program);
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 // A page window's control, its memo and its check, shown (the spelling looks at what is in view).
@@ -58,7 +46,7 @@ struct Page {
         int changes = 0;
         const auto c = QObject::connect(&check, &PageCheck::changed, [&] { ++changes; });
         check.checkNow();
-        const bool done = waitFor([&] { return changes > 0 && !check.running(); });
+        const bool done = QTest::qWaitFor([&] { return changes > 0 && !check.running(); }, 10000);
         QObject::disconnect(c);
         return done;
     }
@@ -309,7 +297,7 @@ TEST(PageCheck, OnlyTheLinesInViewAreSpeltAndThoseScrolledInNext) {
     int changes = 0;
     QObject::connect(&page.check, &PageCheck::changed, [&] { ++changes; });
     page.edit.verticalScrollBar()->setValue(page.edit.verticalScrollBar()->maximum());
-    ASSERT_TRUE(waitFor([&] { return changes > 0 && !page.check.running(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0 && !page.check.running(); }, 10000));
     const auto inView = page.edit.linesInView();
     EXPECT_GT(inView.first, 500);
     bool lastLine = false;
@@ -334,7 +322,7 @@ TEST(PageCheck, ALargePageIsNotHeldAfterItsCheckButReadAgainForTheLinesScrolledI
     int changes = 0;
     QObject::connect(&page.check, &PageCheck::changed, [&] { ++changes; });
     page.edit.verticalScrollBar()->setValue(page.edit.verticalScrollBar()->maximum());
-    ASSERT_TRUE(waitFor([&] { return changes > 0 && !page.check.running(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0 && !page.check.running(); }, 10000));
     EXPECT_EQ(page.check.misspelt().back().line, 600);
     EXPECT_EQ(page.check.messages().size(), 600u);
     // A key while it is checked drops the check.
@@ -362,14 +350,14 @@ TEST(PageCheck, ALargePageScrolledIsSpeltInTheStateItsLinesAboveLeaveIt) {
     int changes = 0;
     QObject::connect(&page.check, &PageCheck::changed, [&] { ++changes; });
     page.edit.verticalScrollBar()->setValue(page.edit.verticalScrollBar()->maximum());
-    ASSERT_TRUE(waitFor([&] { return changes > 0 && !page.check.running(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0 && !page.check.running(); }, 10000));
     QStringList words;
     for (const CheckMessage& m : page.check.misspelt())
         words << m.text + u'@' + QString::number(m.line);
     EXPECT_EQ(words, QStringList({"qqlast@600"}));
     // Back at the top, the words there are found again.
     page.edit.verticalScrollBar()->setValue(0);
-    ASSERT_TRUE(waitFor([&] { return changes > 1 && !page.check.running(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 1 && !page.check.running(); }, 10000));
     ASSERT_FALSE(page.check.misspelt().empty());
     EXPECT_EQ(page.check.misspelt().front().text, QStringLiteral("qqwrong"));
     EXPECT_EQ(page.check.misspelt().front().line, 1);
@@ -493,7 +481,7 @@ TEST(PageCheck, CheckingAsOneTypesBeginsAfterThePause) {
     QTest::qWait(120);
     EXPECT_TRUE(page.check.misspelt().empty()); // 240 ms after the first key, 120 after this
     EXPECT_FALSE(page.check.running());
-    ASSERT_TRUE(waitFor([&] { return !page.check.misspelt().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.check.misspelt().empty(); }, 10000));
     EXPECT_EQ(page.check.misspelt()[0].text, QStringLiteral("yxqqtyped"));
 }
 
