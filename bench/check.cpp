@@ -14,6 +14,7 @@
 #include "PageCheck.h"
 #include "support/PageMaker.h"
 #include "support/PageWindow.h"
+#include "support/Typing.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -158,14 +159,6 @@ void onlyThisSideChecks(Setup* self) {
     QApplication::processEvents();
 }
 
-QTextCursor placeFor(Where where, QTextDocument* doc, Page page, int key) {
-    if (page != OneLine)
-        return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key)));
-    QTextCursor c(doc);
-    c.setPosition(where == Start ? 0 : doc->characterCount() / 2);
-    return c;
-}
-
 void typeKeys(benchmark::State& state, bool checked) {
     const Page page = Page(state.range(0));
     const Where where = Where(state.range(1));
@@ -175,26 +168,7 @@ void typeKeys(benchmark::State& state, bool checked) {
         return;
     }
     onlyThisSideChecks(s);
-    QPlainTextEdit* edit = s->edit;
-    QTextDocument* doc = edit->document();
-    const int length = doc->characterCount();
-    int& typed = s->typed[where];
-    const int typedBefore = typed;
-    const int paintsBefore = s->painted.paints;
-    for (auto _ : state) {
-        state.PauseTiming();
-        edit->setTextCursor(placeFor(where, doc, page, typed++));
-        QApplication::processEvents();
-        state.ResumeTiming();
-        QTest::keyClick(edit, Qt::Key_X);
-        QApplication::processEvents();
-    }
-    const bool arrived = page == Lines ? everyKeyArrived(doc, where, length, typedBefore, typed)
-                                       : doc->characterCount() == length + typed - typedBefore;
-    if (!arrived)
-        state.SkipWithError("not every key reached the page where it was typed");
-    else if (s->painted.paints - paintsBefore < typed - typedBefore)
-        state.SkipWithError("the page was not drawn after every key");
+    bench::typeKeysAt(state, s->edit, where, page == OneLine, s->typed[where]);
 }
 
 void BM_KeyUnchecked(benchmark::State& state) {
@@ -246,14 +220,6 @@ void BM_MoveDuringCheck(benchmark::State& state) {
     moveCaret(state, true);
 }
 
-// Handles the events of ms milliseconds.
-void waitEvents(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
 // A key typed into the checked 20 MB page, in lines of a quarter of the way down, while a whole
 // check of it runs (begun afresh before each key: the key abandons it) or while none does.
 void keyDuringCheck(benchmark::State& state, bool duringCheck) {
@@ -270,31 +236,35 @@ void keyDuringCheck(benchmark::State& state, bool duringCheck) {
         state.SkipWithError("the check did not end");
         return;
     }
-    const int length = doc->characterCount();
-    int keys = 0, during = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        edit->setTextCursor(
-            QTextCursor(doc->findBlockByNumber(doc->blockCount() / 4 + s->typedDuringChecks++)));
-        // The key comes while the check works, not right after its copy of the page: a key
-        // comes at any time during a check of seconds, and the copy takes milliseconds. The
-        // other side copies the page too and drops the copy: the copy's 60 MB pass through the
-        // processor's caches, and what the key needs is read again from memory either way.
-        if (duringCheck) {
-            check.checkNow();
-        } else {
-            QString copy;
-            copy.reserve(s->doc->page().length());
-            s->doc->page().readPieces([&](QStringView piece) { copy += piece; });
-            benchmark::DoNotOptimize(copy.constData());
+    // The key comes while the check works, not right after its copy of the page: a key comes
+    // at any time during a check of seconds, and the copy takes milliseconds. The other side
+    // copies the page too and drops the copy: the copy's 60 MB pass through the processor's
+    // caches, and what the key needs is read again from memory either way.
+    struct Clock : bench::KeyClock {
+        TMDIEdit* page;
+        bool duringCheck;
+        int during = 0;
+        void beforeKey() {
+            PageCheck& check = page->check();
+            if (duringCheck) {
+                check.checkNow();
+            } else {
+                QString copy;
+                copy.reserve(page->page().length());
+                page->page().readPieces([&](QStringView piece) { copy += piece; });
+                benchmark::DoNotOptimize(copy.constData());
+            }
+            QTest::qWait(20);
+            during += check.running();
+            bench::KeyClock::beforeKey();
         }
-        waitEvents(20);
-        during += check.running();
-        state.ResumeTiming();
-        QTest::keyClick(edit, Qt::Key_X);
-        QApplication::processEvents();
-        ++keys;
-    }
+    } clock{{state}, s->doc, duringCheck};
+    const int length = doc->characterCount();
+    const int keys = bench::typeKeys(
+        state, edit, s->typedDuringChecks,
+        [&](int key) { return QTextCursor(doc->findBlockByNumber(doc->blockCount() / 4 + key)); },
+        clock);
+    const int during = clock.during;
     if (doc->characterCount() != length + keys)
         state.SkipWithError("not every key reached the page");
     if (duringCheck && during < keys)

@@ -95,15 +95,7 @@ void typeKeys(benchmark::State& state, bool editor) {
         state.SkipWithError("the page could not be set up");
         return;
     }
-    QTextDocument* doc = s->edit->document();
-    const int length = doc->characterCount();
-    int& typed = s->typed[where];
-    const int typedBefore = typed;
-    bench::typeKeys(state, s->edit, typed, [&](int key) {
-        return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key)));
-    });
-    if (!everyKeyArrived(doc, where, length, typedBefore, typed))
-        state.SkipWithError("not every key reached the page where it was typed");
+    bench::typeKeysAt(state, s->edit, where, false, s->typed[where]);
 }
 
 void BM_KeyBare(benchmark::State& state) {

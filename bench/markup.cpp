@@ -113,14 +113,6 @@ Setup* setup(bool help, Page page) {
     return s.get();
 }
 
-QTextCursor placeFor(Where where, QTextDocument* doc, Page page, int key) {
-    if (page == Lines)
-        return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key)));
-    QTextCursor c(doc);
-    c.setPosition(where == Start ? 0 : doc->characterCount() / 2);
-    return c;
-}
-
 void typeKeys(benchmark::State& state, bool help) {
     const Page page = Page(state.range(0));
     const Where where = Where(state.range(1));
@@ -129,16 +121,7 @@ void typeKeys(benchmark::State& state, bool help) {
         state.SkipWithError("the page could not be set up");
         return;
     }
-    QTextDocument* doc = s->edit->document();
-    const int length = doc->characterCount();
-    int& typed = s->typed[where];
-    const int typedBefore = typed;
-    bench::typeKeys(state, s->edit, typed,
-                    [&](int key) { return placeFor(where, doc, page, key); });
-    const bool arrived = page == Lines ? everyKeyArrived(doc, where, length, typedBefore, typed)
-                                       : doc->characterCount() == length + typed - typedBefore;
-    if (!arrived)
-        state.SkipWithError("not every key reached the page where it was typed");
+    bench::typeKeysAt(state, s->edit, where, page == OneLine, s->typed[where]);
 }
 
 // A key typed into a tag's name: in each line from the middle of the page down, right after

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace bench {
@@ -79,6 +80,16 @@ inline bool everyKeyArrived(const QTextDocument* doc, Where where, int lengthBef
     return doc->characterCount() == lengthBefore + typed - typedBefore &&
            doc->findBlockByNumber(lineFor(where, doc, typed - 1)).text().front() ==
                QLatin1Char('x');
+}
+
+// Where the key-th key goes: the start of a line of its own (lineFor) in a page of lines; the
+// start or the middle of a page of one line.
+inline QTextCursor placeFor(Where where, QTextDocument* doc, bool oneLine, int key) {
+    if (!oneLine)
+        return QTextCursor(doc->findBlockByNumber(lineFor(where, doc, key)));
+    QTextCursor c(doc);
+    c.setPosition(where == Start ? 0 : doc->characterCount() / 2);
+    return c;
 }
 
 // Counts the drawings of the widget it watches.

@@ -63,4 +63,25 @@ int typeKeys(benchmark::State& state, QPlainTextEdit* edit, int& typed, PlaceFor
     return typeKeys(state, edit, typed, placeFor, clock);
 }
 
+// Types a key an iteration at placeFor(where, …, oneLine, n) for the n-th key typed there
+// (typed counts them across runs), and fails the run when a key did not reach the page there.
+template <typename Clock>
+void typeKeysAt(benchmark::State& state, QPlainTextEdit* edit, Where where, bool oneLine,
+                int& typed, Clock& clock) {
+    QTextDocument* doc = edit->document();
+    const int length = doc->characterCount();
+    const int typedBefore = typed;
+    typeKeys(
+        state, edit, typed, [&](int key) { return placeFor(where, doc, oneLine, key); }, clock);
+    const bool arrived = !oneLine ? everyKeyArrived(doc, where, length, typedBefore, typed)
+                                  : doc->characterCount() == length + typed - typedBefore;
+    if (!arrived)
+        state.SkipWithError("not every key reached the page where it was typed");
+}
+inline void typeKeysAt(benchmark::State& state, QPlainTextEdit* edit, Where where, bool oneLine,
+                       int& typed) {
+    KeyClock clock{state};
+    typeKeysAt(state, edit, where, oneLine, typed, clock);
+}
+
 } // namespace bench
